@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds Osmira with sanitizers and warnings as errors, checks formatting, runs every test.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/install-deps.sh
+sh scripts/check-format.sh
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

@@ -1,0 +1,140 @@
+#include "App.h"
+
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/Shell.h"
+
+App::App(QGraphicsItem* border, QGraphicsItem* parent)
+    : Common(parent)
+    , m_border(border)
+{
+    Osmira3::appOjbect = this;
+    m_shell = new Shell(this);
+    m_shell->setObjectName(QStringLiteral("shell_mc"));
+    m_shell->hide();
+    m_home = new Home(this);
+    m_home->setObjectName(QStringLiteral("home_mc"));
+}
+
+App::~App()
+{
+    if (Osmira3::appOjbect == this)
+        Osmira3::appOjbect = nullptr;
+}
+
+void App::setData(const QDomDocument& catalogue)
+{
+    m_xData = catalogue;
+    m_home->setData(m_xData);
+    m_shell->index_mc()->setXMLData(m_xData);
+}
+
+void App::appPageReSize() {}
+
+void App::homeHandler(const QString& command, const QVariant& argument)
+{
+    if (command == ON_MODULE_LINK_CLICK)
+        openEntry(argument);
+    else if (command == SHOW_SHELL)
+        showShell();
+    else if (command == TO_HOME)
+        toHome();
+    else if (command == ON_LAUNCH_INDEX)
+        launchIndex();
+    else if (command == ON_LAUNCH_ANIMATION)
+        launchAnimation();
+    else if (command == SHOW_HELP)
+        showHelp();
+    else if (command == SHOW_CREDITS)
+        showCredits();
+}
+
+void App::openEntry(const QVariant& argument)
+{
+    if (!argument.canConvert<LinkRecord>())
+        return;
+    m_shell->destroyAndResetSearch();
+    m_shell->show(argument.value<LinkRecord>());
+}
+
+void App::showShell()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->hide();
+    m_shell->switchOffAx();
+    m_shell->switchOffIdx();
+    m_shell->setVisible(true);
+    m_shell->hideCredits();
+    m_shell->hideHelp();
+    setBorderVisible(false);
+    m_shell->newSearch()->setVisible(true);
+}
+
+void App::toHome()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->setVisible(true);
+    m_shell->hide();
+    m_shell->switchOffAx();
+    m_shell->switchOffIdx();
+    m_shell->hideCredits();
+    m_shell->hideHelp();
+    setBorderVisible(true);
+    m_shell->resetShell();
+}
+
+void App::launchIndex()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->hide();
+    m_shell->setVisible(true);
+    m_shell->switchOffAx();
+    m_shell->showIdxPage();
+    m_shell->hideCredits();
+    m_shell->hideHelp();
+    m_shell->newSearch()->setVisible(false);
+}
+
+void App::launchAnimation()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->hide();
+    m_shell->setVisible(true);
+    m_shell->switchOffIdx();
+    m_shell->showAxPage();
+    m_shell->hideCredits();
+    m_shell->hideHelp();
+    m_shell->newSearch()->setVisible(false);
+}
+
+void App::showHelp()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->hide();
+    m_shell->setVisible(true);
+    m_shell->showHelp();
+    m_shell->hideCredits();
+    m_shell->switchOffAx();
+    m_shell->switchOffIdx();
+    m_shell->newSearch()->setVisible(false);
+}
+
+void App::showCredits()
+{
+    m_shell->destroyAndResetSearch();
+    m_home->hide();
+    m_shell->setVisible(true);
+    m_shell->showCredits();
+    m_shell->hideHelp();
+    m_shell->switchOffAx();
+    m_shell->switchOffIdx();
+    m_shell->newSearch()->setVisible(false);
+}
+
+void App::setBorderVisible(bool visible)
+{
+    if (m_border)
+        m_border->setVisible(visible);
+}

@@ -1,0 +1,105 @@
+#include "AppOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption content{QStringLiteral("content"),
+                               QStringLiteral("Read content from <dir>."), QStringLiteral("dir")};
+    QCommandLineOption platform{QStringLiteral("platform"),
+                                QStringLiteral("Behave as on <platform>: desktop or android."),
+                                QStringLiteral("platform")};
+    QCommandLineOption setting{QStringLiteral("setting"),
+                               QStringLiteral("Set <key=value> for this run (repeatable)."),
+                               QStringLiteral("key=value")};
+    QCommandLineOption viewImage{QStringLiteral("view-image"),
+                                 QStringLiteral("Show the image <id> on its own."),
+                                 QStringLiteral("id")};
+    QCommandLineOption assessment{
+        QStringLiteral("assessment"),
+        QStringLiteral("With --view-image: assessment mode showing hotspots <ids> (comma list)."),
+        QStringLiteral("ids")};
+    QCommandLineOption open{QStringLiteral("open"),
+                            QStringLiteral("Open the catalogue entry <id> at start."),
+                            QStringLiteral("id")};
+    QCommandLineOption image{QStringLiteral("image"),
+                             QStringLiteral("With --open: start Self Review at row <n>."),
+                             QStringLiteral("n")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Osmira, a study tool for the anatomy lab."));
+        parser.addHelpOption();
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image});
+    }
+};
+
+Platform::Kind platformFrom(const QString& name)
+{
+    return name.compare(u"android", Qt::CaseInsensitive) == 0 ? Platform::Kind::Android
+                                                              : Platform::Kind::Desktop;
+}
+
+} // namespace
+
+std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QString* error)
+{
+    Parser p;
+    if (!p.parser.parse(arguments)) {
+        *error = p.parser.errorText();
+        return std::nullopt;
+    }
+    AppOptions o;
+    o.contentFolder =
+        p.parser.isSet(p.content) ? p.parser.value(p.content) : defaultContentFolder();
+    QString platform = qEnvironmentVariable("OSMIRA_PLATFORM");
+    if (p.parser.isSet(p.platform))
+        platform = p.parser.value(p.platform);
+    if (!platform.isEmpty() && platform != u"android" && platform != u"desktop") {
+        *error = QStringLiteral("unknown platform: %1 (use desktop or android)").arg(platform);
+        return std::nullopt;
+    }
+    o.platform = platformFrom(platform);
+    const QStringList settings = p.parser.values(p.setting);
+    for (const QString& s : settings) {
+        const qsizetype eq = s.indexOf(u'=');
+        if (eq <= 0) {
+            *error = QStringLiteral("--setting needs key=value: %1").arg(s);
+            return std::nullopt;
+        }
+        o.settings.insert(s.left(eq), s.mid(eq + 1));
+    }
+    o.viewImage = p.parser.value(p.viewImage);
+    if (p.parser.isSet(p.assessment))
+        o.assessmentHotspots = p.parser.value(p.assessment).split(u',', Qt::SkipEmptyParts);
+    o.openEntry = p.parser.value(p.open);
+    if (p.parser.isSet(p.image)) {
+        bool ok = false;
+        const int n = p.parser.value(p.image).toInt(&ok);
+        if (!ok || n < 0) {
+            *error = QStringLiteral("--image needs a row number from 0");
+            return std::nullopt;
+        }
+        o.openImage = n;
+    }
+    return o;
+}
+
+QString AppOptions::defaultContentFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("OSMIRA_CONTENT");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("../" OSMIRA_CONTENT_INSTALL_DIR));
+    if (QFileInfo::exists(installed + QStringLiteral("/config.xml")))
+        return QDir::cleanPath(installed);
+    return QStringLiteral(OSMIRA_CONTENT_BUILD_DIR);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/Platform.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line and the environment ask of one run.
+struct AppOptions
+{
+    QString contentFolder;
+    Platform::Kind platform = Platform::Kind::Desktop;
+    QHash<QString, QString> settings;
+    QString viewImage;
+    QStringList assessmentHotspots;
+    QString openEntry;
+    std::optional<int> openImage;
+
+    // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.
+    static std::optional<AppOptions> parse(const QStringList& arguments, QString* error);
+    // The content folder of a run without --content: OSMIRA_CONTENT, else the installed pack
+    // beside the executable, else the pack the build made.
+    static QString defaultContentFolder();
+};

@@ -1,0 +1,161 @@
+#include "Osmira3.h"
+
+#include "app/App.h"
+#include "app/Platform.h"
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "nav/Home.h"
+#include "nav/Shell.h"
+#include "util/FileLoader.h"
+#include "util/Xml.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsPathItem>
+#include <QPen>
+#include <QUrl>
+
+Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
+                 QWidget* parent)
+    : QGraphicsView(parent)
+    , m_platform(platform)
+    , m_settings(settings)
+    , m_scene(std::make_unique<QGraphicsScene>())
+{
+    resetGlobals();
+    s_path = QDir(contentFolder).absolutePath() + u'/';
+    s_androidPath = QUrl::fromLocalFile(m_platform.storageFolder()).toString();
+    if (!s_androidPath.endsWith(u'/'))
+        s_androidPath += u'/';
+
+    setScene(m_scene.get());
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                   QPainter::SmoothPixmapTransform);
+    setBackgroundBrush(Qt::white);
+
+    m_startup = AssetFactory::create(QStringLiteral("StartupArtwork"));
+    m_scene->addItem(m_startup);
+    m_border = new QGraphicsPathItem;
+    m_scene->addItem(m_border);
+
+    m_minimum = m_startup->naturalSize();
+    resize(m_minimum.toSize());
+    setMinimumSize(1, 1);
+
+    m_platform.setStageBounds([this] { return QRectF(rect()); });
+    detectPlatform();
+    handleResize();
+    loadCatalogue();
+}
+
+Osmira3::~Osmira3()
+{
+    // Views reach each other through the globals while they are torn down; drop them first.
+    m_scene->clear();
+    resetGlobals();
+}
+
+void Osmira3::resetGlobals()
+{
+    DStageWidth = 0;
+    DStageHeight = 0;
+    appOjbect = nullptr;
+    homeObject = nullptr;
+    shellObject = nullptr;
+    isMobile = false;
+    isAndroid = false;
+    needToDownloadContent = false;
+}
+
+void Osmira3::detectPlatform()
+{
+    if (m_platform.manufacturer().contains(u"Android")) {
+        const QString marker = QUrl(s_androidPath + MARKER_FILE).toLocalFile();
+        needToDownloadContent = !QFileInfo::exists(marker);
+        isAndroid = true;
+    }
+    if (m_platform.supportsOrientationChange()) {
+        isMobile = true;
+        m_platform.setKeepAwake(true);
+    }
+}
+
+void Osmira3::loadCatalogue()
+{
+    m_configLoader = new FileLoader(this);
+    connect(m_configLoader, &FileLoader::loaded, this, &Osmira3::onCatalogueLoaded);
+    m_configLoader->load(s_path + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
+}
+
+void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
+{
+    auto catalogue = Xml::parse(bytes);
+    if (!catalogue)
+        return;
+    m_state = State::Running;
+    m_app = new App(m_border);
+    m_app->setObjectName(QStringLiteral("Osmira3_Main"));
+    m_scene->addItem(m_app);
+    m_app->setData(*catalogue);
+    Q_EMIT running();
+}
+
+void Osmira3::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    handleResize();
+}
+
+void Osmira3::handleResize()
+{
+    if (isMobile && isAndroid) {
+        const QRectF screen = m_platform.visibleScreenBounds();
+        DStageWidth = screen.width();
+        DStageHeight = screen.height();
+    } else {
+        DStageWidth = width();
+        DStageHeight = height();
+    }
+    if (DStageWidth < m_minimum.width() && DStageHeight < m_minimum.height())
+        return;
+    m_startup->setSize({DStageWidth, DStageHeight});
+    redrawBorder();
+    m_scene->setSceneRect(0, 0, width(), height());
+    if (appOjbect)
+        appOjbect->appPageReSize();
+    if (homeObject)
+        homeObject->homePageResize();
+    if (shellObject)
+        shellObject->shellResize();
+}
+
+void Osmira3::redrawBorder()
+{
+    const qreal w = width();
+    const qreal h = height();
+    QPainterPath outline;
+    outline.moveTo(0, 0);
+    outline.lineTo(w - 1, 0);
+    outline.lineTo(w - 1, h - 1);
+    outline.lineTo(0, h - 1);
+    outline.lineTo(0, 0);
+    QPen pen{QColor(BORDER_COLOR)};
+    pen.setWidthF(1);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_border->setPen(pen);
+    m_border->setPath(outline);
+}
+
+void Osmira3::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The stage has no context menu: not the view's, nor any item's.
+    event->accept();
+}

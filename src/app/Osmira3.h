@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QGraphicsView>
+#include <QSizeF>
+#include <memory>
+
+class App;
+class Asset;
+class FileLoader;
+class Home;
+class Platform;
+class Settings;
+class QGraphicsPathItem;
+class Shell;
+
+// The main view: the window's one graphics view and its scene. It measures the stage into the
+// process-wide size values, loads the catalogue, then creates the root view; every stage resize
+// passes through it to the root view, the home page and the activity shell.
+class Osmira3 : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    enum class State
+    {
+        Waiting,
+        Running
+    };
+
+    static inline qreal DStageWidth = 0;
+    static inline qreal DStageHeight = 0;
+    static inline App* appOjbect = nullptr;
+    static inline Home* homeObject = nullptr;
+    static inline Shell* shellObject = nullptr;
+    static inline bool isMobile = false;
+    static inline bool isAndroid = false;
+    static inline bool needToDownloadContent = false;
+
+    // The installation folder of content, ending in "/".
+    static const QString& path() { return s_path; }
+    // The storage folder as a file: URL ending in "/".
+    static const QString& androidPath() { return s_androidPath; }
+    // Where artwork, audio, videos and thumbnails are read: androidPath on Android, else path.
+    static QString contentRoot() { return isAndroid ? s_androidPath : s_path; }
+
+    static constexpr quint32 BORDER_COLOR = 0x678787;
+    static inline const QString MARKER_FILE = QStringLiteral("animations/wrist_fingers_4b.mp4");
+
+    Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
+            QWidget* parent = nullptr);
+    ~Osmira3() override;
+
+    State state() const { return m_state; }
+    QGraphicsPathItem* border_mc() const { return m_border; }
+    Asset* startupArtwork() const { return m_startup; }
+    App* app() const { return m_app; }
+    QSizeF minimumStageSize() const { return m_minimum; }
+    Platform& platform() const { return m_platform; }
+    Settings& settings() const { return m_settings; }
+
+    // One pass of the resize handling, as on every stage resize.
+    void handleResize();
+
+Q_SIGNALS:
+    // The catalogue has loaded and the root view exists.
+    void running();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void detectPlatform();
+    void loadCatalogue();
+    void onCatalogueLoaded(const QByteArray& bytes);
+    void redrawBorder();
+    static void resetGlobals();
+
+    static inline QString s_path;
+    static inline QString s_androidPath;
+
+    Platform& m_platform;
+    Settings& m_settings;
+    std::unique_ptr<QGraphicsScene> m_scene;
+    Asset* m_startup = nullptr;
+    QGraphicsPathItem* m_border = nullptr;
+    App* m_app = nullptr;
+    FileLoader* m_configLoader = nullptr;
+    QSizeF m_minimum;
+    State m_state = State::Waiting;
+};

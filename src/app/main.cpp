@@ -1,0 +1,32 @@
+#include "app/AppOptions.h"
+#include "app/Osmira3.h"
+#include "app/Platform.h"
+#include "app/Settings.h"
+#include "util/Fonts.h"
+
+#include <QApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Osmira"));
+    QApplication::setOrganizationName(QStringLiteral("Osmira"));
+
+    QString error;
+    const auto options = AppOptions::parse(QApplication::arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
+        return 2;
+    }
+    Fonts::registerEmbedded();
+
+    Platform platform(options->platform);
+    Settings settings;
+    for (auto it = options->settings.cbegin(); it != options->settings.cend(); ++it)
+        settings.override(it.key(), it.value());
+    Osmira3 main(platform, settings, options->contentFolder);
+    main.setWindowTitle(QStringLiteral("Osmira"));
+    main.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/Common.h"
+
+// The 3D Animations page: the animation index and its player.
+class ThreeDAnimation : public Common
+{
+    Q_OBJECT
+
+public:
+    explicit ThreeDAnimation(QGraphicsItem* parent = nullptr);
+
+    void resize3D();
+};

@@ -1,0 +1,12 @@
+#include "Index.h"
+
+Index::Index(QGraphicsItem* parent)
+    : Common(parent)
+{}
+
+void Index::setXMLData(const QDomDocument& catalogue)
+{
+    m_catalogue = catalogue;
+}
+
+void Index::resizeIdx() {}

@@ -1,0 +1,5 @@
+#include "OsmiraImageScroller.h"
+
+OsmiraImageScroller::OsmiraImageScroller(QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+{}

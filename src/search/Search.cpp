@@ -1,0 +1,7 @@
+#include "Search.h"
+
+Search::Search(QGraphicsItem* parent)
+    : Common(parent)
+{}
+
+void Search::resize() {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/Common.h"
+
+// The search results page; a fresh one is made for every search.
+class Search : public Common
+{
+    Q_OBJECT
+
+public:
+    explicit Search(QGraphicsItem* parent = nullptr);
+
+    void resize();
+};

@@ -1,0 +1,65 @@
+#include "Fonts.h"
+
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+namespace Fonts {
+namespace {
+
+struct StandIn
+{
+    QLatin1StringView styleFamily;
+    QLatin1StringView family;
+};
+
+constexpr StandIn STAND_INS[] = {
+    {"Verdana"_L1, "DejaVu Sans"_L1},
+    {"Arial"_L1, "Liberation Sans"_L1},
+    {"Myriad Pro"_L1, "Open Sans"_L1},
+};
+
+constexpr QLatin1StringView FACES[] = {
+    ":/fonts/DejaVuSans.ttf"_L1,          ":/fonts/DejaVuSans-Bold.ttf"_L1,
+    ":/fonts/DejaVuSans-Oblique.ttf"_L1,  ":/fonts/DejaVuSans-BoldOblique.ttf"_L1,
+    ":/fonts/LiberationSans-Regular.ttf"_L1, ":/fonts/LiberationSans-Bold.ttf"_L1,
+    ":/fonts/LiberationSans-Italic.ttf"_L1,  ":/fonts/LiberationSans-BoldItalic.ttf"_L1,
+    ":/fonts/OpenSans-Regular.ttf"_L1,    ":/fonts/OpenSans-Bold.ttf"_L1,
+    ":/fonts/OpenSans-Italic.ttf"_L1,     ":/fonts/OpenSans-BoldItalic.ttf"_L1,
+};
+
+QStringList addFaces()
+{
+    QStringList families;
+    for (const QLatin1StringView face : FACES) {
+        const int id = QFontDatabase::addApplicationFont(face);
+        for (const QString& f : QFontDatabase::applicationFontFamilies(id)) {
+            if (!families.contains(f))
+                families.append(f);
+        }
+    }
+    return families;
+}
+
+} // namespace
+
+QStringList registerEmbedded()
+{
+    // Retried until it works: registration needs the application object to exist.
+    static QStringList families;
+    if (families.isEmpty())
+        families = addFaces();
+    return families;
+}
+
+QString family(const QString& styleFamily)
+{
+    const QString name = styleFamily.trimmed();
+    for (const StandIn& s : STAND_INS) {
+        if (name.compare(s.styleFamily, Qt::CaseInsensitive) == 0)
+            return s.family;
+    }
+    return styleFamily;
+}
+
+} // namespace Fonts

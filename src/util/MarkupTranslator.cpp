@@ -1,0 +1,434 @@
+#include "MarkupTranslator.h"
+
+#include "Fonts.h"
+#include "StyleSheet.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QTextCharFormat>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto LINK_NAME_PREFIX = "osmira-link-"_L1;
+constexpr qsizetype MAX_ENTITY_LENGTH = 10;
+
+bool isCollapsible(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u':' || c == u'_' || c == u'-' || c == u'.';
+}
+
+QString collapseWhite(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inSpace = false;
+    for (const QChar c : text) {
+        if (!isCollapsible(c)) {
+            out.append(c);
+            inSpace = false;
+        } else if (!inSpace) {
+            out.append(u' ');
+            inSpace = true;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> numericEntity(QStringView digits)
+{
+    bool ok = false;
+    const bool hex = digits.startsWith(u'x') || digits.startsWith(u'X');
+    const uint code = hex ? digits.sliced(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    const char32_t c = code;
+    return QString::fromUcs4(&c, 1);
+}
+
+std::optional<QString> entity(QStringView name)
+{
+    if (name.startsWith(u'#'))
+        return numericEntity(name.sliced(1));
+    static const QHash<QString, QString> named = {
+        {u"gt"_s, u">"_s},    {u"lt"_s, u"<"_s},     {u"amp"_s, u"&"_s},
+        {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s},   {u"nbsp"_s, QString(QChar::Nbsp)},
+    };
+    const auto it = named.constFind(name.toString().toLower());
+    return it == named.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+}
+
+QString decodeEntities(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            const qsizetype semi = text.indexOf(u';', i + 1);
+            if (semi > i && semi - i <= MAX_ENTITY_LENGTH) {
+                if (const auto decoded = entity(text.sliced(i + 1, semi - i - 1))) {
+                    out.append(*decoded);
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// Index of the '>' closing the tag that starts at text[start] ('<'), or -1 when the '<' does not
+// start a tag and is shown as it stands.
+qsizetype tagEnd(QStringView text, qsizetype start)
+{
+    const QStringView rest = text.sliced(start);
+    if (rest.startsWith(u"<!--")) {
+        const qsizetype end = text.indexOf(u"-->", start + 4);
+        return end < 0 ? -1 : end + 2;
+    }
+    if (rest.startsWith(u"<!"))
+        return text.indexOf(u'>', start);
+    const qsizetype nameStart = rest.startsWith(u"</") ? 2 : 1;
+    if (rest.size() <= nameStart || !rest[nameStart].isLetter())
+        return -1;
+    QChar quote;
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'>') {
+            return i;
+        } else if (c == u'<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+qsizetype skipSpaces(QStringView text, qsizetype i)
+{
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
+QStringView attributeValue(QStringView text, qsizetype& i)
+{
+    if (i < text.size() && (text[i] == u'"' || text[i] == u'\'')) {
+        const QChar quote = text[i];
+        const qsizetype end = text.indexOf(quote, i + 1);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        const QStringView value = text.sliced(i + 1, stop - i - 1);
+        i = stop + 1;
+        return value;
+    }
+    const qsizetype start = i;
+    while (i < text.size() && !text[i].isSpace())
+        ++i;
+    return text.sliced(start, i - start);
+}
+
+QHash<QString, QString> parseAttributes(QStringView text)
+{
+    QHash<QString, QString> out;
+    qsizetype i = skipSpaces(text, 0);
+    while (i < text.size()) {
+        const qsizetype nameStart = i;
+        while (i < text.size() && isNameChar(text[i]))
+            ++i;
+        if (i == nameStart) {
+            i = skipSpaces(text, i + 1);
+            continue;
+        }
+        const QString name = text.sliced(nameStart, i - nameStart).toString().toLower();
+        i = skipSpaces(text, i);
+        QString value;
+        if (i < text.size() && text[i] == u'=') {
+            i = skipSpaces(text, i + 1);
+            value = decodeEntities(attributeValue(text, i));
+        }
+        out.insert(name, value);
+        i = skipSpaces(text, i);
+    }
+    return out;
+}
+
+// Keeps a family name from breaking out of its CSS string.
+QString cssString(const QString& text)
+{
+    QString out = text;
+    out.removeIf([](QChar c) { return c == u'\'' || c == u'"' || c == u'\\' || c == u';'; });
+    return out;
+}
+
+QString charCss(const TextStyle& style)
+{
+    QStringList parts;
+    if (style.fontFamily)
+        parts << u"font-family:'%1'"_s.arg(cssString(Fonts::family(*style.fontFamily)));
+    if (style.fontSize && *style.fontSize > 0)
+        parts << u"font-size:%1px"_s.arg(*style.fontSize);
+    parts << (style.bold.value_or(false) ? u"font-weight:700"_s : u"font-weight:400"_s);
+    parts << (style.italic.value_or(false) ? u"font-style:italic"_s : u"font-style:normal"_s);
+    parts << (style.underline.value_or(false) ? u"text-decoration:underline"_s
+                                              : u"text-decoration:none"_s);
+    parts << u"color:"_s + style.color.value_or(QColor(Qt::black)).name();
+    return parts.join(u';');
+}
+
+QString alignCss(Qt::Alignment align)
+{
+    switch (align & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignRight:
+        return u"text-align:right"_s;
+    case Qt::AlignHCenter:
+        return u"text-align:center"_s;
+    case Qt::AlignJustify:
+        return u"text-align:justify"_s;
+    default:
+        return u"text-align:left"_s;
+    }
+}
+
+QString blockCss(const TextStyle& style)
+{
+    QStringList parts = {u"margin-top:0px"_s, u"margin-bottom:0px"_s, u"margin-left:0px"_s,
+                         u"margin-right:0px"_s, u"-qt-block-indent:0"_s, u"text-indent:0px"_s};
+    if (style.align)
+        parts << alignCss(*style.align);
+    if (style.leading && *style.leading != 0) {
+        parts << u"line-height:%1px"_s.arg(*style.leading);
+        parts << u"-qt-line-height-type:line-distance"_s;
+    }
+    return parts.join(u';');
+}
+
+} // namespace
+
+MarkupTranslator::MarkupTranslator(const StyleSheet* sheet)
+    : m_sheet(sheet)
+{
+}
+
+QString MarkupTranslator::toHtml(const QString& markup, int hoveredLink)
+{
+    m_hoveredLink = hoveredLink;
+    m_linkCount = 0;
+    m_stack = {Element{}};
+    m_blocks.clear();
+    m_blockClosed = false;
+    const QStringView text(markup);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'<') {
+            const qsizetype end = tagEnd(text, i);
+            if (end > i) {
+                handleTag(text.sliced(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+        }
+        qsizetype next = text.indexOf(u'<', i + 1);
+        if (next < 0)
+            next = text.size();
+        addText(text.sliced(i, next - i));
+        i = next;
+    }
+    return serialize();
+}
+
+int MarkupTranslator::linkIndex(const QTextCharFormat& format)
+{
+    for (const QString& name : format.anchorNames()) {
+        if (name.startsWith(LINK_NAME_PREFIX)) {
+            bool ok = false;
+            const int index = name.sliced(LINK_NAME_PREFIX.size()).toInt(&ok);
+            if (ok)
+                return index;
+        }
+    }
+    return -1;
+}
+
+void MarkupTranslator::handleTag(QStringView tag)
+{
+    if (tag.startsWith(u'!'))
+        return;
+    const bool closing = tag.startsWith(u'/');
+    if (closing)
+        tag = tag.sliced(1);
+    const bool selfClosing = tag.endsWith(u'/');
+    if (selfClosing)
+        tag.chop(1);
+    qsizetype nameEnd = 0;
+    while (nameEnd < tag.size() && isNameChar(tag[nameEnd]))
+        ++nameEnd;
+    const QString name = tag.first(nameEnd).toString().toLower();
+    if (name == u"br") {
+        if (!closing)
+            addLineBreak();
+        return;
+    }
+    if (closing) {
+        closeElement(name);
+        return;
+    }
+    openElement(name, parseAttributes(tag.sliced(nameEnd)));
+    if (selfClosing)
+        closeElement(name);
+}
+
+void MarkupTranslator::openElement(const QString& name, const Attributes& attributes)
+{
+    Element element;
+    element.tag = name;
+    element.href = m_stack.last().href;
+    element.link = m_stack.last().link;
+    TextStyle own = ownStyle(name, attributes);
+    if (name == u"a")
+        openLink(element, own, attributes);
+    element.style = m_stack.last().style.merged(own);
+    element.block = name == u"p" && !own.inlineDisplay.value_or(false);
+    if (element.block)
+        startParagraph(element.style);
+    m_stack.append(element);
+}
+
+void MarkupTranslator::closeElement(const QString& name)
+{
+    // The root element (index 0) is never closed; a stray end tag is ignored.
+    for (qsizetype k = m_stack.size() - 1; k >= 1; --k) {
+        if (m_stack[k].tag != name)
+            continue;
+        for (qsizetype j = k; j < m_stack.size(); ++j)
+            m_blockClosed = m_blockClosed || m_stack[j].block;
+        m_stack.resize(k);
+        return;
+    }
+}
+
+TextStyle MarkupTranslator::ownStyle(const QString& name, const Attributes& attributes) const
+{
+    TextStyle own;
+    if (name == u"b")
+        own.bold = true;
+    else if (name == u"i")
+        own.italic = true;
+    else if (name == u"u")
+        own.underline = true;
+    if (m_sheet) {
+        if (const TextStyle* style = m_sheet->style(name))
+            own = own.merged(*style);
+    }
+    if (name != u"font")
+        return own;
+    if (const QString face = attributes.value(u"face"_s); !face.isEmpty())
+        own.fontFamily = face.section(u',', 0, 0).trimmed();
+    // SIZE is taken as stage pixels, like every other size of the application's text.
+    bool ok = false;
+    if (const qreal size = attributes.value(u"size"_s).toDouble(&ok); ok && size > 0)
+        own.fontSize = size;
+    if (const QColor color = QColor::fromString(attributes.value(u"color"_s)); color.isValid())
+        own.color = color;
+    return own;
+}
+
+void MarkupTranslator::openLink(Element& element, TextStyle& own, const Attributes& attributes)
+{
+    const QString href = attributes.value(u"href"_s);
+    if (href.isEmpty())
+        return;
+    element.href = href;
+    element.link = m_linkCount++;
+    if (element.link != m_hoveredLink || !m_sheet)
+        return;
+    if (const TextStyle* hover = m_sheet->style(u"a:hover"_s))
+        own = own.merged(*hover);
+}
+
+void MarkupTranslator::startParagraph(const TextStyle& style)
+{
+    if (m_blocks.isEmpty() || m_blockClosed || !m_blocks.last().runs.isEmpty())
+        m_blocks.append(Block{style, {}});
+    else
+        m_blocks.last().style = style;
+    m_blockClosed = false;
+}
+
+MarkupTranslator::Block& MarkupTranslator::contentBlock()
+{
+    if (m_blocks.isEmpty() || m_blockClosed) {
+        m_blocks.append(Block{m_stack.last().style, {}});
+        m_blockClosed = false;
+    }
+    return m_blocks.last();
+}
+
+bool MarkupTranslator::atLineStart() const
+{
+    if (m_blocks.isEmpty() || m_blockClosed || m_blocks.last().runs.isEmpty())
+        return true;
+    const Run& last = m_blocks.last().runs.last();
+    return last.lineBreak || last.text.endsWith(u' ');
+}
+
+void MarkupTranslator::addText(QStringView raw)
+{
+    QString text = decodeEntities(collapseWhite(raw));
+    if (text.startsWith(u' ') && atLineStart())
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return;
+    const Element& element = m_stack.last();
+    contentBlock().runs.append(Run{text, element.style, element.href, element.link, false});
+}
+
+void MarkupTranslator::addLineBreak()
+{
+    const Element& element = m_stack.last();
+    contentBlock().runs.append(Run{{}, element.style, element.href, element.link, true});
+}
+
+QString MarkupTranslator::serialize() const
+{
+    QString html;
+    for (const Block& block : m_blocks) {
+        const TextStyle& blockStyle = block.runs.isEmpty() ? block.style : block.runs[0].style;
+        html += u"<p style=\""_s + blockCss(blockStyle) + u"\">"_s;
+        for (qsizetype k = 0; k < block.runs.size(); ++k) {
+            const Run& run = block.runs[k];
+            if (run.lineBreak) {
+                html += u"<br/>"_s;
+                continue;
+            }
+            QString text = run.text;
+            const bool lineEnd = k + 1 == block.runs.size() || block.runs[k + 1].lineBreak;
+            if (lineEnd && text.endsWith(u' '))
+                text.chop(1);
+            if (text.isEmpty())
+                continue;
+            QString span = u"<span style=\""_s + charCss(run.style) + u"\">"_s
+                + text.toHtmlEscaped() + u"</span>"_s;
+            if (run.link >= 0) {
+                span = u"<a href=\"%1\" name=\"%2%3\">"_s.arg(run.href.toHtmlEscaped(),
+                                                           LINK_NAME_PREFIX, QString::number(run.link))
+                    + span + u"</a>"_s;
+            }
+            html += span;
+        }
+        html += u"</p>"_s;
+    }
+    return html;
+}

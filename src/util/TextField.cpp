@@ -1,0 +1,139 @@
+#include "TextField.h"
+
+#include "Fonts.h"
+#include "MarkupTranslator.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCursor>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto EVENT_PREFIX = "event:"_L1;
+
+} // namespace
+
+TextField::TextField(Kind kind, QGraphicsItem* parent)
+    : QGraphicsTextItem(parent)
+    , m_kind(kind)
+{
+    Fonts::registerEmbedded();
+    // Links are handled here, on press; Qt's own link handling would act on release and take
+    // keyboard focus away from text inputs.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    doc->setDocumentMargin(0);
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(kind == Kind::SingleLine ? QTextOption::NoWrap : QTextOption::WordWrap);
+    doc->setDefaultTextOption(option);
+    QFont font = doc->defaultFont();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    // Vertical hinting only: glyphs keep their sub-pixel horizontal positions.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    doc->setDefaultFont(font);
+}
+
+void TextField::setStyleSheet(std::shared_ptr<const StyleSheet> sheet)
+{
+    m_sheet = std::move(sheet);
+    render();
+}
+
+void TextField::setMarkup(const QString& markup)
+{
+    m_markup = markup;
+    m_hasMarkup = true;
+    m_hoveredLink = -1;
+    render();
+}
+
+void TextField::setFieldWidth(qreal width)
+{
+    m_fieldWidth = width;
+    if (m_kind == Kind::MultiLine)
+        setTextWidth(width);
+}
+
+void TextField::setStartHeight(qreal height)
+{
+    m_startHeight = height;
+}
+
+qreal TextField::width() const
+{
+    if (m_kind == Kind::MultiLine && m_fieldWidth >= 0)
+        return m_fieldWidth;
+    return document()->size().width();
+}
+
+qreal TextField::height() const
+{
+    if (m_kind == Kind::MultiLine && !m_hasMarkup)
+        return m_startHeight;
+    return document()->size().height();
+}
+
+void TextField::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void TextField::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const QString href = document()->documentLayout()->anchorAt(event->pos());
+    if (event->button() != Qt::LeftButton || !href.startsWith(EVENT_PREFIX)) {
+        // Not ours: the press goes on to whatever lies under the text.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT linkEvent(href.sliced(EVENT_PREFIX.size()));
+}
+
+void TextField::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    setHoveredLink(linkAt(event->pos()));
+}
+
+void TextField::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    setHoveredLink(linkAt(event->pos()));
+}
+
+void TextField::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    setHoveredLink(-1);
+}
+
+void TextField::render()
+{
+    MarkupTranslator translator(m_sheet.get());
+    document()->setHtml(translator.toHtml(m_markup, m_hoveredLink));
+    // Only fields with links take hover, so that plain labels never steal roll-overs.
+    setAcceptHoverEvents(translator.linkCount() > 0);
+}
+
+void TextField::setHoveredLink(int link)
+{
+    if (link >= 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    if (link == m_hoveredLink)
+        return;
+    m_hoveredLink = link;
+    render();
+}
+
+int TextField::linkAt(const QPointF& pos) const
+{
+    const QTextFormat format = document()->documentLayout()->formatAt(pos);
+    return MarkupTranslator::linkIndex(format.toCharFormat());
+}

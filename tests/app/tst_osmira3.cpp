@@ -1,0 +1,194 @@
+#include "Catalogues.h"
+#include "ContentFolder.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "nav/Home.h"
+#include "nav/Shell.h"
+
+#include <QGraphicsPathItem>
+#include <QTest>
+
+using namespace TestSupport;
+
+class TestOsmira3 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstResizeRunsInsideConstruction();
+    void minimumRule_data();
+    void minimumRule();
+    void resizeBeforeRootViewSkipsMissingViews();
+    void resizeChainReachesEveryView();
+    void waitingStateKeptOnBadCatalogue_data();
+    void waitingStateKeptOnBadCatalogue();
+    void oddCatalogueStillRuns_data();
+    void oddCatalogueStillRuns();
+    void androidMarker_data();
+    void androidMarker();
+    void desktopReadsInstallationFolder();
+};
+
+void TestOsmira3::firstResizeRunsInsideConstruction()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    // Measured before config.xml could have been read: its load answers on the event loop.
+    QCOMPARE(Osmira3::DStageWidth, 1024.0);
+    QCOMPARE(Osmira3::DStageHeight, 768.0);
+    QCOMPARE(main.state(), Osmira3::State::Waiting);
+    QVERIFY(!Osmira3::appOjbect);
+    QVERIFY(waitFor([&] { return main.state() == Osmira3::State::Running; }));
+}
+
+void TestOsmira3::minimumRule_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("smaller both ways") << QSize(800, 600) << false;
+    QTest::newRow("narrower but taller") << QSize(800, 900) << true;
+    QTest::newRow("wider but lower") << QSize(1300, 700) << true;
+    QTest::newRow("larger") << QSize(1280, 1024) << true;
+}
+
+void TestOsmira3::minimumRule()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, accepted);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Stage stage(content.path());
+    QVERIFY(stage.waitUntilRunning());
+    const QRectF borderBefore = stage.main().border_mc()->path().boundingRect();
+
+    stage.resize(size);
+
+    QCOMPARE(Osmira3::DStageWidth, qreal(size.width()));
+    QCOMPARE(Osmira3::DStageHeight, qreal(size.height()));
+    const QSizeF artwork = stage.main().startupArtwork()->size();
+    const QRectF border = stage.main().border_mc()->path().boundingRect();
+    if (accepted) {
+        QCOMPARE(artwork, QSizeF(size));
+        QCOMPARE(border, QRectF(0, 0, size.width() - 1, size.height() - 1));
+    } else {
+        QCOMPARE(artwork, QSizeF(1024, 768));
+        QCOMPARE(border, borderBefore);
+    }
+}
+
+void TestOsmira3::resizeBeforeRootViewSkipsMissingViews()
+{
+    ContentFolder content; // no config.xml: the root view never comes
+    Stage stage(content.path());
+    stage.resize({1200, 900});
+    QCOMPARE(Osmira3::DStageWidth, 1200.0);
+    QCOMPARE(stage.main().startupArtwork()->size(), QSizeF(1200, 900));
+    QVERIFY(!Osmira3::appOjbect && !Osmira3::homeObject && !Osmira3::shellObject);
+}
+
+void TestOsmira3::resizeChainReachesEveryView()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Stage stage(content.path());
+    QVERIFY(stage.waitUntilRunning());
+    stage.resize({1300, 900});
+    // The home page's background and the shell's header bar follow the stage.
+    const auto* bar = static_cast<Asset*>(
+        findView(stage.main(), QStringLiteral("Osmira3_Main/shell_mc/menuBarBkg")));
+    QVERIFY(bar);
+    QCOMPARE(bar->width(), 1300.0);
+    QCOMPARE(Osmira3::homeObject->childrenBoundingRect().width(), 1300.0);
+}
+
+void TestOsmira3::waitingStateKeptOnBadCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("not well-formed") << QByteArray("<osmira><mod id=\"A\"></osmira>") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << true;
+}
+
+void TestOsmira3::waitingStateKeptOnBadCatalogue()
+{
+    QFETCH(QByteArray, catalogue);
+    QFETCH(bool, present);
+    ContentFolder content;
+    if (present)
+        content.write(QStringLiteral("config.xml"), catalogue);
+    Stage stage(content.path());
+    QTest::qWait(50);
+    QCOMPARE(stage.main().state(), Osmira3::State::Waiting);
+    QVERIFY(stage.main().startupArtwork()->isVisible());
+    QVERIFY(!Osmira3::appOjbect);
+}
+
+void TestOsmira3::oddCatalogueStillRuns_data()
+{
+    QTest::addColumn<QByteArray>("catalogue");
+    QTest::newRow("unknown elements") << QByteArray(
+        "<osmira><x/><mod id=\"A\"><![CDATA[Human Cadaver]]><weird a=\"1\"/><sys id=\"A_1\">"
+        "<![CDATA[S]]><zzz/></sys></mod></osmira>");
+    QTest::newRow("missing titles and ids")
+        << QByteArray("<osmira><mod><sys><reg><act/></reg></sys></mod><mod id=\"\"/></osmira>");
+    QTest::newRow("wrong nesting")
+        << QByteArray("<osmira><act id=\"x\">Quiz</act><reg id=\"r\"><mod id=\"M\">M</mod></reg>"
+                      "<sys id=\"s\"><sys id=\"t\"/></sys></osmira>");
+    QTest::newRow("root only") << QByteArray("<osmira/>");
+}
+
+void TestOsmira3::oddCatalogueStillRuns()
+{
+    QFETCH(QByteArray, catalogue);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), catalogue);
+    Stage stage(content.path());
+    QVERIFY(stage.waitUntilRunning());
+    QVERIFY(Osmira3::homeObject->isVisible());
+    stage.resize({1100, 800});
+}
+
+void TestOsmira3::androidMarker_data()
+{
+    QTest::addColumn<bool>("markerPresent");
+    QTest::newRow("marker present") << true;
+    QTest::newRow("marker absent") << false;
+}
+
+void TestOsmira3::androidMarker()
+{
+    QFETCH(bool, markerPresent);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    ContentFolder storage;
+    if (markerPresent)
+        storage.write(Osmira3::MARKER_FILE, "video");
+    Stage stage(content.path(), {1024, 768}, Platform::Kind::Android, storage.path());
+    QVERIFY(Osmira3::isAndroid);
+    QVERIFY(Osmira3::isMobile);
+    QVERIFY(stage.platform().keepAwake());
+    QCOMPARE(Osmira3::needToDownloadContent, !markerPresent);
+    QCOMPARE(Osmira3::contentRoot(), QUrl::fromLocalFile(storage.path() + u'/').toString());
+    QVERIFY(Osmira3::contentRoot().startsWith(u"file:"));
+    QVERIFY(stage.waitUntilRunning());
+}
+
+void TestOsmira3::desktopReadsInstallationFolder()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Stage stage(content.path());
+    QVERIFY(!Osmira3::isAndroid && !Osmira3::isMobile && !Osmira3::needToDownloadContent);
+    QCOMPARE(Osmira3::contentRoot(), Osmira3::path());
+    QCOMPARE(Osmira3::path(), content.path() + u'/');
+}
+
+QTEST_MAIN(TestOsmira3)
+#include "tst_osmira3.moc"
