@@ -1,5 +1,7 @@
 #include "Asset.h"
 
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -87,4 +89,35 @@ void Asset::placePart(Asset* p)
     const QRectF target = mapFromSource(p->m_sourceBounds);
     p->setPos(target.topLeft());
     p->setSize(target.size());
+}
+
+void Asset::setInteractive(bool interactive, bool handCursor)
+{
+    m_interactive = interactive;
+    setAcceptedMouseButtons(interactive ? Qt::LeftButton : Qt::NoButton);
+    setAcceptHoverEvents(interactive);
+    if (interactive && handCursor)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void Asset::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_interactive) {
+        QGraphicsObject::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    Q_EMIT pressed();
+}
+
+void Asset::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    Q_EMIT rollOver();
+}
+
+void Asset::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    Q_EMIT rollOut();
 }

@@ -34,6 +34,19 @@ public:
     bool hasPart(const QString& name) const;
     QString element() const { return m_element; }
 
+    // Makes the artwork a button: it reports presses (on pointer down) and the pointer passing.
+    void setInteractive(bool interactive, bool handCursor = true);
+
+Q_SIGNALS:
+    void pressed();
+    void rollOver();
+    void rollOut();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
     // The group drawn by an artwork whose parts have been split off.
     static inline const QString BODY = QStringLiteral("body");
 
@@ -47,4 +60,5 @@ private:
     QRectF m_sourceBounds;
     QSizeF m_size;
     QHash<QString, Asset*> m_parts;
+    bool m_interactive = false;
 };
