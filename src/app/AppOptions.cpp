@@ -28,6 +28,9 @@ struct Parser
     QCommandLineOption open{QStringLiteral("open"),
                             QStringLiteral("Open the catalogue entry <id> at start."),
                             QStringLiteral("id")};
+    QCommandLineOption firstFrame{
+        QStringLiteral("exit-after-first-frame"),
+        QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};
@@ -37,7 +40,7 @@ struct Parser
         parser.setApplicationDescription(
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
-        parser.addOptions({content, platform, setting, viewImage, assessment, open, image});
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, firstFrame});
     }
 };
 
@@ -80,6 +83,7 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
     if (p.parser.isSet(p.assessment))
         o.assessmentHotspots = p.parser.value(p.assessment).split(u',', Qt::SkipEmptyParts);
     o.openEntry = p.parser.value(p.open);
+    o.exitAfterFirstFrame = p.parser.isSet(p.firstFrame);
     if (p.parser.isSet(p.image)) {
         bool ok = false;
         const int n = p.parser.value(p.image).toInt(&ok);

@@ -17,6 +17,7 @@ struct AppOptions
     QStringList assessmentHotspots;
     QString openEntry;
     std::optional<int> openImage;
+    bool exitAfterFirstFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error);

@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/FirstFrameProbe.h"
 #include "app/Osmira3.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[])
         settings.override(it.key(), it.value());
     Osmira3 main(platform, settings, options->contentFolder);
     main.setWindowTitle(QStringLiteral("Osmira"));
+    if (options->exitAfterFirstFrame)
+        new FirstFrameProbe(main);
     main.show();
     return QApplication::exec();
 }
