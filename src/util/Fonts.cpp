@@ -20,12 +20,18 @@ constexpr StandIn STAND_INS[] = {
 };
 
 constexpr QLatin1StringView FACES[] = {
-    ":/fonts/DejaVuSans.ttf"_L1,          ":/fonts/DejaVuSans-Bold.ttf"_L1,
-    ":/fonts/DejaVuSans-Oblique.ttf"_L1,  ":/fonts/DejaVuSans-BoldOblique.ttf"_L1,
-    ":/fonts/LiberationSans-Regular.ttf"_L1, ":/fonts/LiberationSans-Bold.ttf"_L1,
-    ":/fonts/LiberationSans-Italic.ttf"_L1,  ":/fonts/LiberationSans-BoldItalic.ttf"_L1,
-    ":/fonts/OpenSans-Regular.ttf"_L1,    ":/fonts/OpenSans-Bold.ttf"_L1,
-    ":/fonts/OpenSans-Italic.ttf"_L1,     ":/fonts/OpenSans-BoldItalic.ttf"_L1,
+    ":/fonts/DejaVuSans.ttf"_L1,
+    ":/fonts/DejaVuSans-Bold.ttf"_L1,
+    ":/fonts/DejaVuSans-Oblique.ttf"_L1,
+    ":/fonts/DejaVuSans-BoldOblique.ttf"_L1,
+    ":/fonts/LiberationSans-Regular.ttf"_L1,
+    ":/fonts/LiberationSans-Bold.ttf"_L1,
+    ":/fonts/LiberationSans-Italic.ttf"_L1,
+    ":/fonts/LiberationSans-BoldItalic.ttf"_L1,
+    ":/fonts/OpenSans-Regular.ttf"_L1,
+    ":/fonts/OpenSans-Bold.ttf"_L1,
+    ":/fonts/OpenSans-Italic.ttf"_L1,
+    ":/fonts/OpenSans-BoldItalic.ttf"_L1,
 };
 
 QStringList addFaces()

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QStringList>
 #include <QTextCharFormat>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -59,8 +58,8 @@ std::optional<QString> entity(QStringView name)
     if (name.startsWith(u'#'))
         return numericEntity(name.sliced(1));
     static const QHash<QString, QString> named = {
-        {u"gt"_s, u">"_s},    {u"lt"_s, u"<"_s},     {u"amp"_s, u"&"_s},
-        {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s},   {u"nbsp"_s, QString(QChar::Nbsp)},
+        {u"gt"_s, u">"_s},    {u"lt"_s, u"<"_s},   {u"amp"_s, u"&"_s},
+        {u"quot"_s, u"\""_s}, {u"apos"_s, u"'"_s}, {u"nbsp"_s, QString(QChar::Nbsp)},
     };
     const auto it = named.constFind(name.toString().toLower());
     return it == named.constEnd() ? std::nullopt : std::optional<QString>(it.value());
@@ -204,7 +203,7 @@ QString alignCss(Qt::Alignment align)
 
 QString blockCss(const TextStyle& style)
 {
-    QStringList parts = {u"margin-top:0px"_s, u"margin-bottom:0px"_s, u"margin-left:0px"_s,
+    QStringList parts = {u"margin-top:0px"_s,   u"margin-bottom:0px"_s,  u"margin-left:0px"_s,
                          u"margin-right:0px"_s, u"-qt-block-indent:0"_s, u"text-indent:0px"_s};
     if (style.align)
         parts << alignCss(*style.align);
@@ -219,8 +218,7 @@ QString blockCss(const TextStyle& style)
 
 MarkupTranslator::MarkupTranslator(const StyleSheet* sheet)
     : m_sheet(sheet)
-{
-}
+{}
 
 QString MarkupTranslator::toHtml(const QString& markup, int hoveredLink)
 {
@@ -408,27 +406,27 @@ QString MarkupTranslator::serialize() const
         const TextStyle& blockStyle = block.runs.isEmpty() ? block.style : block.runs[0].style;
         html += u"<p style=\""_s + blockCss(blockStyle) + u"\">"_s;
         for (qsizetype k = 0; k < block.runs.size(); ++k) {
-            const Run& run = block.runs[k];
-            if (run.lineBreak) {
-                html += u"<br/>"_s;
-                continue;
-            }
-            QString text = run.text;
             const bool lineEnd = k + 1 == block.runs.size() || block.runs[k + 1].lineBreak;
-            if (lineEnd && text.endsWith(u' '))
-                text.chop(1);
-            if (text.isEmpty())
-                continue;
-            QString span = u"<span style=\""_s + charCss(run.style) + u"\">"_s
-                + text.toHtmlEscaped() + u"</span>"_s;
-            if (run.link >= 0) {
-                span = u"<a href=\"%1\" name=\"%2%3\">"_s.arg(run.href.toHtmlEscaped(),
-                                                           LINK_NAME_PREFIX, QString::number(run.link))
-                    + span + u"</a>"_s;
-            }
-            html += span;
+            html += runHtml(block.runs[k], lineEnd);
         }
         html += u"</p>"_s;
     }
     return html;
+}
+
+QString MarkupTranslator::runHtml(const Run& run, bool lineEnd)
+{
+    if (run.lineBreak)
+        return u"<br/>"_s;
+    QString text = run.text;
+    if (lineEnd && text.endsWith(u' '))
+        text.chop(1);
+    if (text.isEmpty())
+        return {};
+    const QString span =
+        u"<span style=\""_s + charCss(run.style) + u"\">"_s + text.toHtmlEscaped() + u"</span>"_s;
+    if (run.link < 0)
+        return span;
+    return u"<a href=\"%1\" name=\"%2%3\">%4</a>"_s.arg(run.href.toHtmlEscaped(), LINK_NAME_PREFIX,
+                                                        QString::number(run.link), span);
 }

@@ -63,6 +63,7 @@ private:
     void addText(QStringView raw);
     void addLineBreak();
     QString serialize() const;
+    static QString runHtml(const Run& run, bool lineEnd);
 
     const StyleSheet* m_sheet;
     int m_hoveredLink = -1;

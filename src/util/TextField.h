@@ -3,7 +3,6 @@
 #include "StyleSheet.h"
 
 #include <QGraphicsTextItem>
-
 #include <memory>
 
 // A rich-text field: the application's markup rendered with one style sheet, sized to its text
@@ -13,7 +12,11 @@ class TextField : public QGraphicsTextItem
     Q_OBJECT
 
 public:
-    enum class Kind { SingleLine, MultiLine };
+    enum class Kind
+    {
+        SingleLine,
+        MultiLine
+    };
 
     explicit TextField(Kind kind, QGraphicsItem* parent = nullptr);
 
@@ -34,8 +37,7 @@ public:
     qreal height() const;
     Kind kind() const { return m_kind; }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 Q_SIGNALS:
     // A press on <a href="event:name">.

@@ -1,13 +1,11 @@
 #include "TextManager.h"
 
 #include <QGraphicsItem>
-
 #include <algorithm>
 
 TextManager::TextManager(LinkHandler linkHandler)
     : m_linkHandler(std::move(linkHandler))
-{
-}
+{}
 
 void TextManager::newStyle(const QString& sheet, const QString& style, const TextStyle& properties)
 {
@@ -36,8 +34,7 @@ TextField* TextManager::newSingleLineTF(QGraphicsItem* parent, const QString& na
 }
 
 TextField* TextManager::newMultiLineTF(QGraphicsItem* parent, const QString& name, int, qreal x,
-                                       qreal y, qreal width, qreal height,
-                                       const QString& sheetName)
+                                       qreal y, qreal width, qreal height, const QString& sheetName)
 {
     return newMultiLineTF(parent, name, 0, x, y, width, height, sheet(sheetName));
 }
@@ -52,8 +49,8 @@ TextField* TextManager::newMultiLineTF(QGraphicsItem* parent, const QString& nam
     return setUp(field, parent, name, x, y, std::move(sheet));
 }
 
-TextField* TextManager::setUp(TextField* field, QGraphicsItem* parent, const QString& name,
-                              qreal x, qreal y, std::shared_ptr<const StyleSheet> sheet)
+TextField* TextManager::setUp(TextField* field, QGraphicsItem* parent, const QString& name, qreal x,
+                              qreal y, std::shared_ptr<const StyleSheet> sheet)
 {
     field->setObjectName(name);
     if (parent) {
@@ -68,10 +65,9 @@ TextField* TextManager::setUp(TextField* field, QGraphicsItem* parent, const QSt
     field->setPos(x, y);
     field->setStyleSheet(std::move(sheet));
     if (m_linkHandler) {
-        QObject::connect(field, &TextField::linkEvent, field,
-                         [handler = m_linkHandler, field](const QString& link) {
-                             handler(field, link);
-                         });
+        QObject::connect(
+            field, &TextField::linkEvent, field,
+            [handler = m_linkHandler, field](const QString& link) { handler(field, link); });
     }
     return field;
 }

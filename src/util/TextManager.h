@@ -4,7 +4,6 @@
 #include "TextField.h"
 
 #include <QHash>
-
 #include <functional>
 #include <memory>
 
@@ -37,8 +36,8 @@ public:
                               std::shared_ptr<const StyleSheet> sheet);
 
 private:
-    TextField* setUp(TextField* field, QGraphicsItem* parent, const QString& name, qreal x,
-                     qreal y, std::shared_ptr<const StyleSheet> sheet);
+    TextField* setUp(TextField* field, QGraphicsItem* parent, const QString& name, qreal x, qreal y,
+                     std::shared_ptr<const StyleSheet> sheet);
 
     QHash<QString, std::shared_ptr<StyleSheet>> m_sheets;
     LinkHandler m_linkHandler;

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <optional>
 
 // One style of a style sheet; unset properties are inherited from the enclosing tag.

@@ -1,7 +1,30 @@
 #include "Xml.h"
 
+#include <QXmlStreamReader>
+
 namespace Xml {
 namespace {
+
+// The DOM builder slows down sharply with depth; content never nests deeply.
+bool nestsTooDeeply(const QByteArray& body)
+{
+    QXmlStreamReader reader(body);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > MAX_DEPTH)
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 void normalise(QDomNode parent)
 {
@@ -47,6 +70,8 @@ std::optional<QDomDocument> parse(const QByteArray& bytes)
         body.remove(0, 3);
     // Content needs no entity declarations; refusing them rules out expansion blow-ups.
     if (body.contains("<!ENTITY"))
+        return std::nullopt;
+    if (nestsTooDeeply(body))
         return std::nullopt;
     QDomDocument doc;
     if (!doc.setContent(body, false))

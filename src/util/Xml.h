@@ -12,6 +12,8 @@ namespace Xml {
 
 // Largest content file read; guards against entity blow-ups and runaway files.
 inline constexpr qint64 MAX_FILE_BYTES = 8 * 1024 * 1024;
+// Deepest element nesting accepted.
+inline constexpr int MAX_DEPTH = 256;
 
 std::optional<QDomDocument> parse(const QByteArray& bytes);
 

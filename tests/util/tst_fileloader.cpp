@@ -1,0 +1,140 @@
+#include "ContentFolder.h"
+#include "util/FileLoader.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+class FileLoaderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersOnTheEventLoop_data();
+    void answersOnTheEventLoop();
+    void failsWithoutAFile_data();
+    void failsWithoutAFile();
+    void abandonDropsTheLateAnswer();
+    void abandonBetweenChunks();
+    void newLoadReplacesThePrevious();
+
+private:
+    ContentFolder m_folder;
+};
+
+void FileLoaderTest::answersOnTheEventLoop_data()
+{
+    QTest::addColumn<bool>("asUrl");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("path") << false << QByteArray("<config/>");
+    QTest::newRow("file: URL") << true << QByteArray("<config/>");
+    QTest::newRow("empty file") << false << QByteArray();
+    QTest::newRow("several chunks") << false << QByteArray(FileLoader::CHUNK_BYTES * 2 + 17, 'z');
+}
+
+void FileLoaderTest::answersOnTheEventLoop()
+{
+    QFETCH(bool, asUrl);
+    QFETCH(QByteArray, bytes);
+    m_folder.write(u"data/a.xml"_s, bytes);
+    const QString path = m_folder.filePath(u"data/a.xml"_s);
+
+    FileLoader loader;
+    QSignalSpy loaded(&loader, &FileLoader::loaded);
+    QSignalSpy progress(&loader, &FileLoader::progress);
+    QSignalSpy failed(&loader, &FileLoader::failed);
+    loader.load(asUrl ? QUrl::fromLocalFile(path).toString() : path);
+    QCOMPARE(loaded.size() + progress.size() + failed.size(), 0);
+    QVERIFY(loader.isLoading());
+
+    QTRY_COMPARE(loaded.size(), 1);
+    QCOMPARE(loaded[0][0].toByteArray(), bytes);
+    QCOMPARE(failed.size(), 0);
+    QVERIFY(!loader.isLoading());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last()[0].toLongLong(), bytes.size());
+    QCOMPARE(progress.last()[1].toLongLong(), bytes.size());
+}
+
+void FileLoaderTest::failsWithoutAFile_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::newRow("missing file") << m_folder.filePath(u"nothing.xml"_s)
+                                  << FileLoader::DEFAULT_MAX_BYTES;
+    QTest::newRow("a folder") << m_folder.path() << FileLoader::DEFAULT_MAX_BYTES;
+    QTest::newRow("web address") << u"http://example.com/config.xml"_s
+                                 << FileLoader::DEFAULT_MAX_BYTES;
+    m_folder.write(u"big.xml"_s, QByteArray(100, 'b'));
+    QTest::newRow("over the size cap") << m_folder.filePath(u"big.xml"_s) << qint64(99);
+}
+
+void FileLoaderTest::failsWithoutAFile()
+{
+    QFETCH(QString, address);
+    QFETCH(qint64, maxBytes);
+    FileLoader loader;
+    QSignalSpy loaded(&loader, &FileLoader::loaded);
+    QSignalSpy failed(&loader, &FileLoader::failed);
+    loader.load(address, maxBytes);
+    QCOMPARE(failed.size(), 0);
+
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed[0][0].toString(), address);
+    QCOMPARE(loaded.size(), 0);
+    QVERIFY(!loader.isLoading());
+}
+
+void FileLoaderTest::abandonDropsTheLateAnswer()
+{
+    m_folder.write(u"a.xml"_s, "<a/>");
+    FileLoader loader;
+    QSignalSpy loaded(&loader, &FileLoader::loaded);
+    QSignalSpy failed(&loader, &FileLoader::failed);
+    QSignalSpy progress(&loader, &FileLoader::progress);
+    loader.load(m_folder.filePath(u"a.xml"_s));
+    loader.abandon();
+    QVERIFY(!loader.isLoading());
+    loader.load(m_folder.filePath(u"missing.xml"_s));
+    loader.abandon();
+    QTest::qWait(50);
+    QCOMPARE(loaded.size() + failed.size() + progress.size(), 0);
+}
+
+void FileLoaderTest::abandonBetweenChunks()
+{
+    m_folder.write(u"big.bin"_s, QByteArray(FileLoader::CHUNK_BYTES * 3, 'x'));
+    FileLoader loader;
+    QSignalSpy loaded(&loader, &FileLoader::loaded);
+    QSignalSpy failed(&loader, &FileLoader::failed);
+    int progressCalls = 0;
+    connect(&loader, &FileLoader::progress, &loader, [&] {
+        ++progressCalls;
+        loader.abandon();
+    });
+    loader.load(m_folder.filePath(u"big.bin"_s));
+    QTRY_COMPARE(progressCalls, 1);
+    QTest::qWait(50);
+    QCOMPARE(progressCalls, 1);
+    QCOMPARE(loaded.size() + failed.size(), 0);
+}
+
+void FileLoaderTest::newLoadReplacesThePrevious()
+{
+    m_folder.write(u"first.xml"_s, "<first/>");
+    m_folder.write(u"second.xml"_s, "<second/>");
+    FileLoader loader;
+    QSignalSpy loaded(&loader, &FileLoader::loaded);
+    loader.load(m_folder.filePath(u"first.xml"_s));
+    loader.load(m_folder.filePath(u"second.xml"_s));
+    QTRY_COMPARE(loaded.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded[0][0].toByteArray(), QByteArray("<second/>"));
+    QCOMPARE(loader.address(), m_folder.filePath(u"second.xml"_s));
+}
+
+QTEST_MAIN(FileLoaderTest)
+#include "tst_fileloader.moc"
