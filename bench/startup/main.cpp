@@ -9,7 +9,6 @@
 #include <QGraphicsView>
 #include <QProcess>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -100,13 +99,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         reference.push_back(timeToFirstFrame(QCoreApplication::applicationFilePath(),
                                              {QStringLiteral("--reference")}));
-        ours.push_back(timeToFirstFrame(parser.value(QStringLiteral("osmira")),
-                                        {QStringLiteral("--content"),
-                                         parser.value(QStringLiteral("content")),
-                                         QStringLiteral("--exit-after-first-frame")}));
+        ours.push_back(
+            timeToFirstFrame(parser.value(QStringLiteral("osmira")),
+                             {QStringLiteral("--content"), parser.value(QStringLiteral("content")),
+                              QStringLiteral("--exit-after-first-frame")}));
     }
-    if (std::any_of(ours.begin(), ours.end(), [](double v) { return v < 0; })
-        || std::any_of(reference.begin(), reference.end(), [](double v) { return v < 0; })) {
+    if (std::any_of(ours.begin(), ours.end(), [](double v) { return v < 0; }) ||
+        std::any_of(reference.begin(), reference.end(), [](double v) { return v < 0; })) {
         std::fputs("startup: a run did not reach its first frame\n", stderr);
         return 1;
     }

@@ -40,7 +40,8 @@ struct Parser
         parser.setApplicationDescription(
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
-        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, firstFrame});
+        parser.addOptions(
+            {content, platform, setting, viewImage, assessment, open, image, firstFrame});
     }
 };
 

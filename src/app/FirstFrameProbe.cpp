@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-
 #include <cstdio>
 
 FirstFrameProbe::FirstFrameProbe(Osmira3& main)
@@ -17,8 +16,8 @@ FirstFrameProbe::FirstFrameProbe(Osmira3& main)
 
 bool FirstFrameProbe::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && !m_reported
-        && m_main.state() == Osmira3::State::Running) {
+    if (event->type() == QEvent::Paint && !m_reported &&
+        m_main.state() == Osmira3::State::Running) {
         m_reported = true;
         // Report after the paint has been delivered, so the frame is really drawn.
         QTimer::singleShot(0, this, [] {

@@ -7,6 +7,7 @@
 #include "nav/Home.h"
 #include "nav/Shell.h"
 #include "util/FileLoader.h"
+#include "util/Fonts.h"
 #include "util/Xml.h"
 
 #include <QContextMenuEvent>
@@ -100,6 +101,7 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
     if (!catalogue)
         return;
     m_state = State::Running;
+    Fonts::registerEmbedded();
     m_app = new App(m_border);
     m_app->setObjectName(QStringLiteral("Osmira3_Main"));
     m_scene->addItem(m_app);

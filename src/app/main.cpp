@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
         return 2;
     }
-    Fonts::registerEmbedded();
+    Fonts::startRegistering();
 
     Platform platform(options->platform);
     Settings settings;

@@ -1,6 +1,8 @@
 #include "Fonts.h"
 
 #include <QFontDatabase>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -49,13 +51,24 @@ QStringList addFaces()
 
 } // namespace
 
+// Registration parses twelve font files; started early on a worker thread, it overlaps with the
+// rest of start-up. The font database is thread-safe.
+QFuture<QStringList>& registration()
+{
+    static QFuture<QStringList> future;
+    return future;
+}
+
+void startRegistering()
+{
+    if (!registration().isValid())
+        registration() = QtConcurrent::run(addFaces);
+}
+
 QStringList registerEmbedded()
 {
-    // Retried until it works: registration needs the application object to exist.
-    static QStringList families;
-    if (families.isEmpty())
-        families = addFaces();
-    return families;
+    startRegistering();
+    return registration().result();
 }
 
 QString family(const QString& styleFamily)

@@ -7,8 +7,10 @@
 // text looks the same whatever fonts the machine has.
 namespace Fonts {
 
-// Registers the embedded faces; safe to call more than once. Returns the families the font
-// database reports for them.
+// Starts registering the embedded faces in the background; the application object must exist.
+void startRegistering();
+// Waits until the embedded faces are registered (starting that if needed); safe to call more
+// than once. Returns the families the font database reports for them.
 QStringList registerEmbedded();
 // The registered family that stands in for a style's family ("Verdana", "Arial", "Myriad Pro",
 // in any letter case); other names come back unchanged.

@@ -1,0 +1,175 @@
+#include "Artwork.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace {
+
+// Largest picture a shape is rendered into when the view zooms in; beyond it, it is scaled up.
+constexpr qint64 MAX_SHAPE_PIXELS = 2048 * 2048;
+
+// preserveAspectRatio's alignment along one axis: 0 for Min, 0.5 for Mid, 1 for Max.
+qreal alignment(const QString& aspect, QStringView min, QStringView max)
+{
+    if (aspect.contains(min))
+        return 0;
+    if (aspect.contains(max))
+        return 1;
+    return 0.5;
+}
+
+} // namespace
+
+Artwork::Artwork() = default;
+Artwork::~Artwork() = default;
+
+bool Artwork::Shape::contains(const QPointF& point) const
+{
+    const int x = int(std::floor(point.x() * scale)) - pixelOrigin.x();
+    const int y = int(std::floor(point.y() * scale)) - pixelOrigin.y();
+    if (!coverage.valid(x, y))
+        return false;
+    const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+    return qAlpha(line[x]) > 0;
+}
+
+qsizetype Artwork::indexOf(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
+const Artwork::Hotspot* Artwork::hotspot(const QString& id) const
+{
+    for (const Hotspot& h : m_hotspots) {
+        if (h.id == id)
+            return &h;
+    }
+    return nullptr;
+}
+
+std::optional<QPointF> Artwork::thumbnailPosition() const
+{
+    const qsizetype i = indexOf(THUMBNAIL.toString());
+    if (i < 0)
+        return std::nullopt;
+    return m_items[i].bounds.topLeft();
+}
+
+QImage Artwork::photograph() const
+{
+    for (const QList<Step>& steps : m_itemSteps) {
+        if (steps.size() == 1 && steps.first().image >= 0) {
+            const qsizetype picture = m_images[steps.first().image].picture;
+            if (!m_pictures.value(picture).isNull())
+                return m_pictures[picture];
+        }
+    }
+    return {};
+}
+
+void Artwork::paintItem(QPainter* painter, qsizetype index) const
+{
+    for (const Step& step : m_itemSteps.value(index)) {
+        if (step.image >= 0)
+            paintImage(painter, m_images[step.image]);
+        else
+            paintStep(painter, step);
+    }
+}
+
+Artwork::Shape Artwork::renderShape(qsizetype hotspotIndex, qreal scale) const
+{
+    const Step step = m_shapeSteps.value(hotspotIndex);
+    const Hotspot& hotspot = m_hotspots.at(hotspotIndex);
+    if (step.renderId.isEmpty() || !hotspot.shape)
+        return {};
+    Shape shape;
+    shape.bounds = hotspot.shape->bounds;
+    const qreal area = shape.bounds.width() * shape.bounds.height() * scale * scale;
+    shape.scale = area > MAX_SHAPE_PIXELS ? scale * std::sqrt(MAX_SHAPE_PIXELS / area) : scale;
+    shape.coverage =
+        renderCoverage(renderer(), step, shape.bounds, shape.scale, &shape.pixelOrigin);
+    return shape;
+}
+
+QImage Artwork::tinted(const QImage& image, const QColor& color)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(out.rect(), color);
+    return out;
+}
+
+QImage Artwork::renderCoverage(QSvgRenderer& renderer, const Step& step, const QRectF& bounds,
+                               qreal scale, QPoint* pixelOrigin)
+{
+    const QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-pixels.topLeft());
+    painter.scale(scale, scale);
+    painter.setTransform(step.transform, true);
+    renderer.render(&painter, step.renderId, step.ownBounds);
+    *pixelOrigin = pixels.topLeft();
+    return image;
+}
+
+QSvgRenderer& Artwork::renderer() const
+{
+    if (!m_renderer)
+        m_renderer = std::make_unique<QSvgRenderer>(m_svg);
+    return *m_renderer;
+}
+
+void Artwork::paintStep(QPainter* painter, const Step& step) const
+{
+    if (step.ownBounds.isEmpty())
+        return;
+    painter->save();
+    painter->setTransform(step.transform, true);
+    renderer().render(painter, step.renderId, step.ownBounds);
+    painter->restore();
+}
+
+void Artwork::paintImage(QPainter* painter, const Image& image) const
+{
+    const QImage picture = m_pictures.value(image.picture);
+    if (picture.isNull())
+        return;
+    painter->save();
+    painter->setTransform(image.transform, true);
+    painter->setOpacity(painter->opacity() * image.opacity);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (image.aspect.contains(u"slice"))
+        painter->setClipRect(image.rect.isEmpty() ? imageTarget(image) : image.rect,
+                             Qt::IntersectClip);
+    painter->drawImage(imageTarget(image), picture);
+    painter->restore();
+}
+
+QRectF Artwork::imageTarget(const Image& image) const
+{
+    const QSizeF natural = m_pictures.value(image.picture).size();
+    if (image.rect.isEmpty())
+        return QRectF(image.rect.topLeft(), natural);
+    if (image.aspect.startsWith(u"none") || natural.isEmpty())
+        return image.rect;
+    const Qt::AspectRatioMode mode =
+        image.aspect.contains(u"slice") ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    const QSizeF size = natural.scaled(image.rect.size(), mode);
+    const qreal x = image.rect.x() +
+                    (image.rect.width() - size.width()) * alignment(image.aspect, u"xMin", u"xMax");
+    const qreal y = image.rect.y() + (image.rect.height() - size.height()) *
+                                         alignment(image.aspect, u"YMin", u"YMax");
+    return QRectF(QPointF(x, y), size);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+#include <memory>
+#include <optional>
+
+class QColor;
+class QPainter;
+class QSvgRenderer;
+
+// A loaded artwork file: its top-level items in document order, the hotspot items with the
+// geometry the image view needs, and the decoded pictures. Every position is in artwork
+// coordinates: the artwork's top-left corner is (0, 0) and one unit is one pixel at natural size.
+// The model does not change once loaded; painting it belongs to the thread that received it.
+class Artwork
+{
+public:
+    // A direct child of the document's root.
+    struct Item
+    {
+        QString name; // its id
+        QString tag;  // its element name: "g", "image", "path", ...
+        QRectF bounds;
+    };
+
+    // Where a hotspot's label goes: its top-left corner, and the width its text may take.
+    struct LabelAnchor
+    {
+        QPointF position;
+        qreal width = 0;
+        bool multiline = false;
+    };
+
+    // The painted area of a hotspot, rendered once in its own colours; every pixel with some
+    // alpha belongs to the area.
+    struct Shape
+    {
+        QRectF bounds;
+        QImage coverage; // ARGB32 premultiplied
+        QPoint pixelOrigin;
+        qreal scale = 1; // coverage pixels per artwork unit
+
+        bool contains(const QPointF& point) const;
+    };
+
+    // The item hs_<id> and the parts of it that the view uses; a part the item lacks is absent.
+    struct Hotspot
+    {
+        QString id;
+        QString itemName;
+        std::optional<Shape> shape;
+        std::optional<LabelAnchor> label;
+        std::optional<QPointF> snapPoint;
+        std::optional<QPointF> snapPoint01;
+        std::optional<QPointF> snapPoint02;
+    };
+
+    static constexpr QStringView HOTSPOT_PREFIX = u"hs_";
+    static constexpr QStringView THUMBNAIL = u"thumbnail";
+
+    ~Artwork();
+
+    QSizeF naturalSize() const { return m_naturalSize; }
+
+    const QList<Item>& items() const { return m_items; }
+    // Index of the first top-level item of that name, or -1.
+    qsizetype indexOf(const QString& name) const;
+
+    const QList<Hotspot>& hotspots() const { return m_hotspots; }
+    const Hotspot* hotspot(const QString& id) const;
+
+    std::optional<QPointF> thumbnailPosition() const;
+
+    // The picture of the first top-level image that could be read; null when there is none.
+    QImage photograph() const;
+
+    // Draws top-level item `index` as the author drew it, in artwork coordinates; pictures are
+    // drawn smoothed.
+    void paintItem(QPainter* painter, qsizetype index) const;
+    // The hotspot's shape rendered again at `scale` pixels per unit (less for very large
+    // renderings); an empty coverage when the hotspot has no shape.
+    Shape renderShape(qsizetype hotspotIndex, qreal scale) const;
+
+    // Every pixel of image takes color, keeping its own transparency.
+    static QImage tinted(const QImage& image, const QColor& color);
+
+private:
+    friend class ArtworkBuilder;
+
+    // One piece of an item drawn on its own: an element given to the renderer, or a picture.
+    struct Step
+    {
+        QString renderId;
+        QRectF ownBounds;     // the element's bounds in its parent's coordinates
+        QTransform transform; // parent coordinates to artwork coordinates
+        qsizetype image = -1;
+    };
+
+    // An <image> element; drawn by the artwork, never by the renderer.
+    struct Image
+    {
+        QTransform transform; // its own coordinates to artwork coordinates
+        QRectF rect;          // x, y, width, height; an empty size takes the picture's
+        QString aspect;       // preserveAspectRatio
+        qreal opacity = 1;
+        qsizetype picture = -1;
+    };
+
+    Artwork();
+
+    static QImage renderCoverage(QSvgRenderer& renderer, const Step& step, const QRectF& bounds,
+                                 qreal scale, QPoint* pixelOrigin);
+
+    QSvgRenderer& renderer() const;
+    void paintStep(QPainter* painter, const Step& step) const;
+    void paintImage(QPainter* painter, const Image& image) const;
+    QRectF imageTarget(const Image& image) const;
+
+    QByteArray m_svg;
+    mutable std::unique_ptr<QSvgRenderer> m_renderer;
+    QSizeF m_naturalSize;
+    QList<Item> m_items;
+    QList<QList<Step>> m_itemSteps;
+    QList<Hotspot> m_hotspots;
+    QList<Step> m_shapeSteps;
+    QList<Image> m_images;
+    QList<QImage> m_pictures;
+};

@@ -1,0 +1,133 @@
+#include "ArtworkBuilder.h"
+
+#include <QSvgRenderer>
+
+namespace {
+
+class Geometry
+{
+public:
+    Geometry(QSvgRenderer& renderer, const QPointF& origin)
+        : m_renderer(renderer)
+        , m_shift(QTransform::fromTranslate(-origin.x(), -origin.y()))
+    {}
+
+    bool exists(const QString& id) const { return !id.isEmpty() && m_renderer.elementExists(id); }
+
+    // The element's parent coordinates to artwork coordinates.
+    QTransform parentTransform(const QString& id) const
+    {
+        return m_renderer.transformForElement(id) * m_shift;
+    }
+
+    // Nothing for an element the renderer does not know or that draws nothing at all.
+    std::optional<QRectF> bounds(const QString& id) const
+    {
+        if (!exists(id))
+            return std::nullopt;
+        const QRectF own = m_renderer.boundsOnElement(id);
+        if (own.isNull())
+            return std::nullopt;
+        return parentTransform(id).mapRect(own);
+    }
+
+    std::optional<QPointF> centre(const QString& id) const
+    {
+        const auto b = bounds(id);
+        return b ? std::optional<QPointF>(b->center()) : std::nullopt;
+    }
+
+private:
+    QSvgRenderer& m_renderer;
+    QTransform m_shift;
+};
+
+} // namespace
+
+std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed)
+{
+    QSvgRenderer renderer(parsed.svg);
+    if (!renderer.isValid())
+        return nullptr;
+    std::shared_ptr<Artwork> artwork(new Artwork);
+    Artwork& a = *artwork;
+    a.m_svg = parsed.svg;
+    const QRectF frame = parsed.frame.value_or(QRectF());
+    a.m_naturalSize = frame.size();
+    const Geometry geometry(renderer, frame.topLeft());
+
+    for (const ArtworkParser::Image& image : parsed.images) {
+        const QTransform transform = geometry.exists(image.probeId)
+                                         ? geometry.parentTransform(image.probeId)
+                                         : QTransform::fromTranslate(-frame.x(), -frame.y());
+        a.m_images.append({transform, image.rect, image.aspect, image.opacity, image.picture});
+    }
+
+    for (const ArtworkParser::Item& item : parsed.items) {
+        QList<Artwork::Step> steps;
+        QRectF bounds;
+        for (const ArtworkParser::Step& s : item.steps) {
+            Artwork::Step step;
+            step.image = s.image;
+            if (geometry.exists(s.renderId)) {
+                step.renderId = s.renderId;
+                step.ownBounds = renderer.boundsOnElement(s.renderId);
+                step.transform = geometry.parentTransform(s.renderId);
+                bounds |= step.transform.mapRect(step.ownBounds);
+            }
+            if (!step.renderId.isEmpty() || step.image >= 0)
+                steps.append(step);
+        }
+        a.m_items.append({item.name, item.tag, bounds});
+        a.m_itemSteps.append(steps);
+    }
+
+    const qreal longer = qMax(frame.width(), frame.height());
+    const qreal scale = longer > 0 ? qMax(1.0, MIN_COVERAGE_EXTENT / longer) : 1.0;
+    for (const ArtworkParser::Hotspot& h : parsed.hotspots) {
+        Artwork::Hotspot hotspot;
+        hotspot.id = h.id;
+        hotspot.itemName = h.itemName;
+        Artwork::Step step;
+        const auto shapeBounds = geometry.bounds(h.shapeId);
+        if (shapeBounds && !shapeBounds->isEmpty()) {
+            step.renderId = h.shapeId;
+            step.ownBounds = renderer.boundsOnElement(h.shapeId);
+            step.transform = geometry.parentTransform(h.shapeId);
+            Artwork::Shape shape;
+            shape.bounds = *shapeBounds;
+            shape.scale = scale;
+            shape.coverage =
+                Artwork::renderCoverage(renderer, step, shape.bounds, scale, &shape.pixelOrigin);
+            hotspot.shape = shape;
+        }
+        if (const auto label = geometry.bounds(h.labelId))
+            hotspot.label = Artwork::LabelAnchor{label->topLeft(), label->width(), h.multiline};
+        hotspot.snapPoint = geometry.centre(h.snapPoint);
+        hotspot.snapPoint01 = geometry.centre(h.snapPoint01);
+        hotspot.snapPoint02 = geometry.centre(h.snapPoint02);
+        a.m_hotspots.append(hotspot);
+        a.m_shapeSteps.append(step);
+    }
+    return artwork;
+}
+
+bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictures)
+{
+    artwork.m_pictures = pictures;
+    QRectF content;
+    for (qsizetype i = 0; i < artwork.m_items.size(); ++i) {
+        QRectF& bounds = artwork.m_items[i].bounds;
+        for (const Artwork::Step& step : artwork.m_itemSteps[i]) {
+            if (step.image < 0)
+                continue;
+            const Artwork::Image& image = artwork.m_images[step.image];
+            const QRectF shown = image.rect.isEmpty() ? artwork.imageTarget(image) : image.rect;
+            bounds |= image.transform.mapRect(shown);
+        }
+        content |= bounds;
+    }
+    if (artwork.m_naturalSize.isEmpty())
+        artwork.m_naturalSize = QSizeF(content.right(), content.bottom());
+    return !artwork.m_naturalSize.isEmpty();
+}

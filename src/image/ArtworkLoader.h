@@ -1,0 +1,70 @@
+#pragma once
+
+#include "image/ArtworkParser.h"
+#include "util/FileLoader.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class Artwork;
+
+// Loads an artwork file (images/{id}.svg) and the pictures it links, asynchronously: the file
+// is read afresh on every load, parsed and rendered on worker threads, and the photograph decoded
+// once off the event thread. Every answer arrives on the loader's thread, never inside load().
+// A new load() or abandon() drops the answer of the previous one.
+class ArtworkLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Failure
+    {
+        NotFound,
+        NotWellFormed,
+        Empty
+    };
+    Q_ENUM(Failure)
+
+    static constexpr qint64 MAX_PICTURE_BYTES = 64 * 1024 * 1024;
+
+    explicit ArtworkLoader(QObject* parent = nullptr);
+    ~ArtworkLoader() override;
+
+    // address: a local path or a file: URL; a query such as "?nf=123" is ignored. Linked pictures
+    // are followed only when they lie inside contentRoot (a path or a file: URL).
+    void load(const QString& address, const QString& contentRoot);
+    void abandon();
+    bool isLoading() const { return m_job != nullptr; }
+
+    // The local file an address names, without its query; empty for anything but a local path
+    // or a file: URL.
+    static QString localPath(const QString& address);
+
+Q_SIGNALS:
+    // Bytes of the artwork file and of the pictures it links; bytesTotal grows once the file is
+    // read and its links are known, and the last report has bytesLoaded == bytesTotal.
+    void progress(qint64 bytesLoaded, qint64 bytesTotal);
+    void loaded(const std::shared_ptr<const Artwork>& artwork);
+    void failed(const QString& address, ArtworkLoader::Failure failure);
+
+private:
+    struct Picture;
+    struct Job;
+
+    template <typename Work, typename Done> void offThread(Work work, Done done);
+    bool isCurrent(quint64 ticket) const;
+    void onFileProgress(qint64 bytesLoaded, qint64 bytesTotal);
+    void onFileLoaded(const QByteArray& bytes);
+    void onParsed(const ArtworkParser::Result& parsed);
+    qsizetype pictureFor(const QString& path);
+    void decodePicture(qsizetype index, const QByteArray& bytes);
+    void finishIfReady();
+    std::pair<qint64, qint64> bytesSoFar() const;
+    void reportProgress();
+    void fail(Failure failure);
+
+    FileLoader m_file;
+    std::unique_ptr<Job> m_job;
+    quint64 m_ticket = 0;
+};

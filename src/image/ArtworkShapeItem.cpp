@@ -1,0 +1,101 @@
+#include "ArtworkShapeItem.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+// Zoom steps smaller than this reuse the last rendering.
+constexpr qreal RERENDER_FACTOR = 1.1;
+
+} // namespace
+
+ArtworkShapeItem::ArtworkShapeItem(std::shared_ptr<const Artwork> artwork, qsizetype hotspotIndex,
+                                   QGraphicsItem* parent)
+    : QGraphicsItem(parent)
+    , m_artwork(std::move(artwork))
+    , m_index(hotspotIndex)
+{}
+
+const Artwork::Hotspot& ArtworkShapeItem::hotspot() const
+{
+    return m_artwork->hotspots().at(m_index);
+}
+
+void ArtworkShapeItem::setColor(const QColor& color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_rendering = {};
+    m_renderedFor = 0;
+    update();
+}
+
+QRectF ArtworkShapeItem::boundingRect() const
+{
+    const auto& shape = hotspot().shape;
+    return shape ? shape->bounds : QRectF();
+}
+
+QPainterPath ArtworkShapeItem::shape() const
+{
+    if (m_shape)
+        return *m_shape;
+    QPainterPath path;
+    if (const auto& s = hotspot().shape) {
+        const QImage& coverage = s->coverage;
+        for (int y = 0; y < coverage.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+            for (int x = 0; x < coverage.width();) {
+                if (qAlpha(line[x]) == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < coverage.width() && qAlpha(line[x]) > 0)
+                    ++x;
+                path.addRect(QRectF(s->pixelOrigin + QPointF(start, y), QSizeF(x - start, 1)));
+            }
+        }
+        path = QTransform::fromScale(1 / s->scale, 1 / s->scale).map(path);
+    }
+    m_shape = path;
+    return path;
+}
+
+bool ArtworkShapeItem::contains(const QPointF& point) const
+{
+    const auto& shape = hotspot().shape;
+    return shape && shape->contains(point);
+}
+
+void ArtworkShapeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (!hotspot().shape)
+        return;
+    const qreal scale =
+        QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    const Artwork::Shape& r = renderingFor(scale);
+    if (r.coverage.isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(
+        QRectF(QPointF(r.pixelOrigin) / r.scale, QSizeF(r.coverage.size()) / r.scale), r.coverage);
+}
+
+const Artwork::Shape& ArtworkShapeItem::renderingFor(qreal scale)
+{
+    const Artwork::Shape& shape = *hotspot().shape;
+    const qreal wanted = qMax(scale, shape.scale);
+    if (!m_rendering.coverage.isNull() && wanted <= m_renderedFor * RERENDER_FACTOR &&
+        wanted * RERENDER_FACTOR >= m_renderedFor)
+        return m_rendering;
+    const bool base = wanted <= shape.scale * RERENDER_FACTOR;
+    m_rendering = base ? shape : m_artwork->renderShape(m_index, wanted);
+    m_renderedFor = base ? shape.scale : wanted;
+    if (m_color.isValid() && !m_rendering.coverage.isNull())
+        m_rendering.coverage = Artwork::tinted(m_rendering.coverage, m_color);
+    return m_rendering;
+}
