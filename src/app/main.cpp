@@ -3,6 +3,7 @@
 #include "app/Osmira3.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "nav/DeepLink.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
     main.setWindowTitle(QStringLiteral("Osmira"));
     if (options->exitAfterFirstFrame)
         new FirstFrameProbe(main);
+    if (!options->openEntry.isEmpty())
+        nav::DeepLink::openWhenRunning(main, options->openEntry, options->openImage);
     main.show();
     return QApplication::exec();
 }

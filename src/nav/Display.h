@@ -1,38 +1,111 @@
 #pragma once
 
+#include "app/AlertOwner.h"
 #include "app/Common.h"
 #include "app/LinkRecord.h"
 
 #include <QDomDocument>
+#include <array>
+#include <memory>
 #include <optional>
+
+class Alert;
+class Asset;
 
 namespace nav {
 
-// The tab host: the activities of an opened entry behind their tab buttons. It lives in a
-// namespace because X11, which Qt's application headers include, declares a global Display.
-class Display : public Common
+class Activity;
+class Summary;
+
+// The tab host: the activities of an opened entry behind their tab buttons, one shown at a time,
+// with a warning before a running quiz or lab practical is thrown away. It lives in a namespace
+// because X11, which Qt's application headers include, declares a global Display.
+class Display : public Common, public AlertOwner
 {
     Q_OBJECT
 
 public:
+    enum Tab
+    {
+        SelfReviewTab,
+        QuizTab,
+        LabTab,
+        AnimationTab
+    };
+    static constexpr int NORMAL = 1;
+    static constexpr int SELECTED = 2;
+    static constexpr qreal TAB_GAP = 4;
+
+    static inline const QString WARNING_TITLE = QStringLiteral("WARNING !!");
+    static inline const QString WARNING_TEXT = QStringLiteral(
+        "If you exit this activity, all answers will be lost.<br/>Do you still want to "
+        "exit?<br/><br/>Press \"EXIT\" to stop working on the activity and discard your "
+        "work.<br/><br/>Press \"CONTINUE\" to continue working on this activity.");
+
     explicit Display(QGraphicsItem* parent = nullptr);
+    ~Display() override;
 
     void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                             const std::optional<QDomDocument>& qzXML,
                             const std::optional<QDomDocument>& labXML,
                             const std::optional<QDomDocument>& animXML);
-    void resetDisp();
     void displayResize();
+    // The Quiz or Lab Practical tab is the one chosen last.
+    bool isQuizOrLabActive() const;
+    // Asked before leaving the entry: true when the warning had to be shown.
+    bool IfQuizOpen();
+    void closeAlertBox(bool confirmed) override;
+    // A result summary's way back to the study of the entry.
+    void showSrPanelToOne();
+    void killLeaderLines();
+    void resetDisp();
 
+    Summary* sum_quiz() const { return m_slots[QuizTab].summary; }
+    Summary* sum_lab() const { return m_slots[LabTab].summary; }
+    Summary* sum_anim() const { return m_slots[AnimationTab].summary; }
+
+    Asset* tabButton(Tab tab) const { return m_slots[tab].button; }
+    Activity* view(Tab tab) const { return m_slots[tab].view; }
+    Asset* background() const { return m_background; }
+    int tabState(Tab tab) const;
+    bool chosen(Tab tab) const { return m_slots[tab].chosen; }
+    bool showAnimBtn() const { return m_showAnimBtn; }
+    bool alertUp() const { return m_alertUp; }
+    Alert* alertWarn() const { return m_alertWarn.get(); }
     const LinkRecord& record() const { return m_record; }
-    bool hasAnimationQuiz() const { return m_animXML.has_value(); }
 
 private:
+    struct TabSlot
+    {
+        Asset* button = nullptr;
+        Activity* view = nullptr;
+        Summary* summary = nullptr;
+        bool chosen = false;
+        int target = NORMAL;
+    };
+
+    void buildTabs();
+    void buildViews();
+    // Self Review chosen and shown, the Animation tab gone.
+    void showStartTabs();
+    void onTabPress(Tab tab);
+    void recordChoice(Tab tab);
+    bool activityOpen() const;
+    bool isShown(const QGraphicsItem* view) const;
+    void switchTab();
+    void showChoice(TabSlot& slot);
+    void setTabState(Tab tab, int state);
+    void replaceSummary(TabSlot& slot);
+    void showWarning();
+    void removeWarning();
+
+    std::array<TabSlot, 4> m_slots;
+    Asset* m_background = nullptr;
+    bool m_showAnimBtn = false;
+    bool m_alertUp = false;
+    bool m_shellLink = false;
+    std::unique_ptr<Alert> m_alertWarn;
     LinkRecord m_record;
-    std::optional<QDomDocument> m_srXML;
-    std::optional<QDomDocument> m_qzXML;
-    std::optional<QDomDocument> m_labXML;
-    std::optional<QDomDocument> m_animXML;
 };
 
 } // namespace nav

@@ -1,23 +1,78 @@
 #include "Home.h"
 
+#include "app/App.h"
 #include "app/Osmira3.h"
+#include "app/Settings.h"
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "nav/Group.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/OsmiraSplashScreen.h"
+#include "nav/WebPage.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
 #include "util/Xml.h"
 
 #include <QBrush>
+#include <QEasingCurve>
 #include <QGraphicsRectItem>
 #include <QPen>
+#include <QPropertyAnimation>
+#include <cmath>
+
+namespace {
+
+const QString HOME_SHEET = QStringLiteral("home");
+const QString TBAR_SHEET = QStringLiteral("tbarLink");
+
+struct SmallLink
+{
+    const char16_t* name;
+    const char16_t* label;
+    const char16_t* event;
+};
+
+constexpr SmallLink SMALL_LINKS[] = {
+    {u"legal_tf", u"Legal Notice", u"legal"},
+    {u"privacy_tf", u"Privacy Policy", u"privacy"},
+    {u"permissions_tf", u"Permissions", u"permissions"},
+    {u"credit_tf", u"Credits", u"credits"},
+};
+
+qreal roundHalfUp(qreal v)
+{
+    return std::floor(v + 0.5);
+}
+
+void defineTopBarSheet(TextManager& tm)
+{
+    tm.newStyle(
+        TBAR_SHEET, QStringLiteral("p"),
+        {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16, .color = QColor(Common::color1)});
+    tm.newStyle(TBAR_SHEET, QStringLiteral("b"), {.bold = true});
+    tm.newStyle(TBAR_SHEET, QStringLiteral("i"), {.italic = true});
+    tm.newStyle(TBAR_SHEET, QStringLiteral("u"), {.underline = true});
+    tm.newStyle(TBAR_SHEET, QStringLiteral("over"), {.color = QColor(0xFFFFFF)});
+}
+
+} // namespace
 
 Home::Home(QGraphicsItem* parent)
     : Common(parent)
 {
     Osmira3::homeObject = this;
-    m_background = new QGraphicsRectItem(this);
-    m_background->setBrush(Qt::white);
-    m_background->setPen(Qt::NoPen);
-    auto* title =
-        TM().newSingleLineTF(this, QStringLiteral("title_tf"), 0, 40, 30, QStringLiteral("home"));
-    title->setMarkup(QStringLiteral("<p><head><b>Osmira</b></head></p>"));
+    defineTopBarSheet(TM());
+    // The start-up artwork lies under every screen; the page covers it.
+    m_backdrop = new QGraphicsRectItem(this);
+    m_backdrop->setBrush(Qt::white);
+    m_backdrop->setPen(Qt::NoPen);
+    buildTopBar();
+    buildColumn();
+    m_menuPanel = new nav::Group(QStringLiteral("menuPanel_mc"), this);
+    m_menuPanel->setPos(m_hcontent->x() + columnWidth() + 20, 60);
     homePageResize();
+    addSplashScreen();
 }
 
 Home::~Home()
@@ -26,29 +81,229 @@ Home::~Home()
         Osmira3::homeObject = nullptr;
 }
 
-void Home::setData(const QDomDocument& catalogue)
+void Home::buildTopBar()
 {
-    m_catalogue = catalogue;
-    buildModuleList();
+    m_tbarLinksContent = {
+        {QStringLiteral("link1_mc"), QStringLiteral("Animations"), QStringLiteral("AX"), false},
+        {QStringLiteral("link2_mc"), QStringLiteral("Index"), QStringLiteral("index"), false},
+        {QStringLiteral("link3_mc"), QStringLiteral("Help"), QStringLiteral("help"), false},
+    };
+    m_tbar = new nav::Group(QStringLiteral("tbar_mc"), this);
+    m_tbarBackground = AssetFactory::create(QStringLiteral("menuBarBkg"), m_tbar);
+    m_tbarBackground->setObjectName(QStringLiteral("bg_mc"));
+    const qreal barHeight = m_tbarBackground->height();
+    for (const TopBarLink& record : std::as_const(m_tbarLinksContent)) {
+        auto* item = new nav::LinkItem(TM(), record.name, QStringLiteral("link_tf"), {5, 0},
+                                       TBAR_SHEET, m_tbar);
+        item->setMarkup(QStringLiteral("<p><b>%1</b></p>").arg(record.value));
+        item->fitHitArea();
+        item->setLinked(true);
+        // Once passed over, the label stays in its plain weight.
+        item->setHoverMarkup(QStringLiteral("<p><over>%1</over></p>").arg(record.value),
+                             QStringLiteral("<p>%1</p>").arg(record.value));
+        item->setY(roundHalfUp((barHeight - item->height()) / 2));
+        connect(item, &nav::LinkItem::pressed, this,
+                [this, name = record.name] { onTopBarPress(name); });
+        m_tbarLinks.append(item);
+    }
 }
 
-void Home::buildModuleList()
+void Home::buildColumn()
 {
-    delete m_modules;
-    m_modules = new Common(this);
-    m_modules->setObjectName(QStringLiteral("modules_mc"));
-    m_modules->setPos(40, 90);
-    qreal y = 0;
-    const auto modules = Xml::childElements(m_catalogue.documentElement(), QStringLiteral("mod"));
-    for (const QDomElement& mod : modules) {
-        auto* field = TM().newSingleLineTF(m_modules, mod.attribute(QStringLiteral("id")), 0, 0, y,
-                                           QStringLiteral("home"));
-        field->setMarkup(QStringLiteral("<p>%1</p>").arg(getValue(mod).value_or(QString())));
-        y += field->height() + 8;
+    m_hcontent = new nav::Group(QStringLiteral("homeContent_mc"), this);
+    m_hcontent->setPos(20, m_tbarBackground->height() + 20);
+    m_logo = AssetFactory::create(QStringLiteral("OsmiraLogo"), m_hcontent);
+    m_logo->setObjectName(QStringLiteral("logo_mc"));
+    m_welcome = addColumnText(QStringLiteral("welcome_tf"),
+                              QStringLiteral("<p><head>Welcome to Osmira™</head></p>"), true);
+    m_desc = addColumnText(
+        QStringLiteral("desc_tf"),
+        QStringLiteral("<p><quote>Osmira is a study tool that puts a full range of real "
+                       "anatomy-lab specimens in front of you, day or night. Practise with its "
+                       "modules and walk into every lab practical prepared.</quote></p>"),
+        true, 22);
+    m_instr = addColumnText(
+        QStringLiteral("instr_tf"),
+        QStringLiteral("<p><b><instr>Begin by selecting a module to the right</instr></b></p>"),
+        true);
+    m_cprt = addColumnText(QStringLiteral("cprt_tf"),
+                           QStringLiteral("<p><cprt>%1</cprt></p>").arg(COPYRIGHT), false);
+    qreal x = 0;
+    for (const SmallLink& link : SMALL_LINKS) {
+        TextField* field =
+            addColumnText(QString::fromUtf16(link.name),
+                          QStringLiteral("<p><cprtLink><a href=\"event:%1\">%2</a></cprtLink></p>")
+                              .arg(QString::fromUtf16(link.event), QString::fromUtf16(link.label)),
+                          false);
+        field->setX(x);
+        x += field->width() + 3;
+        m_smallLinks.append(field);
     }
+}
+
+TextField* Home::addColumnText(const QString& name, const QString& markup, bool multiLine,
+                               qreal minHeight)
+{
+    TextField* field = multiLine ? TM().newMultiLineTF(m_hcontent, name, 0, 0, 0, m_logo->width(),
+                                                       minHeight, HOME_SHEET)
+                                 : TM().newSingleLineTF(m_hcontent, name, 0, 0, 0, HOME_SHEET);
+    field->setMarkup(markup);
+    return field;
+}
+
+qreal Home::columnWidth() const
+{
+    return m_hcontent->childrenBoundingRect().width();
+}
+
+void Home::setData(const QDomDocument& catalogue)
+{
+    const QList<QDomElement> modules =
+        Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
+    const qreal n = modules.size();
+    const qreal extra = Osmira3::isAndroid ? 25 : 75;
+    const qreal p0 = Osmira3::DStageWidth - columnWidth() - 75 - n * _menuTLWidth + extra;
+    QList<MenuPanel*> panels(modules.size());
+    // Last module first, so that earlier panels lie above later ones.
+    for (qsizetype m = modules.size() - 1; m >= 0; --m) {
+        const QDomElement& mod = modules.at(m);
+        auto* panel = new MenuPanel(m_menuPanel);
+        panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
+        panel->setY(2);
+        panel->setInitW(p0);
+        panel->setImage(mod.attribute(QStringLiteral("id")) + QStringLiteral(".jpg"));
+        panel->setHideFlag(false);
+        panel->setData(mod);
+        connect(panel, &MenuPanel::pressed, this, &Home::menuPanelClick);
+        panels[m] = panel;
+    }
+    m_mpanels = panels;
+    for (qsizetype m = 0; m < m_mpanels.size(); ++m)
+        m_mpanels.at(m)->placeAt(_menuTLWidth * qreal(m));
+    if (!m_mpanels.isEmpty())
+        m_mpanels.first()->setActive(true);
 }
 
 void Home::homePageResize()
 {
-    m_background->setRect(0, 0, Osmira3::DStageWidth, Osmira3::DStageHeight);
+    const qreal w = Osmira3::DStageWidth;
+    const qreal h = Osmira3::DStageHeight;
+    m_backdrop->setRect(0, 0, w, h);
+    layOutColumn(h);
+    layOutTopBar(w);
+    const qreal hw = columnWidth();
+    m_menuPanel->setClipPath(
+        nav::Group::roundedRect(QRectF(0, 0, w - hw - 55, h - 70), ROUND_RECT_ELLIPSE));
+    if (m_mpanels.isEmpty())
+        return;
+    const qreal n = m_mpanels.size();
+    const qreal p = w - hw - 75 - n * _menuTLWidth + _menuTLWidth;
+    for (qsizetype m = 0; m < m_mpanels.size(); ++m) {
+        MenuPanel* panel = m_mpanels.at(m);
+        panel->setInitW(p);
+        panel->mpanelResize();
+        const qreal slot = _menuTLWidth * qreal(m);
+        panel->placeAt(panel->hideFlag() ? slot - p + _menuTLWidth : slot);
+    }
+}
+
+void Home::layOutColumn(qreal stageHeight)
+{
+    m_logo->setY(10);
+    m_welcome->setY(m_logo->y() + m_logo->height() + 30);
+    m_desc->setY(m_welcome->y() + m_welcome->height() + 20);
+    m_instr->setY(m_desc->y() + m_desc->height() + 20);
+    m_cprt->setY(roundHalfUp(stageHeight - m_hcontent->y() - m_cprt->height() - 3) - 50);
+    const qreal linksY = m_cprt->y() + m_cprt->height() + 20;
+    for (qsizetype i = 0; i < m_smallLinks.size(); ++i) {
+        TextField* link = m_smallLinks.at(i);
+        link->setY(linksY);
+        if (i > 0 && i < 3) {
+            const TextField* before = m_smallLinks.at(i - 1);
+            link->setX(before->x() + before->width() + 3);
+        }
+    }
+}
+
+void Home::layOutTopBar(qreal stageWidth)
+{
+    m_tbarBackground->setSize({stageWidth, m_tbarBackground->height()});
+    qreal x = stageWidth;
+    for (qsizetype i = m_tbarLinks.size() - 1; i >= 0; --i) {
+        nav::LinkItem* item = m_tbarLinks.at(i);
+        x = (i == m_tbarLinks.size() - 1) ? stageWidth - item->width() - 10 : x - item->width() - 5;
+        item->setX(x);
+    }
+}
+
+void Home::menuPanelClick(MenuPanel* pressed)
+{
+    const qsizetype k = m_mpanels.indexOf(pressed);
+    if (k < 0)
+        return;
+    for (qsizetype i = 0; i < m_mpanels.size(); ++i) {
+        MenuPanel* panel = m_mpanels.at(i);
+        if (i < k && !panel->hideFlag()) {
+            panel->setHideFlag(true);
+            panel->hide();
+        } else if (i >= k && panel->hideFlag()) {
+            panel->setHideFlag(false);
+            panel->show();
+        }
+        panel->setActive(i == k);
+    }
+}
+
+const Home::TopBarLink* Home::getlinkObj(const QString& name) const
+{
+    for (const TopBarLink& record : m_tbarLinksContent) {
+        if (record.name == name)
+            return &record;
+    }
+    return nullptr;
+}
+
+void Home::onTopBarPress(const QString& itemName)
+{
+    const TopBarLink* record = getlinkObj(itemName);
+    App* app = Osmira3::appOjbect;
+    if (!record || !app)
+        return;
+    if (record->url == u"AX")
+        app->homeHandler(App::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
+    else if (record->url == u"index")
+        app->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
+    else if (record->url == u"help")
+        app->homeHandler(App::SHOW_HELP);
+}
+
+void Home::onLinkEvent(TextField*, const QString& name)
+{
+    if (name == u"legal")
+        nav::WebPage::open(this, Settings::LEGAL_NOTICE);
+    else if (name == u"privacy")
+        nav::WebPage::open(this, Settings::PRIVACY_POLICY);
+    else if (name == u"permissions")
+        nav::WebPage::open(this, Settings::PERMISSIONS);
+    else if (name == u"credits" && Osmira3::appOjbect)
+        Osmira3::appOjbect->homeHandler(App::SHOW_CREDITS);
+}
+
+void Home::addSplashScreen()
+{
+    m_splashScreen = new OsmiraSplashScreen(this);
+    m_splashScreen->setObjectName(QStringLiteral("splash_mc"));
+    Clock::singleShot(SPLASH_DELAY_MS, m_splashScreen, [this] { fadeSplash(); });
+}
+
+void Home::fadeSplash()
+{
+    auto* fade = new QPropertyAnimation(m_splashScreen, "opacity", m_splashScreen);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setDuration(Clock::ms(SPLASH_FADE_MS));
+    fade->setEasingCurve(QEasingCurve::OutExpo);
+    connect(fade, &QPropertyAnimation::finished, m_splashScreen,
+            [splash = m_splashScreen] { splash->deleteLater(); });
+    fade->start();
 }

@@ -1,27 +1,89 @@
 #pragma once
 
 #include "app/Common.h"
+#include "nav/OsmiraSplashScreen.h"
 
 #include <QDomDocument>
+#include <QList>
+#include <QPointer>
 
+class Asset;
+class MenuPanel;
 class QGraphicsRectItem;
+class TextField;
+namespace nav {
+class Group;
+class LinkItem;
+} // namespace nav
 
-// The home page: the screen in front whenever no activity is shown.
+// The first screen, and where every breadcrumb "Home" leads: a header bar with its links, a
+// column with the logo and the welcome texts, and one module panel per module as an accordion.
 class Home : public Common
 {
     Q_OBJECT
 
 public:
+    struct TopBarLink
+    {
+        QString name;
+        QString value;
+        QString url;
+        bool na = false;
+    };
+
+    static constexpr qreal _menuTLWidth = 70;
+    static constexpr qreal ROUND_RECT_ELLIPSE = 18;
+    static constexpr int SPLASH_DELAY_MS = 2000;
+    static constexpr int SPLASH_FADE_MS = 2000;
+    static inline const QString COPYRIGHT =
+        QStringLiteral("© 2025 Osmira Learning. All rights reserved.");
+
     explicit Home(QGraphicsItem* parent = nullptr);
     ~Home() override;
 
     void setData(const QDomDocument& catalogue);
     void homePageResize();
+    // The accordion: a press anywhere on a panel opens it and folds those before it.
+    void menuPanelClick(MenuPanel* pressed);
+
+    const TopBarLink* getlinkObj(const QString& name) const;
+    const QList<TopBarLink>& tbarLinksContent() const { return m_tbarLinksContent; }
+    const QList<nav::LinkItem*>& tbarLinks() const { return m_tbarLinks; }
+    nav::Group* tbar() const { return m_tbar; }
+    nav::Group* hcontent() const { return m_hcontent; }
+    nav::Group* menuPanel_mc() const { return m_menuPanel; }
+    const QList<MenuPanel*>& mpanels() const { return m_mpanels; }
+    OsmiraSplashScreen* splashScreen() const { return m_splashScreen; }
+    // The width of the left column: its widest item.
+    qreal columnWidth() const;
+
+protected:
+    void onLinkEvent(TextField* field, const QString& name) override;
 
 private:
-    void buildModuleList();
+    void buildTopBar();
+    void buildColumn();
+    TextField* addColumnText(const QString& name, const QString& markup, bool multiLine,
+                             qreal minHeight = 0);
+    void layOutColumn(qreal stageHeight);
+    void layOutTopBar(qreal stageWidth);
+    void addSplashScreen();
+    void fadeSplash();
+    void onTopBarPress(const QString& itemName);
 
-    QDomDocument m_catalogue;
-    QGraphicsRectItem* m_background = nullptr;
-    QGraphicsObject* m_modules = nullptr;
+    QGraphicsRectItem* m_backdrop = nullptr;
+    QList<TopBarLink> m_tbarLinksContent;
+    QList<nav::LinkItem*> m_tbarLinks;
+    nav::Group* m_tbar = nullptr;
+    Asset* m_tbarBackground = nullptr;
+    nav::Group* m_hcontent = nullptr;
+    Asset* m_logo = nullptr;
+    TextField* m_welcome = nullptr;
+    TextField* m_desc = nullptr;
+    TextField* m_instr = nullptr;
+    TextField* m_cprt = nullptr;
+    QList<TextField*> m_smallLinks;
+    nav::Group* m_menuPanel = nullptr;
+    QList<MenuPanel*> m_mpanels;
+    QPointer<OsmiraSplashScreen> m_splashScreen;
 };

@@ -1,20 +1,62 @@
 #pragma once
 
 #include "app/Common.h"
+#include "app/LinkRecord.h"
 
 #include <QDomDocument>
+#include <QList>
 
-// The index page: the whole catalogue in columns.
+class TextField;
+namespace nav {
+class Group;
+class LinkItem;
+} // namespace nav
+
+// The index page: every module, system and region of the catalogue in columns; each entry that
+// opens is a link that hands on the same record as its module panel.
 class Index : public Common
 {
     Q_OBJECT
 
 public:
+    static constexpr qreal COLUMN_GAP = 35;
+    static constexpr qreal MODULE_WIDTH = 200;
+    static constexpr qreal REGION_INDENT = 20;
+
     explicit Index(QGraphicsItem* parent = nullptr);
 
     void setXMLData(const QDomDocument& catalogue);
     void resizeIdx();
 
+    qreal maxHeight() const { return m_maxHeight; }
+    nav::Group* title_mc() const { return m_titleView; }
+    TextField* title_tf() const { return m_title; }
+    nav::Group* entries() const { return m_entries; }
+    const QList<TextField*>& moduleFields() const { return m_moduleFields; }
+    const QList<nav::LinkItem*>& items() const { return m_items; }
+
 private:
-    QDomDocument m_catalogue;
+    struct Cursor
+    {
+        qreal x = 0;
+        qreal y = 0;
+        qreal widest = 0;
+    };
+
+    void defineSheets();
+    void startColumn(Cursor& at) const;
+    void placeModule(const QDomElement& mod, bool first, Cursor& at);
+    void placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& at);
+    void placeRegion(const QDomElement& reg, const QDomElement& sys, const QDomElement& mod,
+                     Cursor& at);
+    nav::LinkItem* addItem(const QString& name, QPointF pos);
+    void makeLink(nav::LinkItem* item, const LinkRecord& record);
+    qreal columnTop() const;
+
+    qreal m_maxHeight = 0;
+    nav::Group* m_titleView = nullptr;
+    TextField* m_title = nullptr;
+    nav::Group* m_entries = nullptr;
+    QList<TextField*> m_moduleFields;
+    QList<nav::LinkItem*> m_items;
 };

@@ -1,33 +1,104 @@
 #include "Shell.h"
 
+#include "app/Alert.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
+#include "nav/Group.h"
 #include "nav/Index.h"
+#include "nav/LinkItem.h"
 #include "nav/OsmiraImageScroller.h"
+#include "nav/SearchInput.h"
 #include "search/Search.h"
 #include "util/FileLoader.h"
+#include "util/TextField.h"
 #include "util/Xml.h"
 
+#include <QBrush>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPen>
+
+namespace {
+
+const QString CRUMB_SHEET = QStringLiteral("crumbLink");
+const QString TBAR_SHEET = QStringLiteral("tbarLink");
+const QString HOME_CRUMB = QStringLiteral("<p><u>Home</u></p>");
+const QString CRUMB_SEPARATOR = QStringLiteral("<p>&gt;</p>");
+
+QString underlined(const QString& value)
+{
+    return QStringLiteral("<p><u>%1</u></p>").arg(value);
+}
+
+QString bold(const QString& value)
+{
+    return QStringLiteral("<p><b>%1</b></p>").arg(value);
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
 
 Shell::Shell(QGraphicsItem* parent)
     : Common(parent)
 {
     Osmira3::shellObject = this;
+    defineSheets();
+    // The start-up artwork lies under every screen; the shell covers it.
+    m_backdrop = new QGraphicsRectItem(this);
+    m_backdrop->setBrush(Qt::white);
+    m_backdrop->setPen(Qt::NoPen);
     buildPages();
     buildHeader();
     shellResize();
     loadRotationList();
+    m_currentModule.reset();
+    m_firstSearchClick = true;
+    m_alert = std::make_unique<Alert>();
+    m_alert->setObjectName(QStringLiteral("alert_mc"));
+    m_alert->setRetCallObj(this);
 }
 
 Shell::~Shell()
 {
+    removeWarning();
     if (Osmira3::shellObject == this)
         Osmira3::shellObject = nullptr;
+}
+
+void Shell::defineSheets()
+{
+    const QString verdana = QStringLiteral("Verdana");
+    const QString aux = QStringLiteral("shellAuxlink");
+    TM().newStyle(aux, QStringLiteral("p"),
+                  {.fontFamily = verdana, .fontSize = 18, .color = QColor(color4)});
+    TM().newStyle(aux, QStringLiteral("b"), {.bold = true});
+    TM().newStyle(
+        CRUMB_SHEET, QStringLiteral("p"),
+        {.fontFamily = QStringLiteral("Myriad Pro"), .fontSize = 16, .color = QColor(color7)});
+    TM().newStyle(CRUMB_SHEET, QStringLiteral("b"), {.bold = true});
+    TM().newStyle(CRUMB_SHEET, QStringLiteral("u"), {.underline = true});
+    TM().newStyle(CRUMB_SHEET, QStringLiteral("over"), {.color = QColor(0x00B2B2)});
+    TM().newStyle(TBAR_SHEET, QStringLiteral("p"),
+                  {.fontFamily = verdana, .fontSize = 16, .color = QColor(color1)});
+    TM().newStyle(TBAR_SHEET, QStringLiteral("b"), {.bold = true});
+    TM().newStyle(TBAR_SHEET, QStringLiteral("i"), {.italic = true});
+    TM().newStyle(TBAR_SHEET, QStringLiteral("u"), {.underline = true});
+    TM().newStyle(TBAR_SHEET, QStringLiteral("over"), {.color = QColor(0xFFFFFF)});
 }
 
 void Shell::buildPages()
@@ -35,11 +106,16 @@ void Shell::buildPages()
     m_display = new nav::Display(this);
     m_display->setObjectName(QStringLiteral("display_mc"));
     m_display->hide();
+    const qreal pageHeight = Osmira3::DStageHeight - SHELL_HEADERBAR_HEIGHT;
     m_help = new OsmiraImageScroller(this);
     m_help->setObjectName(QStringLiteral("help_mc"));
+    m_help->drawBackground(Osmira3::DStageWidth, pageHeight);
+    m_help->addImage(QStringLiteral("Help"));
     m_help->hide();
     m_credits = new OsmiraImageScroller(this);
     m_credits->setObjectName(QStringLiteral("credits_mc"));
+    m_credits->drawBackground(Osmira3::DStageWidth, pageHeight);
+    m_credits->addImage(QStringLiteral("Credits"));
     m_credits->hide();
     m_ax = new ThreeDAnimation(this);
     m_ax->setObjectName(QStringLiteral("threeD_mc"));
@@ -54,29 +130,109 @@ void Shell::buildHeader()
     m_headerBar = AssetFactory::create(QStringLiteral("menuBarBkg"), this);
     m_logo = AssetFactory::create(QStringLiteral("menuBarLogo"), this);
     m_search = std::make_unique<Search>();
-    m_headerGroup = new Common(this);
-    m_headerGroup->setObjectName(QStringLiteral("header_mc"));
+    m_headerGroup = new nav::Group(QStringLiteral("header_mc"), this);
     m_headerGroup->setPos(18, 5);
-    m_newSearch = AssetFactory::create(QStringLiteral("SearchIcon"), m_headerGroup);
+    buildBreadcrumb();
+    buildHeaderLinks();
+    buildSearchField();
+}
+
+void Shell::buildBreadcrumb()
+{
+    for (int n = 1; n <= CRUMB_COUNT; ++n) {
+        auto* item = new nav::LinkItem(TM(), QStringLiteral("crumb%1_mc").arg(n),
+                                       QStringLiteral("crumtrail_tf%1").arg(n), {0, 0}, CRUMB_SHEET,
+                                       m_headerGroup);
+        item->setPos(100, 10);
+        connect(item, &nav::LinkItem::pressed, this, &Shell::onCrumbPress);
+        m_crumbs.at(size_t(n - 1)) = item;
+    }
+}
+
+nav::LinkItem* Shell::addHeaderLink(const QString& name, const QString& labelName,
+                                    const QString& label)
+{
+    auto* item = new nav::LinkItem(TM(), name, labelName, {5, 0}, TBAR_SHEET, m_headerLinks);
+    item->setMarkup(bold(label));
+    item->fitHitArea();
+    item->setLinked(true, false);
+    return item;
+}
+
+void Shell::buildHeaderLinks()
+{
+    m_headerLinks = new nav::Group(QStringLiteral("auxlinks_mc"), m_headerGroup);
+    m_headerLinks->setY(10);
+    m_helpLink = addHeaderLink(QStringLiteral("auxlinks_help_mc"), QStringLiteral("help_tf"),
+                               QStringLiteral("Help"));
+    m_helpLink->setLinked(true, true);
+    // The sheet has no "act" style: under the pointer the label just loses its bold.
+    m_helpLink->setHoverMarkup(QStringLiteral("<p><act>Help</act></p>"),
+                               QStringLiteral("<p>Help</p>"));
+    m_indexLink = addHeaderLink(QStringLiteral("indexLink"), QStringLiteral("indexLinkText"),
+                                QStringLiteral("Index"));
+    m_animationsLink =
+        addHeaderLink(QStringLiteral("animationsLink"), QStringLiteral("animationsLinkText"),
+                      QStringLiteral("Animations"));
+    m_helpLink->setX(Osmira3::DStageWidth - m_helpLink->width() - 40);
+    m_indexLink->setX(m_helpLink->x() - m_indexLink->width() - 10);
+    m_animationsLink->setX(m_indexLink->x() - m_animationsLink->width() - 10);
+    connect(m_helpLink, &nav::LinkItem::pressed, this, [] {
+        if (App* app = Osmira3::appOjbect)
+            app->homeHandler(App::SHOW_HELP);
+    });
+    connect(m_indexLink, &nav::LinkItem::pressed, this, [] {
+        if (App* app = Osmira3::appOjbect)
+            app->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
+    });
+    connect(m_animationsLink, &nav::LinkItem::pressed, this, [] {
+        if (App* app = Osmira3::appOjbect)
+            app->homeHandler(App::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
+    });
+
+    m_newSearch = AssetFactory::create(QStringLiteral("SearchIcon"), m_headerLinks);
     m_newSearch->setObjectName(QStringLiteral("newSearchLink"));
-    m_searchField = new Common(m_headerGroup);
-    m_searchField->setObjectName(QStringLiteral("search_w_text"));
-    AssetFactory::create(QStringLiteral("searchfield"), m_searchField);
+    m_newSearch->setInteractive(true, false);
+    m_newSearch->setX(m_animationsLink->x() - 30);
+    connect(m_newSearch, &Asset::pressed, this,
+            [this] { m_searchField->setVisible(!m_searchField->isVisible()); });
+
+    m_volume = new AudioSliderassets(m_headerLinks);
+    m_volume->setObjectName(QStringLiteral("volume_mc"));
+    m_volume->setPos(m_newSearch->x() - m_volume->boundingRect().width() - 14, -4);
+}
+
+void Shell::buildSearchField()
+{
+    m_searchField = new nav::Group(QStringLiteral("search_w_text"), m_headerGroup);
+    m_searchField->setPos(m_newSearch->x() - 15, 65);
+    Asset* field = AssetFactory::create(QStringLiteral("searchfield"), m_searchField);
+    Asset* box = field->part(QStringLiteral("input_tf"));
+    auto* clip = new nav::Group(QStringLiteral("input_clip"), box);
+    clip->setClipPath(nav::Group::roundedRect(QRectF(QPointF(0, 0), box->size()), 0));
+    m_input = new SearchInput(clip);
+    m_input->setObjectName(QStringLiteral("input_tf"));
+    m_input->setText(SEARCH_PROMPT);
+    m_input->setY((box->height() - m_input->boundingRect().height()) / 2);
+    connect(m_input, &SearchInput::pressed, this, &Shell::onSearchInputPress);
+    connect(m_input, &SearchInput::submitted, this, &Shell::startSearch);
+    m_searchButton = field->part(QStringLiteral("search_btn"));
+    m_searchButton->setInteractive(true);
+    connect(m_searchButton, &Asset::pressed, this, &Shell::startSearch);
     m_searchField->hide();
 }
 
 void Shell::shellResize()
 {
-    if (m_headerBar)
-        m_headerBar->setSize({Osmira3::DStageWidth, SHELL_HEADERBAR_HEIGHT});
-    const qreal iconX = Osmira3::DStageWidth - 300;
-    m_newSearch->setPos(iconX, 10);
-    m_searchField->setPos(iconX - 15, 65);
+    m_backdrop->setRect(0, 0, Osmira3::DStageWidth, Osmira3::DStageHeight);
+    m_headerBar->setSize({Osmira3::DStageWidth, m_headerBar->height()});
     m_display->displayResize();
     if (m_search)
         m_search->resize();
     m_ax->resize3D();
     m_index->resizeIdx();
+    if (m_alertUp)
+        m_alert->resizeArt();
 }
 
 void Shell::loadRotationList()
@@ -129,12 +285,20 @@ void Shell::show(const LinkRecord& record)
     resetShell();
     m_whichLinkClicked.clear();
     m_errorLoad = false;
+    clearCrumbs(CRUMB_COUNT);
+    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
+    setCrumb(2, CRUMB_SEPARATOR, {}, false);
+    QString trail = record.prnVal;
     if (record.pprnVal) {
+        trail = *record.pprnVal + QStringLiteral(" : ") + record.prnVal;
         m_whichLinkClicked = record.prnVal;
         m_currentModule = *record.pprnVal;
     } else {
         m_currentModule = record.prnVal;
     }
+    setCrumb(3, underlined(trail), trail, true);
+    setCrumb(4, CRUMB_SEPARATOR, {}, false);
+    setCrumb(5, bold(record.value), record.value, false);
     m_params = record;
     m_actList = Xml::childElements(record.node, QStringLiteral("act"));
     startActivityLoads();
@@ -189,34 +353,38 @@ void Shell::buildActivityPage()
     m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML);
 }
 
-void Shell::showPage(QGraphicsObject* page)
+void Shell::showPage(QGraphicsObject* page, const QString& name)
 {
     m_display->hide();
     m_searchField->hide();
+    clearCrumbs(CRUMB_COUNT);
+    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
+    setCrumb(2, CRUMB_SEPARATOR, {}, false);
+    setCrumb(3, bold(name), name, false);
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
 }
 
 void Shell::showAxPage()
 {
-    showPage(m_ax);
+    showPage(m_ax, QStringLiteral("3D Animations"));
 }
 
 void Shell::showIdxPage()
 {
-    showPage(m_index);
+    showPage(m_index, QStringLiteral("Index"));
 }
 
 void Shell::showHelp()
 {
     m_index->hide();
-    showPage(m_help);
+    showPage(m_help, QStringLiteral("Help"));
 }
 
 void Shell::showCredits()
 {
     m_index->hide();
-    showPage(m_credits);
+    showPage(m_credits, QStringLiteral("Credits"));
 }
 
 void Shell::switchOffAx()
@@ -249,9 +417,11 @@ void Shell::resetShell()
     m_qzXML.reset();
     m_labXML.reset();
     m_animXML.reset();
-    if (m_display->isVisible())
+    // The tab host's own flag: routing may have hidden the whole shell already.
+    if (m_display->isVisibleTo(this))
         m_display->resetDisp();
     m_display->hide();
+    clearCrumbs(3);
     detachSearch();
     m_firstSearchClick = true;
 }
@@ -271,4 +441,158 @@ void Shell::detachSearch()
     m_search->setParentItem(nullptr);
     if (QGraphicsScene* s = m_search->scene())
         s->removeItem(m_search.get());
+}
+
+void Shell::goToHome()
+{
+    killLeaderLines();
+    if (App* app = Osmira3::appOjbect)
+        app->homeHandler(App::TO_HOME);
+}
+
+void Shell::killLeaderLines()
+{
+    m_display->killLeaderLines();
+}
+
+QString Shell::getQuizLabSummaryName() const
+{
+    return crumb(5)->markup();
+}
+
+void Shell::setCrumb(int n, const QString& markup, const QString& value, bool linked)
+{
+    nav::LinkItem* item = crumb(n);
+    item->setMarkup(markup);
+    item->setValue(value);
+    item->setLinked(linked);
+    item->setHoverMarkup(linked ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(value)
+                                : QString(),
+                         linked ? underlined(value) : QString());
+    chainCrumbs();
+}
+
+void Shell::clearCrumbs(int last)
+{
+    for (int n = 1; n <= last; ++n)
+        setCrumb(n, {}, {}, false);
+}
+
+void Shell::chainCrumbs()
+{
+    qreal x = 0;
+    for (nav::LinkItem* item : m_crumbs) {
+        item->label()->setX(x);
+        item->fitHitArea();
+        const qreal width = item->label()->width();
+        // Fields measure their text alone; a small gutter keeps the trail from running together.
+        x += width > 0 ? width + CRUMB_GUTTER : 0;
+    }
+}
+
+void Shell::onCrumbPress()
+{
+    if (m_dontPromptAlertAgain) {
+        m_dontPromptAlertAgain = false;
+        leaveToHome();
+        return;
+    }
+    if (!m_display->IfQuizOpen())
+        leaveToHome();
+}
+
+void Shell::leaveToHome()
+{
+    clearCrumbs(CRUMB_COUNT);
+    killLeaderLines();
+    if (App* app = Osmira3::appOjbect)
+        app->homeHandler(App::TO_HOME);
+}
+
+void Shell::onSearchInputPress()
+{
+    if (!m_firstSearchClick)
+        return;
+    m_firstSearchClick = false;
+    m_input->setText({});
+}
+
+void Shell::startSearch()
+{
+    const QString text = m_input->text();
+    if (text.isEmpty())
+        return;
+    if (!m_dontPromptAlertAgain && m_display->isQuizOrLabActive()) {
+        m_input->clearFocus();
+        showWarning();
+        return;
+    }
+    runSearch(text);
+}
+
+QString Shell::moduleCode(const std::optional<QString>& moduleTitle)
+{
+    static const QList<std::pair<QString, QString>> codes = {
+        {QStringLiteral("Human Cadaver"), QStringLiteral("A")},
+        {QStringLiteral("Anatomical Models"), QStringLiteral("M")},
+        {QStringLiteral("Histology"), QStringLiteral("H")},
+        {QStringLiteral("Cat (including Sheep Organs and Cow Eyes)"), QStringLiteral("C")},
+        {QStringLiteral("Fetal Pig"), QStringLiteral("P")},
+    };
+    for (const auto& [title, code] : codes) {
+        if (moduleTitle && *moduleTitle == title)
+            return code;
+    }
+    return QStringLiteral("A");
+}
+
+void Shell::runSearch(const QString& input)
+{
+    const QString term = trimSpaces(input);
+    if (term.isEmpty())
+        return;
+    const QString code = moduleCode(m_currentModule);
+    killLeaderLines();
+    const App* app = Osmira3::appOjbect;
+    if (!app)
+        return;
+    const QList<QDomElement> modules =
+        Xml::childElements(app->xData().documentElement(), QStringLiteral("mod"));
+    const auto mod = std::find_if(modules.cbegin(), modules.cend(), [&code](const QDomElement& m) {
+        return m.attribute(QStringLiteral("id")) == code;
+    });
+    if (mod == modules.cend())
+        return;
+    m_searchTerm = term;
+    m_searchModule = *mod;
+    // Re-attached, so that it comes in front of every other child.
+    detachSearch();
+    m_search->setParentItem(this);
+    shellResize();
+}
+
+void Shell::showWarning()
+{
+    m_alert->setData(nav::Display::WARNING_TITLE, nav::Display::WARNING_TEXT, true);
+    m_alert->setParentItem(this);
+    m_alertUp = true;
+}
+
+void Shell::removeWarning()
+{
+    m_alertUp = false;
+    if (!m_alert || !m_alert->parentItem())
+        return;
+    m_alert->setParentItem(nullptr);
+    if (QGraphicsScene* s = m_alert->scene())
+        s->removeItem(m_alert.get());
+}
+
+void Shell::closeAlertBox(bool confirmed)
+{
+    removeWarning();
+    if (!confirmed)
+        return;
+    m_dontPromptAlertAgain = true;
+    runSearch(m_input->text());
 }

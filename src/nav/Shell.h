@@ -1,31 +1,43 @@
 #pragma once
 
+#include "app/AlertOwner.h"
 #include "app/Common.h"
 #include "app/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class Alert;
 class Asset;
-namespace nav {
-class Display;
-}
+class AudioSliderassets;
 class FileLoader;
 class Index;
 class OsmiraImageScroller;
+class QGraphicsRectItem;
 class Search;
+class SearchInput;
 class ThreeDAnimation;
+namespace nav {
+class Display;
+class Group;
+class LinkItem;
+} // namespace nav
 
-// The screen behind everything but the home page: a header bar and one page at a time below it.
-class Shell : public Common
+// The screen behind everything but the home page: a header bar with the logo, the breadcrumb
+// trail, the header links and the search field, and one page at a time below it.
+class Shell : public Common, public AlertOwner
 {
     Q_OBJECT
 
 public:
     static constexpr qreal PAGE_Y = SHELL_HEADERBAR_HEIGHT + 6;
+    static constexpr int CRUMB_COUNT = 5;
+    static constexpr qreal CRUMB_GUTTER = 4;
+    static inline const QString SEARCH_PROMPT = QStringLiteral("Search this module");
 
     explicit Shell(QGraphicsItem* parent = nullptr);
     ~Shell() override;
@@ -44,21 +56,45 @@ public:
     void resetShell();
     void destroyAndResetSearch();
     void shellResize();
+    // After the user confirmed leaving an activity.
+    void goToHome();
+    void killLeaderLines();
+    // The fifth breadcrumb item's markup: the open entry's title in bold.
+    QString getQuizLabSummaryName() const;
+    void closeAlertBox(bool confirmed) override;
 
     Asset* newSearch() const { return m_newSearch; }
-    QGraphicsObject* searchField() const { return m_searchField; }
+    nav::Group* searchField() const { return m_searchField; }
+    SearchInput* searchInput() const { return m_input; }
+    Asset* searchButton() const { return m_searchButton; }
     Index* index_mc() const { return m_index; }
     nav::Display* display() const { return m_display; }
     OsmiraImageScroller* helpPage() const { return m_help; }
     OsmiraImageScroller* creditsPage() const { return m_credits; }
     ThreeDAnimation* axPage() const { return m_ax; }
+    AudioSliderassets* volume() const { return m_volume; }
     // The search page, whether shown (a child) or not.
     Search* searchPage() const { return m_search.get(); }
+    Alert* alert() const { return m_alert.get(); }
+    bool alertUp() const { return m_alertUp; }
+    bool dontPromptAlertAgain() const { return m_dontPromptAlertAgain; }
+    // Breadcrumb item n, from 1.
+    nav::LinkItem* crumb(int n) const { return m_crumbs.at(size_t(n - 1)); }
+    nav::LinkItem* helpLink() const { return m_helpLink; }
+    nav::LinkItem* indexLink() const { return m_indexLink; }
+    nav::LinkItem* animationsLink() const { return m_animationsLink; }
 
+    const LinkRecord& params() const { return m_params; }
     const QString& whichLinkClicked() const { return m_whichLinkClicked; }
     const std::optional<QString>& currentModule() const { return m_currentModule; }
     const QStringList& rotateImgs() const { return m_rotateImgs; }
     const QStringList& roateImgsLink() const { return m_roateImgsLink; }
+    // The term and module of the search last run.
+    const QString& searchTerm() const { return m_searchTerm; }
+    const QDomElement& searchModule() const { return m_searchModule; }
+
+    // The module code searched for the current module's title.
+    static QString moduleCode(const std::optional<QString>& moduleTitle);
 
 private:
     enum class ActKind
@@ -70,8 +106,14 @@ private:
     };
     static ActKind kindOf(const QString& text);
 
+    void defineSheets();
     void buildPages();
     void buildHeader();
+    void buildBreadcrumb();
+    void buildHeaderLinks();
+    void buildSearchField();
+    nav::LinkItem* addHeaderLink(const QString& name, const QString& labelName,
+                                 const QString& label);
     void loadRotationList();
     void onRotationListLoaded(const QByteArray& bytes);
     void startActivityLoads();
@@ -79,9 +121,22 @@ private:
     void onActivityFailed();
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
-    void showPage(QGraphicsObject* page);
+    void showPage(QGraphicsObject* page, const QString& name);
     void detachSearch();
 
+    void setCrumb(int n, const QString& markup, const QString& value, bool linked);
+    void clearCrumbs(int last);
+    void chainCrumbs();
+    void onCrumbPress();
+    void leaveToHome();
+
+    void onSearchInputPress();
+    void startSearch();
+    void runSearch(const QString& input);
+    void showWarning();
+    void removeWarning();
+
+    QGraphicsRectItem* m_backdrop = nullptr;
     nav::Display* m_display = nullptr;
     OsmiraImageScroller* m_help = nullptr;
     OsmiraImageScroller* m_credits = nullptr;
@@ -90,9 +145,18 @@ private:
     Asset* m_headerBar = nullptr;
     Asset* m_logo = nullptr;
     std::unique_ptr<Search> m_search;
-    Common* m_headerGroup = nullptr;
+    nav::Group* m_headerGroup = nullptr;
+    std::array<nav::LinkItem*, CRUMB_COUNT> m_crumbs{};
+    nav::Group* m_headerLinks = nullptr;
+    nav::LinkItem* m_helpLink = nullptr;
+    nav::LinkItem* m_indexLink = nullptr;
+    nav::LinkItem* m_animationsLink = nullptr;
     Asset* m_newSearch = nullptr;
-    Common* m_searchField = nullptr;
+    AudioSliderassets* m_volume = nullptr;
+    nav::Group* m_searchField = nullptr;
+    SearchInput* m_input = nullptr;
+    Asset* m_searchButton = nullptr;
+    std::unique_ptr<Alert> m_alert;
 
     LinkRecord m_params;
     QList<QDomElement> m_actList;
@@ -105,8 +169,12 @@ private:
     bool m_alreadyCalled = false;
     bool m_errorLoad = false;
     bool m_firstSearchClick = true;
+    bool m_dontPromptAlertAgain = false;
+    bool m_alertUp = false;
     QString m_whichLinkClicked;
     std::optional<QString> m_currentModule;
+    QString m_searchTerm;
+    QDomElement m_searchModule;
 
     std::unique_ptr<FileLoader> m_rotationLoader;
     QStringList m_rotateImgs;

@@ -1,0 +1,106 @@
+#include "HotspotLabel.h"
+
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "util/TextField.h"
+#include "util/TextManager.h"
+
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+#include <QTextDocument>
+
+namespace {
+
+const QString FIELD_NAME = QStringLiteral("label_tf");
+
+} // namespace
+
+HotspotLabel::HotspotLabel(const QString& id, const QString& an, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_id(id)
+    , m_an(an)
+{
+    setObjectName(QStringLiteral("hs_%1_label_mc").arg(id));
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void HotspotLabel::build(TextManager& tm, const QString& sheet, const QString& name,
+                         const Artwork::LabelAnchor& anchor, bool withIcon)
+{
+    const QString markup = QStringLiteral("<p>%1</p>").arg(name);
+    if (anchor.multiline) {
+        m_field =
+            tm.newMultiLineTF(this, FIELD_NAME, 0, 0, 0, anchor.width + MULTILINE_EXTRA, 0, sheet);
+    } else {
+        m_field = tm.newSingleLineTF(this, FIELD_NAME, 0, 0, 0, sheet);
+    }
+    m_field->setMarkup(markup);
+    if (withIcon) {
+        m_icon = AssetFactory::create(QStringLiteral("AnimationIcon"), this);
+        if (m_icon) {
+            m_icon->setObjectName(QStringLiteral("icon_mc"));
+            m_icon->setPos(m_field->width(), ICON_Y);
+        }
+    }
+    tidy(tm, sheet, markup);
+    updateRect();
+}
+
+void HotspotLabel::tidy(TextManager& tm, const QString& sheet, const QString& markup)
+{
+    const bool multiLine = m_field->kind() == TextField::Kind::MultiLine;
+    if (multiLine && m_field->height() < ONE_LINE_HEIGHT) {
+        delete m_field;
+        m_field = tm.newSingleLineTF(this, FIELD_NAME, 0, 0, 0, sheet);
+        m_field->setMarkup(markup);
+    }
+    if (!m_icon)
+        return;
+    const bool stillMultiLine = m_field->kind() == TextField::Kind::MultiLine;
+    const qreal textRight = stillMultiLine ? m_field->document()->idealWidth() : m_field->width();
+    m_icon->setPos(textRight + ICON_GAP, ICON_Y);
+    m_icon->show();
+}
+
+void HotspotLabel::updateRect()
+{
+    prepareGeometryChange();
+    QRectF rect(QPointF(0, 0), QSizeF(m_field->width(), m_field->height()));
+    if (m_icon)
+        rect |= QRectF(m_icon->pos(), m_icon->size());
+    m_rect = rect;
+}
+
+void HotspotLabel::setInteractive(bool interactive)
+{
+    setAcceptHoverEvents(interactive);
+    setAcceptedMouseButtons(interactive ? Qt::LeftButton : Qt::NoButton);
+    if (interactive)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void HotspotLabel::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    Q_EMIT rollOver(m_id);
+}
+
+void HotspotLabel::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    Q_EMIT rollOut(m_id);
+}
+
+void HotspotLabel::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    Q_EMIT pressed(m_id);
+}
+
+void HotspotLabel::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    // The second press of a double-click arrives only as this event: it presses again first.
+    event->accept();
+    Q_EMIT pressed(m_id);
+    Q_EMIT doubleClicked(m_id);
+}

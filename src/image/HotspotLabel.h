@@ -1,0 +1,67 @@
+#pragma once
+
+#include "image/Artwork.h"
+
+#include <QGraphicsObject>
+
+class Asset;
+class TextField;
+class TextManager;
+
+// The label of one structure ("hs_{id}_label_mc"): its name in the field "label_tf" and, for a
+// structure with an animation, the icon "icon_mc". It takes pointer events as a whole.
+class HotspotLabel : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    // A multi-line label is this much wider than its anchor's text.
+    static constexpr qreal MULTILINE_EXTRA = 24;
+    // A field lower than this holds one line.
+    static constexpr qreal ONE_LINE_HEIGHT = 25;
+    static constexpr qreal ICON_GAP = 5;
+    static constexpr qreal ICON_Y = 1;
+
+    HotspotLabel(const QString& id, const QString& an, QGraphicsItem* parent = nullptr);
+
+    QString id() const { return m_id; }
+    QString an() const { return m_an; }
+
+    // Makes the field with the structure's name in the sheet, and the icon when asked, then
+    // tidies: a multi-line field whose text fits on one line becomes single-line.
+    void build(TextManager& tm, const QString& sheet, const QString& name,
+               const Artwork::LabelAnchor& anchor, bool withIcon);
+
+    TextField* field() const { return m_field; }
+    Asset* icon() const { return m_icon; }
+    // The label view's width: its field and its icon.
+    qreal width() const { return m_rect.width(); }
+
+    // Self-review mode: the label reacts to the pointer, with a hand cursor.
+    void setInteractive(bool interactive);
+
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+Q_SIGNALS:
+    void rollOver(const QString& id);
+    void rollOut(const QString& id);
+    void pressed(const QString& id);
+    void doubleClicked(const QString& id);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void tidy(TextManager& tm, const QString& sheet, const QString& markup);
+    void updateRect();
+
+    QString m_id;
+    QString m_an;
+    TextField* m_field = nullptr;
+    Asset* m_icon = nullptr;
+    QRectF m_rect;
+};

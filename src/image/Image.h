@@ -1,0 +1,293 @@
+#pragma once
+
+#include "app/Common.h"
+#include "app/LinkRecord.h"
+#include "image/ArtworkLoader.h"
+#include "image/EnableButtonsEvent.h"
+#include "image/Pronouncer.h"
+
+#include <QDomDocument>
+#include <QEasingCurve>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <optional>
+
+class Artwork;
+class Asset;
+class FileLoader;
+class HotspotItem;
+class LeaderLine;
+class ProgressIndicator;
+class QGraphicsRectItem;
+class QPropertyAnimation;
+class TextField;
+
+// One labelled photograph or micrograph of an activity: it reads the image's data file, loads
+// its artwork, fits it into the image area with its caption, draws the hotspots with their
+// labels and leader lines, and zooms, pans and pronounces. Callers make a fresh view for every
+// image and take "ENABLE_BUTTONS" (once per load) as the sign that it is up or has failed.
+class Image : public Common
+{
+    Q_OBJECT
+    Q_PROPERTY(bool showAllLabels READ showAllLabels WRITE setShowAllLabels)
+
+public:
+    static inline const QString ENABLE_BUTTONS = EnableButtonsEvent::ENABLE_BUTTONS;
+    static inline const QString ARTWORK_EXTENSION = QStringLiteral(".svg");
+    // Makes every desktop artwork request a distinct address.
+    static inline const QString NO_CACHE_QUERY = QStringLiteral("?nf=");
+
+    static constexpr int SELF_REVIEW = 1;
+
+    static constexpr quint32 BORDER_COLOR = 0x41BFBF;
+    static constexpr qreal BORDER_WIDTH = 2;
+    static constexpr quint32 DARK_BACKGROUND = 0x000000;
+    static constexpr quint32 LIGHT_BACKGROUND = 0xFFFFFF;
+    static inline const QStringList WHITE_BACKGROUND_IMAGES{
+        QStringLiteral("A3194"), QStringLiteral("A3200"), QStringLiteral("A3201")};
+
+    static constexpr qreal PROGRESS_X = 5;
+    static constexpr qreal PROGRESS_Y = 5;
+    static constexpr qreal FIELD_Y = 5;
+    static constexpr qreal FIELD_MARGIN = 8;
+    static constexpr qreal ERROR_X = 5;
+    static constexpr qreal ERROR_Y = 5;
+    static constexpr qreal ERROR_WIDTH = 677;
+    static constexpr qreal WIDE_STAGE = 1024;
+    static constexpr qreal WIDE_STAGE_SHIFT = 150;
+    static constexpr qreal FULLSCREEN_LAYOUT_WIDTH = 745;
+    static constexpr qreal FULLSCREEN_LAYOUT_WIDTH_ANDROID = 950;
+    static constexpr qreal INSET_MARGIN = 10;
+    static constexpr qreal INSET_TOP_LIMIT = 300;
+    static constexpr qreal INSET_LEFT_LIMIT = 400;
+    static constexpr qreal ROTATE_MARGIN = 10;
+
+    static constexpr int LAYER_FADE_MS = 250;
+    static constexpr int ARTWORK_FADE_MS = 500;
+    static constexpr int PROGRESS_FADE_MS = 250;
+
+    // Colour classes of the hotspot shapes, by class number.
+    static constexpr std::array<quint32, 5> hsColors{0x99CCFF, 0x0000FF, 0xFF0000, 0xFFDD00,
+                                                     0xFFCC00};
+    static constexpr int MODULE_H_CLASS = 4;
+    // Images whose structures all take class 0.
+    static inline const QStringList SPECIAL_IMAGES{
+        QStringLiteral("H2241"), QStringLiteral("H3029"),  QStringLiteral("H3030"),
+        QStringLiteral("H3031"), QStringLiteral("H2092z"), QStringLiteral("H2093z"),
+        QStringLiteral("H2094z")};
+    static constexpr qreal hsAlphaNorm = 0;
+    static constexpr qreal hsAlphaOver = 0.6;
+    static constexpr quint32 DARK_LINE_COLOR = 0xCCCCCC;
+
+    static constexpr qreal initialScaleUpdate = 1;
+    static constexpr qreal initialScaleUpdateAndroid = 0.75;
+    static constexpr qreal initialScaleUpdateForFullScreen = 0.530775;
+    static constexpr qreal initialScaleUpdateForFullScreenAndroid = 0.450775;
+    static constexpr qreal MAX_ZOOM = 5;
+    static constexpr qreal ZOOM_STEP = 0.2;
+    static constexpr qreal ZOOM_STEP_FULLSCREEN = 0.3;
+
+    // One image of the caller's list.
+    struct Entry
+    {
+        QString id;
+        QString img;
+        QString ot;
+        QString hs;
+        QString t;
+        std::optional<QString> node;
+    };
+
+    enum class GesturePhase
+    {
+        Begin,
+        Update,
+        End
+    };
+
+    explicit Image(QGraphicsItem* parent = nullptr);
+    ~Image() override;
+
+    void setDataSr(const LinkRecord& record, const QDomDocument& set);
+    void setDataQz(const LinkRecord& record, const QList<QDomElement>& questions, int mode);
+    // The flag is accepted and has no effect.
+    void loadImg(int index, bool flag = false);
+    void resizeImageClip();
+    void reScaleDispAssets();
+    void reset();
+
+    bool showAllLabels() const { return m_showAllLabels; }
+    void setShowAllLabels(bool show);
+    void showHotspot();
+    void hideHotspot();
+    bool hasHotspot() const { return m_enabledHotSpot.has_value(); }
+
+    void zoomByButton(bool zoomingOut, bool fullScreen);
+    // One event of a pinch (its horizontal and vertical scale factors) or of a two-finger drag.
+    void gestureZoom(qreal scaleX, qreal scaleY, GesturePhase phase);
+    void gesturePan(qreal dx, qreal dy, GesturePhase phase);
+
+    bool inFullscreenMode() const { return m_inFullscreenMode; }
+    void setInFullscreenMode(bool on) { m_inFullscreenMode = on; }
+
+    int mode() const { return m_mode; }
+    bool isSelfReview() const { return m_mode == SELF_REVIEW; }
+    const QList<Entry>& imagetagsArray() const { return m_entries; }
+    QString mod() const { return m_mod; }
+    quint32 backgroundColor() const { return m_backgroundColor; }
+    bool whiteBackground() const { return m_whiteBackground; }
+    // Labels light on dark: module "A" without a white-background image.
+    bool darkScheme() const;
+    int currentEntry() const { return m_current; }
+    bool loaded() const { return m_loaded; }
+    bool zoomed() const { return m_zoomed; }
+    qreal aspectRatio() const { return m_aspect; }
+    const std::shared_ptr<const Artwork>& artwork() const { return m_artwork; }
+    QString dataAddress() const { return m_dataAddress; }
+    QString artworkAddress() const { return m_artworkAddress; }
+
+    // The extent of the view's content as its parent sees it: the image area with the border's
+    // overhang, and zoomed artwork or shown labels where they reach further.
+    qreal width() const;
+    qreal height() const;
+    // The artwork's horizontal reference: the view's width when the artwork arrived.
+    qreal referenceWidth() const { return m_referenceWidth; }
+    // The image layer's factors: displayed width / reference width, displayed height / natural.
+    qreal scaleX() const;
+    qreal scaleY() const;
+    // Where the artwork is displayed, in the view's coordinates.
+    QRectF artworkRect() const;
+
+    QGraphicsRectItem* background() const { return m_background; }
+    QGraphicsObject* imageLayer() const { return m_imageLayer; }
+    QGraphicsObject* holder() const { return m_holder; }
+    QGraphicsRectItem* border() const { return m_border; }
+    ProgressIndicator* progress() const { return m_progress; }
+    TextField* captionField() const { return m_caption; }
+    TextField* magField() const { return m_mag; }
+    TextField* errorField() const { return m_error; }
+    Asset* rotateButton() const { return m_rotateBtn; }
+    QGraphicsObject* leaderLayer() const { return m_leaderLayer; }
+    QGraphicsObject* labelLayer() const { return m_labelLayer; }
+    QGraphicsObject* inset() const { return m_inset; }
+    Pronouncer& pronouncer() { return m_pronouncer; }
+    // The hotspot items of the loaded image, in the data file's order.
+    const QList<QPointer<HotspotItem>>& hotspotItems() const { return m_hotspots; }
+    HotspotItem* hotspotItem(const QString& id) const;
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+
+Q_SIGNALS:
+    // "ENABLE_BUTTONS": once per load, when the image is up or an error text is shown.
+    void enableButtons();
+    // The rotation button was pressed.
+    void rotationPressed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool sceneEvent(QEvent* event) override;
+
+private:
+    enum class InsetCorner
+    {
+        TopLeft,
+        BottomRight,
+        BottomLeft
+    };
+
+    void defineSheets();
+    void buildLayers();
+    void startCreationFades();
+    void fade(QObject* target, qreal from, qreal to, int ms, QEasingCurve::Type curve);
+    void prepare(const LinkRecord& record, int mode);
+    static Entry entryOf(const QDomElement& element);
+
+    void clearImage();
+    void replaceLayers();
+    void removeArtwork();
+    void removeInset();
+    void requestData(const QString& id);
+    void onDataLoaded(const QByteArray& bytes);
+    QString artworkAddressFor(const QString& id) const;
+    void fillFields(const QDomElement& root);
+    void onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork);
+    void installArtwork();
+    void enableGestures();
+    void processArtwork();
+    void fadeProgress();
+    void onProgressFaded();
+    void fail(const QString& text);
+    void dispatchEnableButtons();
+
+    void fit();
+    QRectF localExtent() const;
+    qreal layoutWidth() const;
+    void drawBackground();
+    void drawBorder();
+    void takeInset();
+    void placeInset();
+
+    void processHotspot(const QDomElement& element, const QStringList& ids);
+    void drawLabel(HotspotItem* item);
+    void addLeader(HotspotItem* item);
+    void drawLeader(HotspotItem* item);
+    void drawShape(HotspotItem* item);
+    int colourClass(const QString& t) const;
+    void connectHotspot(QObject* source);
+    void realign(HotspotItem* item);
+    void reveal(const QString& id);
+    void conceal(const QString& id);
+    void pronounce(const QString& id);
+    QList<HotspotItem*> itemsWithId(const QString& id) const;
+
+    bool zoomStep(bool zoomingOut, bool fullScreen);
+    void gestureBoundary(GesturePhase phase);
+    bool handleGesture(QEvent* event);
+
+    int m_mode = SELF_REVIEW;
+    QList<Entry> m_entries;
+    Entry m_entry;
+    QString m_mod;
+    quint32 m_rootColor = LIGHT_BACKGROUND;
+    quint32 m_backgroundColor = LIGHT_BACKGROUND;
+    bool m_whiteBackground = false;
+    int m_current = -1;
+    bool m_loaded = false;
+    bool m_showAllLabels = false;
+    bool m_inFullscreenMode = false;
+    bool m_zoomed = false;
+    bool m_labelsHiddenForGesture = false;
+    bool m_gesturesOn = false;
+    qreal m_aspect = 0;
+    qreal m_referenceWidth = 0;
+    std::shared_ptr<const Artwork> m_artwork;
+    QDomDocument m_data;
+    QString m_dataId;
+    QString m_dataAddress;
+    QString m_artworkAddress;
+
+    QGraphicsRectItem* m_background = nullptr;
+    QGraphicsObject* m_imageLayer = nullptr;
+    QGraphicsObject* m_holder = nullptr;
+    QGraphicsRectItem* m_border = nullptr;
+    ProgressIndicator* m_progress = nullptr;
+    TextField* m_caption = nullptr;
+    TextField* m_mag = nullptr;
+    TextField* m_error = nullptr;
+    Asset* m_rotateBtn = nullptr;
+    QGraphicsObject* m_leaderLayer = nullptr;
+    QGraphicsObject* m_labelLayer = nullptr;
+    QGraphicsObject* m_inset = nullptr;
+    InsetCorner m_insetCorner = InsetCorner::TopLeft;
+
+    std::unique_ptr<FileLoader> m_dataLoader;
+    ArtworkLoader m_artworkLoader;
+    Pronouncer m_pronouncer;
+    QPointer<QPropertyAnimation> m_progressFade;
+    QList<QPointer<HotspotItem>> m_hotspots;
+    std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
+    QPointer<LeaderLine> m_assessmentLeader;
+};

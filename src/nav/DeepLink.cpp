@@ -1,0 +1,105 @@
+#include "DeepLink.h"
+
+#include "app/App.h"
+#include "app/Common.h"
+#include "app/Osmira3.h"
+#include "util/Xml.h"
+
+#include <cstdio>
+
+namespace nav::DeepLink {
+namespace {
+
+QString titleOf(const QDomElement& element)
+{
+    return Common::getValue(element).value_or(QString());
+}
+
+QString idOf(const QDomElement& element)
+{
+    return element.attribute(QStringLiteral("id"));
+}
+
+LinkRecord systemRecord(const QDomElement& sys, const QDomElement& mod, std::optional<int> image)
+{
+    LinkRecord r;
+    r.value = titleOf(sys);
+    r.node = sys;
+    r.id = idOf(sys);
+    if (!image) {
+        r.prnVal = titleOf(mod);
+        r.prnId = idOf(mod);
+        return r;
+    }
+    // A search hit on a system names the system as its own parent, and always the module.
+    r.prnVal = r.value;
+    r.prnId = r.id;
+    r.pprnVal = titleOf(mod);
+    r.pprnId = idOf(mod);
+    r.imageNumber = image;
+    return r;
+}
+
+LinkRecord regionRecord(const QDomElement& reg, const QDomElement& sys, const QDomElement& mod,
+                        std::optional<int> image)
+{
+    LinkRecord r;
+    r.value = titleOf(reg);
+    r.node = reg;
+    r.id = idOf(reg);
+    r.prnVal = titleOf(sys);
+    r.prnId = idOf(sys);
+    r.pprnVal = titleOf(mod);
+    r.pprnId = idOf(mod);
+    r.imageNumber = image;
+    return r;
+}
+
+} // namespace
+
+std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString& id,
+                                    std::optional<int> image, QString* error)
+{
+    const auto modules = Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
+    for (const QDomElement& mod : modules) {
+        const auto systems = Xml::childElements(mod, QStringLiteral("sys"));
+        for (const QDomElement& sys : systems) {
+            const auto regions = Xml::childElements(sys, QStringLiteral("reg"));
+            if (idOf(sys) == id) {
+                if (regions.isEmpty())
+                    return systemRecord(sys, mod, image);
+                *error = QStringLiteral("--open %1: that system is divided into regions; open "
+                                        "one of its regions")
+                             .arg(id);
+                return std::nullopt;
+            }
+            for (const QDomElement& reg : regions) {
+                if (idOf(reg) == id)
+                    return regionRecord(reg, sys, mod, image);
+            }
+        }
+    }
+    *error = QStringLiteral("--open %1: no system or region of that id in the catalogue").arg(id);
+    return std::nullopt;
+}
+
+void openWhenRunning(Osmira3& main, const QString& id, std::optional<int> image)
+{
+    QObject::connect(
+        &main, &Osmira3::running, &main,
+        [&main, id, image] {
+            App* app = main.app();
+            if (!app)
+                return;
+            QString error;
+            const auto record = recordFor(app->xData(), id, image, &error);
+            if (!record) {
+                std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
+                return;
+            }
+            app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace nav::DeepLink

@@ -1,0 +1,26 @@
+#include "Group.h"
+
+namespace nav {
+
+Group::Group(const QString& name, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+{
+    setObjectName(name);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void Group::setClipPath(const QPainterPath& clip)
+{
+    prepareGeometryChange();
+    m_clip = clip;
+    setFlag(ItemClipsChildrenToShape, !m_clip.isEmpty());
+}
+
+QPainterPath Group::roundedRect(const QRectF& rect, qreal ellipse)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, ellipse / 2, ellipse / 2);
+    return path;
+}
+
+} // namespace nav

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QPainterPath>
+
+namespace nav {
+
+// A named container that draws nothing; with a clip path it hides every part of its children
+// outside that path, for drawing and for the pointer alike.
+class Group : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    explicit Group(const QString& name, QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override { return m_clip.boundingRect(); }
+    QPainterPath shape() const override { return m_clip; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    void setClipPath(const QPainterPath& clip);
+    const QPainterPath& clipPath() const { return m_clip; }
+
+    // A rounded rectangle as drawn with a corner ellipse of that size.
+    static QPainterPath roundedRect(const QRectF& rect, qreal ellipse);
+
+private:
+    QPainterPath m_clip;
+};
+
+} // namespace nav

@@ -1,0 +1,87 @@
+#include "LinkItem.h"
+
+#include "util/TextField.h"
+#include "util/TextManager.h"
+
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+
+namespace nav {
+
+LinkItem::LinkItem(TextManager& tm, const QString& name, const QString& labelName, QPointF labelPos,
+                   const QString& sheet, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+{
+    setObjectName(name);
+    m_label = tm.newSingleLineTF(this, labelName, 0, labelPos.x(), labelPos.y(), sheet);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void LinkItem::setMarkup(const QString& markup)
+{
+    m_label->setMarkup(markup);
+}
+
+QString LinkItem::markup() const
+{
+    return m_label->markup();
+}
+
+void LinkItem::fitHitArea()
+{
+    prepareGeometryChange();
+    m_hitArea = QRectF(m_label->pos(), QSizeF(m_label->width(), m_label->height()));
+}
+
+void LinkItem::setLinked(bool linked, bool handCursor)
+{
+    m_linked = linked;
+    setAcceptedMouseButtons(linked ? Qt::LeftButton : Qt::NoButton);
+    setAcceptHoverEvents(linked);
+    if (linked && handCursor)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void LinkItem::setHoverMarkup(const QString& over, const QString& out)
+{
+    m_overMarkup = over;
+    m_outMarkup = out;
+}
+
+qreal LinkItem::width() const
+{
+    return std::max(m_hitArea.right(), m_label->x() + m_label->width());
+}
+
+qreal LinkItem::height() const
+{
+    return std::max(m_hitArea.bottom(), m_label->y() + m_label->height());
+}
+
+void LinkItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_linked || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT pressed();
+}
+
+void LinkItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    if (!m_overMarkup.isEmpty())
+        m_label->setMarkup(m_overMarkup);
+    Q_EMIT rollOver();
+}
+
+void LinkItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    if (!m_outMarkup.isEmpty())
+        m_label->setMarkup(m_outMarkup);
+    Q_EMIT rollOut();
+}
+
+} // namespace nav

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/LinkRecord.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class TextField;
+class TextManager;
+
+namespace nav {
+
+// A text made into a link: one single-line label with a transparent hit rectangle behind it as
+// large as the label's text. It acts on pointer down and can swap its label as the pointer passes.
+class LinkItem : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    // The label is made by tm with the given instance name, position and style sheet.
+    LinkItem(TextManager& tm, const QString& name, const QString& labelName, QPointF labelPos,
+             const QString& sheet, QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override { return m_hitArea; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+    TextField* label() const { return m_label; }
+    void setMarkup(const QString& markup);
+    QString markup() const;
+    // Sizes the hit rectangle to the label's text as it is now.
+    void fitHitArea();
+
+    // A linked item takes presses and the pointer passing; an unlinked one lets them through.
+    void setLinked(bool linked, bool handCursor = true);
+    bool isLinked() const { return m_linked; }
+    // Label markups shown while the pointer is over the item and after it has left.
+    void setHoverMarkup(const QString& over, const QString& out);
+
+    // Width and height measured from the item's origin: the label's offset counts.
+    qreal width() const;
+    qreal height() const;
+
+    const QString& value() const { return m_value; }
+    void setValue(const QString& value) { m_value = value; }
+    // The entry this link opens, for links onto the catalogue.
+    const LinkRecord& record() const { return m_record; }
+    void setRecord(const LinkRecord& record) { m_record = record; }
+
+Q_SIGNALS:
+    void pressed();
+    void rollOver();
+    void rollOut();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    TextField* m_label = nullptr;
+    QRectF m_hitArea;
+    bool m_linked = false;
+    QString m_overMarkup;
+    QString m_outMarkup;
+    QString m_value;
+    LinkRecord m_record;
+};
+
+} // namespace nav

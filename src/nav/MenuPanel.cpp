@@ -1,0 +1,310 @@
+#include "MenuPanel.h"
+
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "nav/Group.h"
+#include "nav/PanelEntry.h"
+#include "nav/ShapeView.h"
+#include "util/Clock.h"
+#include "util/FileLoader.h"
+#include "util/TextField.h"
+
+#include <QCursor>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPropertyAnimation>
+#include <cmath>
+
+namespace {
+
+const QString TITLE_SHEET = QStringLiteral("panelTitle");
+const QString FOOTNOTE_SHEET = QStringLiteral("panelFootnote");
+const QString LINK_SHEET = QStringLiteral("panelLink");
+
+// Largest panel picture read.
+constexpr qint64 MAX_PICTURE_BYTES = 16 * 1024 * 1024;
+
+qreal roundHalfUp(qreal v)
+{
+    return std::floor(v + 0.5);
+}
+
+void defineMarkupStyles(TextManager& tm, const QString& sheet)
+{
+    tm.newStyle(sheet, QStringLiteral("b"), {.bold = true});
+    tm.newStyle(sheet, QStringLiteral("i"), {.italic = true});
+    tm.newStyle(sheet, QStringLiteral("u"), {.underline = true});
+}
+
+} // namespace
+
+MenuPanel::MenuPanel(QGraphicsItem* parent)
+    : Common(parent)
+{
+    defineSheets();
+    buildItems();
+    m_slide = new QPropertyAnimation(this, "x", this);
+    m_slide->setEasingCurve(QEasingCurve::InOutQuad);
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
+
+MenuPanel::~MenuPanel() = default;
+
+void MenuPanel::defineSheets()
+{
+    const QString arial = QStringLiteral("Arial");
+    TM().newStyle(TITLE_SHEET, QStringLiteral("p"),
+                  {.fontFamily = arial, .fontSize = 30, .color = QColor(0xC4C4C4)});
+    defineMarkupStyles(TM(), TITLE_SHEET);
+    TM().newStyle(TITLE_SHEET, QStringLiteral("over"), {.color = QColor(0xFFFFFF)});
+    TM().newStyle(TITLE_SHEET, QStringLiteral("act"), {.color = QColor(0xF0F0F0)});
+    TM().newStyle(TITLE_SHEET, QStringLiteral("smaller"), {.fontSize = 24});
+    TM().newStyle(FOOTNOTE_SHEET, QStringLiteral("p"),
+                  {.fontFamily = arial, .fontSize = 14, .color = QColor(0xDDDDDD)});
+    defineMarkupStyles(TM(), FOOTNOTE_SHEET);
+    TM().newStyle(LINK_SHEET, QStringLiteral("p"),
+                  {.fontFamily = arial, .fontSize = 20, .color = QColor(0xFFFFFF)});
+    defineMarkupStyles(TM(), LINK_SHEET);
+    TM().newStyle(LINK_SHEET, QStringLiteral("over"), {.color = QColor(Common::color2)});
+}
+
+void MenuPanel::buildItems()
+{
+    m_img = new nav::Group(QStringLiteral("img_mc"), this);
+    m_picture = new QGraphicsPixmapItem(m_img);
+    m_picture->setTransformationMode(Qt::SmoothTransformation);
+    m_picture->setAcceptedMouseButtons(Qt::NoButton);
+    m_border = new nav::ShapeView(QStringLiteral("border_mc"), this);
+    m_linksGroup = new nav::Group(QStringLiteral("links_mc"), this);
+    m_linksGroup->setPos(10, 10);
+    m_linksGroup->hide();
+    m_footnote = TM().newMultiLineTF(m_linksGroup, QStringLiteral("footnote_tf"), 0, 0, 0,
+                                     FOOTNOTE_WIDTH, 0, FOOTNOTE_SHEET);
+    m_footnote->setAcceptedMouseButtons(Qt::NoButton);
+    m_tab = new nav::ShapeView(QStringLiteral("title_bg_mc"), this);
+    m_tab->setOpacity(INACTIVE_TAB_OPACITY);
+    m_tab->setHoverable(true);
+    m_tab->setCursor(Qt::PointingHandCursor);
+    connect(m_tab, &nav::ShapeView::rollOver, this, &MenuPanel::onTabOver);
+    connect(m_tab, &nav::ShapeView::rollOut, this, &MenuPanel::onTabOut);
+    m_titleGroup = new nav::Group(QStringLiteral("title_mc"), this);
+    m_titleGroup->setRotation(90);
+    m_titleField =
+        TM().newSingleLineTF(m_titleGroup, QStringLiteral("title_tf"), 0, 20, 0, TITLE_SHEET);
+    m_titleField->setAcceptedMouseButtons(Qt::NoButton);
+    m_titleField->setCursor(Qt::PointingHandCursor);
+}
+
+QRectF MenuPanel::boundingRect() const
+{
+    return {0, 0, m_initW, Osmira3::DStageHeight - 20};
+}
+
+void MenuPanel::setInitW(qreal width)
+{
+    prepareGeometryChange();
+    m_initW = width;
+}
+
+void MenuPanel::setTitle(const QString& title)
+{
+    QString marked = title;
+    marked.replace(u'(', QStringLiteral("<smaller>("));
+    marked.replace(u')', QStringLiteral(")</smaller>"));
+    m_thisTitle = marked;
+    showTitle(m_active ? QStringLiteral("act") : QString());
+}
+
+void MenuPanel::showTitle(const QString& tag)
+{
+    if (tag.isEmpty())
+        m_titleField->setMarkup(QStringLiteral("<p>%1</p>").arg(m_thisTitle));
+    else
+        m_titleField->setMarkup(QStringLiteral("<p><%1>%2</%1></p>").arg(tag, m_thisTitle));
+}
+
+void MenuPanel::setImage(const QString& fileName)
+{
+    m_loader = std::make_unique<FileLoader>();
+    connect(m_loader.get(), &FileLoader::loaded, this, &MenuPanel::onPictureLoaded);
+    connect(m_loader.get(), &FileLoader::failed, this, [this] { setPicture({}); });
+    m_loader->load(Osmira3::path() + IMAGEPATH + fileName, MAX_PICTURE_BYTES);
+}
+
+void MenuPanel::onPictureLoaded(const QByteArray& bytes)
+{
+    QImage image;
+    image.loadFromData(bytes);
+    setPicture(QPixmap::fromImage(image));
+}
+
+void MenuPanel::setPicture(const QPixmap& picture)
+{
+    QPixmap shown = picture;
+    if (shown.isNull()) {
+        shown = QPixmap(1, 1);
+        shown.fill(QColor(MISSING_PICTURE_COLOR));
+    }
+    m_picture->setPixmap(shown);
+    m_pictureReady = true;
+    mpanelResize();
+}
+
+void MenuPanel::setData(const QDomElement& mod)
+{
+    m_id = mod.attribute(QStringLiteral("id"));
+    const QString moduleTitle = getValue(mod).value_or(QString());
+    setTitle(moduleTitle);
+    for (QDomElement child = mod.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == u"txt")
+            continue;
+        if (tag == u"fn") {
+            m_footnote->setMarkup(
+                QStringLiteral("<p>%1</p>").arg(chomp(getValue(child).value_or(QString()))));
+        } else if (tag.compare(u"hr", Qt::CaseInsensitive) == 0) {
+            addEntry(new nav::PanelEntry(m_linksGroup));
+        } else {
+            addEntry(new nav::PanelEntry(TM(), child, moduleTitle, m_id, m_linksGroup));
+        }
+    }
+    placeEntries();
+    const nav::PanelEntry* last = m_links.isEmpty() ? nullptr : m_links.last();
+    m_footnote->setY(last ? roundHalfUp(last->y() + last->height() + 6) : 10);
+}
+
+void MenuPanel::addEntry(nav::PanelEntry* entry)
+{
+    connect(entry, &nav::PanelEntry::opened, this, &MenuPanel::openEntry);
+    connect(entry, &nav::PanelEntry::unfoldRequested, this, &MenuPanel::unfold);
+    m_links.append(entry);
+}
+
+void MenuPanel::placeEntries()
+{
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        const nav::PanelEntry* before = i > 0 ? m_links.at(i - 1) : nullptr;
+        m_links.at(i)->setY(before ? roundHalfUp(before->y() + before->height() + 3) : 10);
+    }
+}
+
+void MenuPanel::unfold(nav::PanelEntry* entry)
+{
+    entry->setSubList(true);
+    for (nav::PanelEntry* other : std::as_const(m_links)) {
+        if (other != entry && other->subList() && other->value() != entry->value())
+            other->setSubList(false);
+    }
+    placeEntries();
+    Q_EMIT pressed(this);
+}
+
+void MenuPanel::openEntry(const LinkRecord& record)
+{
+    if (App* app = Osmira3::appOjbect)
+        app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
+    Q_EMIT pressed(this);
+}
+
+void MenuPanel::mpanelResize()
+{
+    if (!m_pictureReady)
+        return;
+    const qreal w = m_initW;
+    const qreal h = Osmira3::DStageHeight;
+    const QSizeF natural = m_picture->pixmap().size();
+    m_picture->setTransform(
+        QTransform::fromScale(w / natural.width(), (h - 20) / natural.height()));
+    const QRectF picture(0, 0, w, h - 20);
+    m_img->setClipPath(nav::Group::roundedRect(picture, ROUND_RECT_ELLIPSE));
+    m_titleGroup->setPos(picture.right() - 10, 0);
+    m_tab->setDrawing(
+        nav::Group::roundedRect(QRectF(picture.right() - _tLWidth, 0, _tLWidth, h - 22),
+                                ROUND_RECT_ELLIPSE),
+        nav::ShapeView::outline(2, 0xFFFFFF), QColor(TAB_COLOR));
+    m_border->setDrawing(nav::Group::roundedRect(picture, ROUND_RECT_ELLIPSE),
+                         nav::ShapeView::outline(2, 0xFFFFFF), Qt::NoBrush);
+}
+
+void MenuPanel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active) {
+        showTitle(QStringLiteral("act"));
+        m_tab->setOpacity(0);
+        m_tab->setVisible(false);
+        m_linksGroup->setVisible(true);
+        m_tab->setHoverable(false);
+    } else {
+        m_tab->setVisible(true);
+        m_tab->setOpacity(INACTIVE_TAB_OPACITY);
+        showTitle({});
+        m_linksGroup->setVisible(false);
+        m_tab->setHoverable(true);
+    }
+}
+
+void MenuPanel::onTabOver()
+{
+    if (m_active)
+        return;
+    m_tab->setOpacity(0);
+    showTitle(QStringLiteral("over"));
+}
+
+void MenuPanel::onTabOut()
+{
+    if (m_active)
+        return;
+    m_tab->setOpacity(INACTIVE_TAB_OPACITY);
+    showTitle({});
+}
+
+qreal MenuPanel::restingX() const
+{
+    return isSliding() ? m_slide->endValue().toReal() : x();
+}
+
+bool MenuPanel::isSliding() const
+{
+    return m_slide->state() == QAbstractAnimation::Running;
+}
+
+void MenuPanel::hide()
+{
+    slideTo(restingX() - (m_initW - _tLWidth));
+}
+
+void MenuPanel::show()
+{
+    slideTo(restingX() + (m_initW - _tLWidth));
+}
+
+void MenuPanel::slideTo(qreal target)
+{
+    m_slide->stop();
+    m_slide->setStartValue(x());
+    m_slide->setEndValue(target);
+    m_slide->setDuration(Clock::ms(SLIDE_MS));
+    m_slide->start();
+}
+
+void MenuPanel::placeAt(qreal x)
+{
+    m_slide->stop();
+    setX(x);
+}
+
+void MenuPanel::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT pressed(this);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/Common.h"
+#include "app/LinkRecord.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QPixmap>
+#include <memory>
+
+class FileLoader;
+class QGraphicsPixmapItem;
+class QPropertyAnimation;
+class TextField;
+namespace nav {
+class Group;
+class PanelEntry;
+class ShapeView;
+} // namespace nav
+
+// One module on the home page: its picture with the title running down a tab at the right edge.
+// While active it lists the module's systems; a system unfolds its regions, and a system without
+// regions or a region opens the entry's activities.
+class MenuPanel : public Common
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal _tLWidth = 75;
+    static constexpr qreal ROUND_RECT_ELLIPSE = 18;
+    static inline const QString IMAGEPATH = QStringLiteral("images/ui/");
+    static constexpr int SLIDE_MS = 300;
+    static constexpr qreal FOOTNOTE_WIDTH = 222;
+    static constexpr quint32 TAB_COLOR = 0x38A6A7;
+    static constexpr qreal INACTIVE_TAB_OPACITY = 0.7;
+    // Shown in place of a picture that cannot be read.
+    static constexpr quint32 MISSING_PICTURE_COLOR = 0x1F6E70;
+
+    explicit MenuPanel(QGraphicsItem* parent = nullptr);
+    ~MenuPanel() override;
+
+    // The panel's area: presses anywhere on it reach the accordion.
+    QRectF boundingRect() const override;
+
+    void setTitle(const QString& title);
+    const QString& thisTitle() const { return m_thisTitle; }
+    // Starts loading the picture images/ui/{fileName} of the installation folder.
+    void setImage(const QString& fileName);
+    void setData(const QDomElement& mod);
+    void mpanelResize();
+
+    bool active() const { return m_active; }
+    void setActive(bool active);
+    // Slide the panel so that only its tab stays in view, or back open. They do not change the
+    // panel's visibility.
+    void hide();
+    void show();
+    // Puts the panel at x at once, ending any slide.
+    void placeAt(qreal x);
+    bool isSliding() const;
+
+    // Collapsed (the owner's flag, set before hide or show).
+    bool hideFlag() const { return m_hide; }
+    void setHideFlag(bool collapsed) { m_hide = collapsed; }
+    qreal _initW() const { return m_initW; }
+    void setInitW(qreal width);
+
+    const QString& id() const { return m_id; }
+    bool pictureReady() const { return m_pictureReady; }
+    const QList<nav::PanelEntry*>& links() const { return m_links; }
+    nav::Group* img_mc() const { return m_img; }
+    nav::ShapeView* border_mc() const { return m_border; }
+    nav::Group* links_mc() const { return m_linksGroup; }
+    TextField* footnote_tf() const { return m_footnote; }
+    nav::ShapeView* title_bg_mc() const { return m_tab; }
+    nav::Group* title_mc() const { return m_titleGroup; }
+    TextField* title_tf() const { return m_titleField; }
+
+Q_SIGNALS:
+    void pressed(MenuPanel* panel);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void defineSheets();
+    void buildItems();
+    void addEntry(nav::PanelEntry* entry);
+    void placeEntries();
+    void unfold(nav::PanelEntry* entry);
+    void openEntry(const LinkRecord& record);
+    void onPictureLoaded(const QByteArray& bytes);
+    void setPicture(const QPixmap& picture);
+    void showTitle(const QString& tag);
+    void onTabOver();
+    void onTabOut();
+    void slideTo(qreal target);
+    qreal restingX() const;
+
+    QString m_id;
+    QString m_thisTitle;
+    qreal m_initW = 0;
+    bool m_hide = false;
+    bool m_active = false;
+    bool m_pictureReady = false;
+    QList<nav::PanelEntry*> m_links;
+    nav::Group* m_img = nullptr;
+    QGraphicsPixmapItem* m_picture = nullptr;
+    nav::ShapeView* m_border = nullptr;
+    nav::Group* m_linksGroup = nullptr;
+    TextField* m_footnote = nullptr;
+    nav::ShapeView* m_tab = nullptr;
+    nav::Group* m_titleGroup = nullptr;
+    TextField* m_titleField = nullptr;
+    QPropertyAnimation* m_slide = nullptr;
+    std::unique_ptr<FileLoader> m_loader;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/Common.h"
+
+// What lies over the home page for the first seconds: the header bar, the logo, "Loading..." and
+// the copyright line on white. It never takes the pointer: presses reach the home page beneath.
+class OsmiraSplashScreen : public Common
+{
+    Q_OBJECT
+
+public:
+    explicit OsmiraSplashScreen(QGraphicsItem* parent = nullptr);
+
+    bool isDrawn() const { return m_drawn; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    // At the stage size of the moment the splash first reaches the stage.
+    void draw();
+
+    bool m_drawn = false;
+};

@@ -1,0 +1,440 @@
+#include "ImageFixture.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "image/Artwork.h"
+#include "image/Image.h"
+#include "image/ProgressIndicator.h"
+#include "nav/Shell.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace ImageFixture;
+
+namespace {
+
+const QString ID = QStringLiteral("A2031");
+
+QColor textColor(const TextField* field)
+{
+    QTextCursor cursor(field->document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().foreground().color();
+}
+
+QString plainText(const TextField* field)
+{
+    return field->document()->toPlainText();
+}
+
+QImage renderScene(TestSupport::Stage& stage)
+{
+    QImage out(stage.main().viewport()->size(), QImage::Format_RGB32);
+    out.fill(Qt::magenta);
+    QPainter painter(&out);
+    stage.main().scene()->render(&painter, QRectF(out.rect()), QRectF(out.rect()));
+    return out;
+}
+
+} // namespace
+
+class TestImageLoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Clock::setSpeed(0); }
+
+    void fitsArtworkIntoImageArea_data();
+    void fitsArtworkIntoImageArea();
+    void coloursFollowModuleAndWhiteBackgroundImages_data();
+    void coloursFollowModuleAndWhiteBackgroundImages();
+    void placesCaptionBesideMagnification_data();
+    void placesCaptionBesideMagnification();
+    void showsErrorTextsAndEnablesOnce_data();
+    void showsErrorTextsAndEnablesOnce();
+    void ignoresAnswersOfAnEarlierLoad();
+    void assessmentModeLeavesTextsEmpty();
+    void requestsADistinctArtworkAddressPerLoad();
+    void placesOrientationInset_data();
+    void placesOrientationInset();
+    void showsInsetOnlyWhenAsked();
+    void skeletonRegionsAndRotationButtonFollowTheShell();
+    void resetDropsArtworkButKeepsTexts();
+};
+
+void TestImageLoad::fitsArtworkIntoImageArea_data()
+{
+    QTest::addColumn<QSize>("artwork");
+    QTest::addColumn<int>("stageWidth");
+    QTest::addColumn<QRectF>("shown");
+
+    QTest::newRow("2:1 fills the width") << QSize(800, 400) << 1024 << QRectF(0, 0, 742, 371);
+    QTest::newRow("3:4 fills the height") << QSize(600, 800) << 1024 << QRectF(0, 0, 403.5, 538);
+    QTest::newRow("wider stage shifts right")
+        << QSize(800, 400) << 1025 << QRectF(150, 0, 743, 371.5);
+    QTest::newRow("3:4 on a wider stage") << QSize(600, 800) << 1025 << QRectF(150, 0, 403.5, 538);
+}
+
+void TestImageLoad::fitsArtworkIntoImageArea()
+{
+    QFETCH(QSize, artwork);
+    QFETCH(int, stageWidth);
+    QFETCH(QRectF, shown);
+
+    ContentFolder folder;
+    write(folder, {.id = ID, .size = artwork});
+    Harness h(folder.path(), {stageWidth, 768});
+    Image& image = h.image();
+    QCOMPARE(image.imageHeight(), 538.0);
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+
+    const QRectF rect = image.artworkRect();
+    QVERIFY2(qAbs(rect.x() - shown.x()) < 0.01, qPrintable(QString::number(rect.x())));
+    QCOMPARE(rect.y(), shown.y());
+    QVERIFY2(qAbs(rect.width() - shown.width()) < 0.01, qPrintable(QString::number(rect.width())));
+    QVERIFY2(qAbs(rect.height() - shown.height()) < 0.01,
+             qPrintable(QString::number(rect.height())));
+    // The holder was stretched to the view's width: the image area and the border's overhang.
+    QCOMPARE(image.referenceWidth(), image.imageWidth() + 2);
+    QCOMPARE(image.scaleX(), shown.width() / image.referenceWidth());
+    QCOMPARE(image.scaleY(), shown.height() / artwork.height());
+    QVERIFY(!image.progress()->isVisible());
+}
+
+void TestImageLoad::coloursFollowModuleAndWhiteBackgroundImages_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("caption");
+    QTest::addColumn<QColor>("magnification");
+
+    const QColor grey(0xCCCCCC);
+    const QColor red(0x993333);
+    QTest::newRow("module A") << "A"
+                              << "A2031" << QColor(Qt::black) << grey << grey;
+    QTest::newRow("same set elsewhere") << "M"
+                                        << "A2031" << QColor(Qt::white) << red << red;
+    QTest::newRow("A3200 in module A") << "A"
+                                       << "A3200" << QColor(Qt::white) << red << grey;
+    QTest::newRow("module H") << "H"
+                              << "H2105" << QColor(Qt::white) << red << red;
+}
+
+void TestImageLoad::coloursFollowModuleAndWhiteBackgroundImages()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, id);
+    QFETCH(QColor, background);
+    QFETCH(QColor, caption);
+    QFETCH(QColor, magnification);
+
+    ContentFolder folder;
+    // 4:3 in a 742 x 538 area leaves a strip of background on the right.
+    write(folder, {.id = id, .size = {800, 600}, .mag = QStringLiteral("400x")});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(module), selfReviewSet({{id, QString()}}));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+
+    QCOMPARE(image.backgroundColor(), background.rgb() & 0xFFFFFF);
+    QCOMPARE(textColor(image.captionField()), caption);
+    QCOMPARE(textColor(image.magField()), magnification);
+    const QImage shot = renderScene(h.stage());
+    const QPoint strip = image.mapToScene(QPointF(735, 300)).toPoint();
+    QCOMPARE(QColor(shot.pixel(strip)), background);
+}
+
+void TestImageLoad::placesCaptionBesideMagnification_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<bool>("besideMagnification");
+
+    QTest::newRow("module H") << "H" << true;
+    QTest::newRow("module A") << "A" << false;
+}
+
+void TestImageLoad::placesCaptionBesideMagnification()
+{
+    QFETCH(QString, module);
+    QFETCH(bool, besideMagnification);
+
+    ContentFolder folder;
+    const QString id = module + QStringLiteral("2105");
+    write(folder,
+          {.id = id, .cap = QStringLiteral("Simple squamous"), .mag = QStringLiteral("400x")});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(module), selfReviewSet({{id, QString()}}));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+
+    const TextField* cap = image.captionField();
+    const TextField* mag = image.magField();
+    QVERIFY(mag->width() > 10);
+    const qreal r = image.imageWidth() + 2;
+    QCOMPARE(cap->y(), 5.0);
+    QCOMPARE(mag->y(), 5.0);
+    QCOMPARE(mag->x() + mag->width(), r - 8);
+    const qreal captionEnd = besideMagnification ? mag->x() - 8 : r - 8;
+    QCOMPARE(cap->x() + cap->width(), captionEnd);
+}
+
+void TestImageLoad::showsErrorTextsAndEnablesOnce_data()
+{
+    QTest::addColumn<QString>("entryImage");
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("captionShown");
+
+    QTest::newRow("no image id") << QString() << false
+                                 << "Error: no image ID received; fix activity XML file." << false;
+    QTest::newRow("missing data file")
+        << ID << false << "Error: image data file \"{path}data/A2031.xml\" is missing." << false;
+    QTest::newRow("missing artwork") << ID << true << "Error: image \"A2031\" is missing." << true;
+}
+
+void TestImageLoad::showsErrorTextsAndEnablesOnce()
+{
+    QFETCH(QString, entryImage);
+    QFETCH(bool, withData);
+    QFETCH(QString, error);
+    QFETCH(bool, captionShown);
+
+    ContentFolder folder;
+    if (withData)
+        folder.write(QStringLiteral("data/A2031.xml"), dataFile({.id = ID}));
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{entryImage, QString()}}));
+    image.loadImg(0);
+    QCOMPARE(h.enableCount(), 0); // never inside the call
+    QVERIFY(h.waitForEnable());
+    Harness::settle();
+
+    QCOMPARE(h.enableCount(), 1);
+    QVERIFY(image.errorField()->isVisible());
+    QCOMPARE(plainText(image.errorField()),
+             QString(error).replace(QStringLiteral("{path}"), Osmira3::path()));
+    QVERIFY(!image.progress()->isVisible());
+    QVERIFY(!image.artwork());
+    QCOMPARE(!plainText(image.captionField()).isEmpty(), captionShown);
+
+    // The view takes a new load after a failure.
+    write(folder, {.id = ID});
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.artwork());
+    QVERIFY(!image.errorField()->isVisible());
+}
+
+void TestImageLoad::ignoresAnswersOfAnEarlierLoad()
+{
+    ContentFolder folder;
+    write(folder, {.id = QStringLiteral("M1001"), .size = {800, 400}});
+    write(folder, {.id = QStringLiteral("M1002"), .size = {600, 800}});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")),
+                    selfReviewSet({{QStringLiteral("M1001"), QString()},
+                                   {QStringLiteral("M1002"), QString()}}));
+
+    // Superseded while its data file is on the way.
+    image.loadImg(0);
+    image.loadImg(1);
+    QVERIFY(h.waitForEnable());
+    Harness::settle();
+    QCOMPARE(h.enableCount(), 1);
+    QCOMPARE(image.artwork()->naturalSize(), QSizeF(600, 800));
+
+    // Superseded while its artwork is on the way.
+    image.loadImg(0);
+    QVERIFY(TestSupport::waitFor([&] { return image.artworkAddress().contains(u"M1001"); }));
+    image.loadImg(1);
+    QVERIFY(h.waitForEnable());
+    Harness::settle();
+    QCOMPARE(h.enableCount(), 2);
+    QCOMPARE(image.artwork()->naturalSize(), QSizeF(600, 800));
+    QVERIFY(image.artworkAddress().contains(u"M1002"));
+}
+
+void TestImageLoad::assessmentModeLeavesTextsEmpty()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID, .cap = QStringLiteral("Skull"), .mag = QStringLiteral("1000x")});
+    Harness h(folder.path());
+    Image& image = h.image();
+    QDomDocument owner;
+    image.setDataQz(record(QStringLiteral("A")), questions(owner, {{ID, QString()}}), 2);
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.artwork());
+    QVERIFY(plainText(image.captionField()).isEmpty());
+    QVERIFY(plainText(image.magField()).isEmpty());
+}
+
+void TestImageLoad::requestsADistinctArtworkAddressPerLoad()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("A")), selfReviewSet({{ID, QString()}}));
+    QStringList addresses;
+    for (int i = 0; i < 2; ++i) {
+        image.loadImg(0);
+        QVERIFY(h.waitForEnable());
+        addresses << image.artworkAddress();
+    }
+    const QString prefix = Osmira3::path() + QStringLiteral("images/A2031.svg?nf=");
+    QVERIFY2(addresses[0].startsWith(prefix), qPrintable(addresses[0]));
+    QVERIFY2(addresses[1].startsWith(prefix), qPrintable(addresses[1]));
+    QVERIFY(addresses[0] != addresses[1]);
+    QCOMPARE(h.enableCount(), 2);
+}
+
+void TestImageLoad::placesOrientationInset_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("corner");
+
+    QTest::newRow("y 300: top left") << QPointF(500, 300) << "top-left";
+    QTest::newRow("(500, 301): bottom right") << QPointF(500, 301) << "bottom-right";
+    QTest::newRow("(100, 301): bottom left") << QPointF(100, 301) << "bottom-left";
+}
+
+void TestImageLoad::placesOrientationInset()
+{
+    QFETCH(QPointF, at);
+    QFETCH(QString, corner);
+
+    ContentFolder folder;
+    const QSizeF size(80, 60);
+    write(folder, {.id = ID, .thumbnail = QRectF(at, size)});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}, "1"));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+
+    QGraphicsObject* inset = image.inset();
+    QVERIFY(inset);
+    QVERIFY(inset->isVisible());
+    // Out of the artwork, at its natural size, in front of everything.
+    QVERIFY(inset->parentItem() == &image);
+    QCOMPARE(image.childItems().last(), inset);
+    const QSizeF shown = inset->mapRectToItem(&image, inset->childrenBoundingRect()).size();
+    QVERIFY(qAbs(shown.width() - size.width()) < 2.5);
+    const qreal bottom = image.height() - inset->childrenBoundingRect().height() - 10;
+    QPointF expected(10, 10);
+    if (corner == u"bottom-right")
+        expected = {1024 - image.x() - 10 - inset->childrenBoundingRect().width() - 24, bottom};
+    else if (corner == u"bottom-left")
+        expected = {10, bottom};
+    QCOMPARE(inset->pos(), expected);
+    QVERIFY(image.artwork()->indexOf(QStringLiteral("thumbnail")) >= 0);
+}
+
+void TestImageLoad::showsInsetOnlyWhenAsked()
+{
+    ContentFolder folder;
+    write(folder, {.id = QStringLiteral("M1001"), .thumbnail = QRectF(10, 10, 50, 50)});
+    write(folder, {.id = QStringLiteral("M1002")});
+    Harness h(folder.path());
+    Image& image = h.image();
+
+    image.setDataSr(record(QStringLiteral("M")),
+                    selfReviewSet({{QStringLiteral("M1001"), QString()}}, "0"));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.inset());
+    QVERIFY(!image.inset()->isVisible());
+
+    image.setDataSr(record(QStringLiteral("M")),
+                    selfReviewSet({{QStringLiteral("M1002"), QString()}}, "1"));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(!image.inset());
+}
+
+void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
+{
+    ContentFolder folder;
+    folder.write(QStringLiteral("rotate.xml"),
+                 "<rotate><img id=\"H2031\" link=\"skull/skull-01.html\"/></rotate>");
+    write(folder, {.id = QStringLiteral("H2031")});
+    write(folder, {.id = QStringLiteral("H2032")});
+    Harness h(folder.path());
+    Shell shell;
+    QVERIFY(TestSupport::waitFor([&] { return !shell.rotateImgs().isEmpty(); }));
+    LinkRecord axial = record(QStringLiteral("H"));
+    axial.prnVal = QStringLiteral("Axial Skeleton");
+    axial.pprnVal = QStringLiteral("Human Cadaver");
+    axial.pprnId = QStringLiteral("H");
+    shell.show(axial);
+    QCOMPARE(shell.whichLinkClicked(), QStringLiteral("Axial Skeleton"));
+
+    Image& image = h.image();
+    const QDomDocument set =
+        selfReviewSet({{QStringLiteral("H2031"), QString()}, {QStringLiteral("H2032"), QString()}});
+    image.setDataSr(axial, set);
+    QCOMPARE(image.mod(), QStringLiteral("A"));
+    QCOMPARE(image.backgroundColor(), 0x000000u);
+
+    image.loadImg(0);
+    QVERIFY(image.rotateButton()->isVisible());
+    QVERIFY(h.waitForEnable());
+    const QRectF area(0, 0, image.imageWidth(), image.imageHeight());
+    const QRectF button =
+        image.rotateButton()->mapRectToItem(&image, image.rotateButton()->boundingRect());
+    QVERIFY(area.contains(button));
+    QCOMPARE(button.right(), image.width() - 10);
+    image.loadImg(1);
+    QVERIFY(!image.rotateButton()->isVisible());
+
+    QDomDocument owner;
+    image.setDataQz(axial, questions(owner, {{QStringLiteral("H2031"), QString()}}), 2);
+    image.loadImg(0);
+    QVERIFY(!image.rotateButton()->isVisible());
+    QVERIFY(h.waitForEnable());
+}
+
+void TestImageLoad::resetDropsArtworkButKeepsTexts()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {{.id = QStringLiteral("01"),
+                                   .name = QStringLiteral("Maxilla"),
+                                   .shape = QRectF(100, 100, 50, 50),
+                                   .label = QPointF(300, 100),
+                                   .snap = QPointF(125, 125)}}});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("A")), selfReviewSet({{ID, QStringLiteral("01")}}));
+    image.setShowAllLabels(true);
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.loaded());
+
+    image.reset();
+    QVERIFY(!image.loaded());
+    QVERIFY(!image.showAllLabels());
+    QVERIFY(!image.artwork());
+    QVERIFY(image.holder()->childItems().isEmpty());
+    QVERIFY(!plainText(image.captionField()).isEmpty());
+    QCOMPARE(image.labelLayer()->childItems().size(), 1);
+}
+
+QTEST_MAIN(TestImageLoad)
+#include "tst_image_load.moc"

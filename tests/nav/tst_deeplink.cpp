@@ -1,0 +1,159 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "TestSupport.h"
+#include "app/Osmira3.h"
+#include "nav/DeepLink.h"
+#include "nav/Display.h"
+#include "nav/Home.h"
+#include "nav/Shell.h"
+#include "util/Clock.h"
+#include "util/Xml.h"
+
+#include <QTest>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace {
+
+// What the code under test writes on standard error while fn runs.
+QByteArray standardError(const std::function<void()>& fn)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* capture = std::tmpfile();
+    dup2(fileno(capture), STDERR_FILENO);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    QByteArray text;
+    char buffer[512];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, capture))
+        text.append(buffer, qsizetype(n));
+    std::fclose(capture);
+    return text;
+}
+
+} // namespace
+
+class TestDeepLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void records_data();
+    void records();
+    void entriesThatDoNotOpen_data();
+    void entriesThatDoNotOpen();
+    void opensEntryAtStart();
+    void unknownEntryKeepsHomeAndSaysSo();
+};
+
+void TestDeepLink::records_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QStringList>("fields");
+    // value, prnVal, prnId, pprnVal, pprnId, imageNumber ("-" for absent)
+    QTest::newRow("system") << "A_3" << -1
+                            << QStringList{"Nervous System", "Human Cadaver", "A", "-", "-", "-"};
+    QTest::newRow("region") << "A_1_1" << -1 << QStringList{"Appendicular Skeleton",
+                                                            "Skeletal System",
+                                                            "A_1",
+                                                            "Human Cadaver",
+                                                            "A",
+                                                            "-"};
+    QTest::newRow("region at an image")
+        << "A_1_1" << 4
+        << QStringList{
+               "Appendicular Skeleton", "Skeletal System", "A_1", "Human Cadaver", "A", "4"};
+    // As a search result: the system is its own parent, and the module is always named.
+    QTest::newRow("system at an image")
+        << "A_3" << 0
+        << QStringList{"Nervous System", "Nervous System", "A_3", "Human Cadaver", "A", "0"};
+}
+
+void TestDeepLink::records()
+{
+    QFETCH(QString, id);
+    QFETCH(int, image);
+    QFETCH(QStringList, fields);
+    const auto catalogue = Xml::parse(NavFixtures::panelModule);
+    QVERIFY(catalogue);
+    QString error;
+    const auto r = nav::DeepLink::recordFor(
+        *catalogue, id, image >= 0 ? std::optional(image) : std::nullopt, &error);
+    QVERIFY(r);
+    QVERIFY(error.isEmpty());
+    const QStringList actual = {r->value,
+                                r->prnVal,
+                                r->prnId,
+                                r->pprnVal.value_or(QStringLiteral("-")),
+                                r->pprnId.value_or(QStringLiteral("-")),
+                                r->imageNumber ? QString::number(*r->imageNumber)
+                                               : QStringLiteral("-")};
+    QCOMPARE(actual, fields);
+    QCOMPARE(r->id, id);
+    QCOMPARE(r->node.attribute(QStringLiteral("id")), id);
+}
+
+void TestDeepLink::entriesThatDoNotOpen_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("unknown") << "X_9";
+    QTest::newRow("a module") << "A";
+    QTest::newRow("a divided system") << "A_1";
+    QTest::newRow("an activity") << "A_3_quiz";
+}
+
+void TestDeepLink::entriesThatDoNotOpen()
+{
+    QFETCH(QString, id);
+    const auto catalogue = Xml::parse(NavFixtures::panelModule);
+    QString error;
+    QVERIFY(!nav::DeepLink::recordFor(*catalogue, id, std::nullopt, &error));
+    QVERIFY(error.contains(id));
+}
+
+void TestDeepLink::opensEntryAtStart()
+{
+    Clock::setSpeed(0);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    NavFixtures::writeActivityFiles(content, NavFixtures::panelModuleActs);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    nav::DeepLink::openWhenRunning(main, QStringLiteral("A_2_0"), 3);
+    main.show();
+    QVERIFY(
+        waitFor([] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()); }));
+    QVERIFY(!isShown(Osmira3::homeObject));
+    QCOMPARE(Osmira3::shellObject->display()->record().id, QStringLiteral("A_2_0"));
+    QCOMPARE(Osmira3::shellObject->display()->record().imageNumber, 3);
+    Clock::setSpeed(1);
+}
+
+void TestDeepLink::unknownEntryKeepsHomeAndSaysSo()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    nav::DeepLink::openWhenRunning(main, QStringLiteral("Z_1"), std::nullopt);
+    main.show();
+    const QByteArray said = standardError(
+        [&main] { QVERIFY(waitFor([&main] { return main.state() == Osmira3::State::Running; })); });
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY(said.startsWith("osmira: --open Z_1"));
+    QTest::qWait(50);
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(Osmira3::shellObject));
+}
+
+QTEST_MAIN(TestDeepLink)
+#include "tst_deeplink.moc"

@@ -1,0 +1,285 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "RecordingActivity.h"
+#include "TestSupport.h"
+#include "app/Alert.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "nav/Display.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/PanelEntry.h"
+#include "nav/SearchInput.h"
+#include "nav/Shell.h"
+#include "search/Search.h"
+#include "util/Clock.h"
+
+#include <QTest>
+
+using namespace TestSupport;
+using Host = nav::Display;
+
+namespace {
+
+Shell* shell()
+{
+    return Osmira3::shellObject;
+}
+
+Host* display()
+{
+    return shell()->display();
+}
+
+// Which views of the tab host show, and the state of each tab button ("-" when hidden).
+QString shown()
+{
+    QStringList parts;
+    const QStringList names = {"sr", "quiz", "lab", "anim"};
+    for (int t = Host::SelfReviewTab; t <= Host::AnimationTab; ++t) {
+        const auto tab = Host::Tab(t);
+        const bool buttonShown = display()->tabButton(tab)->isVisibleTo(display());
+        QString part =
+            names.at(t) + u'=' +
+            (buttonShown ? QString::number(display()->tabState(tab)) : QStringLiteral("-"));
+        if (display()->view(tab)->isVisibleTo(display()))
+            part += u'*';
+        parts << part;
+    }
+    return parts.join(u' ');
+}
+
+bool alertOnShell(const Alert* alert)
+{
+    return alert->parentItem() == shell() && shell()->childItems().last() == alert;
+}
+
+} // namespace
+
+class TestDisplay : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void filesArriveLabQuizSelfReview();
+    void animationTabOnlyWithAnimationQuiz();
+    void pressingSelectedTabDoesNothing();
+    void leavingRunningQuizAsksFirst();
+    void summaryOnShowCountsAsOpen();
+    void returnFromSummaryAsksAndGoesBack();
+    void breadcrumbHomeAsksOnlyWhenOpen();
+    void indexFromRunningQuizThenHomeAsks();
+    void resetOnGoingHome();
+    void resizeRecentresWarning();
+
+private:
+    void open(const QString& id);
+    void pressTab(Host::Tab tab);
+    std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<Stage> m_stage;
+    QStringList m_log;
+};
+
+void TestDisplay::init()
+{
+    Clock::setSpeed(0);
+    m_log.clear();
+    RecordingActivity::installInto(&m_log);
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
+    m_stage = std::make_unique<Stage>(m_content->path());
+    QVERIFY(m_stage->waitUntilRunning());
+}
+
+void TestDisplay::cleanup()
+{
+    m_stage.reset();
+    m_content.reset();
+    nav::DisplayViews::install(nav::DisplayViews::standard());
+    Clock::setSpeed(1);
+}
+
+// Opens a system without regions of either module with the record its panel link makes.
+void TestDisplay::open(const QString& id)
+{
+    for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
+        for (nav::PanelEntry* entry : panel->links()) {
+            if (entry->id() == id) {
+                Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                                QVariant::fromValue(entry->record()));
+            }
+        }
+    }
+    QVERIFY(waitFor([] { return isShown(display()); }));
+}
+
+void TestDisplay::pressTab(Host::Tab tab)
+{
+    click(m_stage->main(), display()->tabButton(tab));
+}
+
+void TestDisplay::filesArriveLabQuizSelfReview()
+{
+    // The catalogue lists this entry's files lab first, self review last.
+    open(QStringLiteral("A_3"));
+    QCOMPARE(m_log, QStringList({"sr:reload:sr@A_3", "quiz:reload:qz@A_3", "lab:reload:lp@A_3"}));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+    QCOMPARE(display()->record().id, QStringLiteral("A_3"));
+    QCOMPARE(display()->pos(), QPointF(0, Shell::PAGE_Y));
+}
+
+void TestDisplay::animationTabOnlyWithAnimationQuiz()
+{
+    open(QStringLiteral("C_1"));
+    QVERIFY(m_log.contains(QStringLiteral("anim:reload:aq@C_1")));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=1"));
+    const Asset* lab = display()->tabButton(Host::LabTab);
+    QCOMPARE(display()->tabButton(Host::AnimationTab)->x(), lab->x() + lab->width() + 4);
+
+    Osmira3::appOjbect->homeHandler(App::TO_HOME);
+    open(QStringLiteral("A_3"));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+}
+
+void TestDisplay::pressingSelectedTabDoesNothing()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+    // The quiz now runs: pressing its own tab still asks nothing.
+    pressTab(Host::QuizTab);
+    QVERIFY(!display()->alertUp());
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+}
+
+void TestDisplay::leavingRunningQuizAsksFirst()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    nav::Summary* summaryBefore = display()->sum_quiz();
+    pressTab(Host::SelfReviewTab);
+    QVERIFY(display()->alertUp());
+    QVERIFY(alertOnShell(display()->alertWarn()));
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+
+    // CONTINUE: the quiz stays, but the choice of Self Review is kept.
+    click(m_stage->main(), display()->alertWarn()->cancel());
+    QVERIFY(!display()->alertUp());
+    QVERIFY(!display()->alertWarn()->parentItem());
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+    QVERIFY(!display()->isQuizOrLabActive());
+
+    pressTab(Host::SelfReviewTab);
+    click(m_stage->main(), display()->alertWarn()->exit());
+    QVERIFY(m_log.contains(QStringLiteral("quiz:back:new")));
+    QVERIFY(display()->sum_quiz() != summaryBefore);
+    QVERIFY(!display()->sum_quiz()->isVisibleTo(display()));
+    QCOMPARE(display()->sum_quiz()->y(), 65.0);
+    QCOMPARE(display()->sum_quiz()->objectName(), QStringLiteral("sum_quiz"));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+    QCOMPARE(m_log.last(), QStringLiteral("sr:gallery"));
+}
+
+void TestDisplay::summaryOnShowCountsAsOpen()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    // The quiz has ended: its summary is the tab's content.
+    display()->view(Host::QuizTab)->hide();
+    display()->sum_quiz()->setCurShown(true);
+    display()->sum_quiz()->show();
+
+    pressTab(Host::LabTab);
+    QVERIFY(display()->alertUp());
+    click(m_stage->main(), display()->alertWarn()->cancel());
+    QVERIFY(display()->sum_quiz()->isVisibleTo(display()));
+
+    pressTab(Host::LabTab);
+    click(m_stage->main(), display()->alertWarn()->exit());
+    QVERIFY(!display()->sum_quiz()->curShown());
+    QVERIFY(!display()->sum_quiz()->isVisibleTo(display()));
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=1 lab=2* anim=-"));
+}
+
+void TestDisplay::returnFromSummaryAsksAndGoesBack()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    display()->view(Host::QuizTab)->hide();
+    display()->sum_quiz()->setCurShown(true);
+    display()->sum_quiz()->show();
+
+    display()->showSrPanelToOne();
+    QVERIFY(display()->alertUp());
+    QCOMPARE(m_log.last(), QStringLiteral("sr:fromSummary"));
+    click(m_stage->main(), display()->alertWarn()->exit());
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+}
+
+void TestDisplay::breadcrumbHomeAsksOnlyWhenOpen()
+{
+    open(QStringLiteral("A_3"));
+    click(m_stage->main(), shell()->crumb(1));
+    QVERIFY(!display()->alertUp());
+    QVERIFY(isShown(Osmira3::homeObject));
+
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    click(m_stage->main(), shell()->crumb(1));
+    QVERIFY(display()->alertUp());
+    QVERIFY(isShown(shell()));
+    click(m_stage->main(), display()->alertWarn()->cancel());
+    QVERIFY(isShown(shell()));
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+
+    click(m_stage->main(), shell()->crumb(3));
+    click(m_stage->main(), display()->alertWarn()->exit());
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(shell()));
+    QVERIFY(m_log.contains(QStringLiteral("sr:kill")));
+    QVERIFY(m_log.contains(QStringLiteral("quiz:reset")));
+}
+
+void TestDisplay::indexFromRunningQuizThenHomeAsks()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    click(m_stage->main(), shell()->indexLink());
+    QVERIFY(!display()->alertUp());
+    QVERIFY(isShown(shell()->index_mc()));
+    QVERIFY(!isShown(display()));
+    // Hidden, not reset: the quiz view still counts as open.
+    click(m_stage->main(), shell()->crumb(1));
+    QVERIFY(display()->alertUp());
+}
+
+void TestDisplay::resetOnGoingHome()
+{
+    open(QStringLiteral("C_1"));
+    pressTab(Host::LabTab);
+    m_log.clear();
+    Osmira3::appOjbect->homeHandler(App::TO_HOME);
+    QCOMPARE(m_log, QStringList({"sr:reset", "quiz:reset", "lab:reset", "anim:reset"}));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+    QVERIFY(!display()->showAnimBtn());
+    QVERIFY(!display()->isQuizOrLabActive());
+}
+
+void TestDisplay::resizeRecentresWarning()
+{
+    open(QStringLiteral("A_3"));
+    pressTab(Host::QuizTab);
+    pressTab(Host::LabTab);
+    QVERIFY(display()->alertUp());
+    m_stage->resize({1300, 1000});
+    QCOMPARE(display()->alertWarn()->boxPos(), QPointF((1300 - 500) / 2, (1000 - 300) / 2));
+}
+
+QTEST_MAIN(TestDisplay)
+#include "tst_display.moc"

@@ -1,0 +1,289 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "app/Settings.h"
+#include "nav/Group.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/OsmiraImageScroller.h"
+#include "nav/OsmiraSplashScreen.h"
+#include "nav/Shell.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace TestSupport;
+
+namespace {
+
+// Receives the addresses the application asks the system's browser to open.
+class BrowserSpy : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserSpy() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~BrowserSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+Home* home()
+{
+    return Osmira3::homeObject;
+}
+
+// "E" expanded or "C" collapsed per panel, "*" after the active one.
+QString accordionState()
+{
+    QStringList states;
+    for (const MenuPanel* p : home()->mpanels())
+        states << QString(p->hideFlag() ? u'C' : u'E') +
+                      (p->active() ? QStringLiteral("*") : QString());
+    return states.join(u' ');
+}
+
+void pressPanel(Osmira3& view, int m)
+{
+    const MenuPanel* panel = home()->mpanels().at(m);
+    // Inside the strip that stays in view whatever the accordion's state.
+    click(view, panel, QPointF(panel->_initW() - 35, 300));
+}
+
+bool isBold(const TextField* field)
+{
+    QTextCursor cursor(field->document());
+    cursor.setPosition(1);
+    return cursor.charFormat().fontWeight() >= QFont::Bold;
+}
+
+} // namespace
+
+class TestHome : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void panelWidths_data();
+    void panelWidths();
+    void accordion_data();
+    void accordion();
+    void resizePlacesCollapsedPanelsAtOnce();
+    void pressDuringSplashReachesHomePage();
+    void splashFadesAwayAndGoes();
+    void topBarLabelLosesBoldAfterPointerPassed();
+    void topBarLinksRoute_data();
+    void topBarLinksRoute();
+    void publisherPagesOpenInBrowser_data();
+    void publisherPagesOpenInBrowser();
+
+private:
+    void start(int modules, QSize size = {1024, 768});
+    std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<Stage> m_stage;
+};
+
+void TestHome::init()
+{
+    Clock::setSpeed(0);
+}
+
+void TestHome::cleanup()
+{
+    m_stage.reset();
+    m_content.reset();
+    Clock::setSpeed(1);
+}
+
+void TestHome::start(int modules, QSize size)
+{
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), NavFixtures::modules(modules));
+    m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({60, 120}, Qt::darkCyan));
+    m_stage = std::make_unique<Stage>(m_content->path(), size);
+    QVERIFY(m_stage->waitUntilRunning());
+}
+
+void TestHome::panelWidths_data()
+{
+    QTest::addColumn<int>("modules");
+    QTest::newRow("one module") << 1;
+    QTest::newRow("five modules") << 5;
+}
+
+void TestHome::panelWidths()
+{
+    QFETCH(int, modules);
+    start(modules);
+    const qreal hw = home()->columnWidth();
+    QVERIFY(hw > 0);
+    QCOMPARE(home()->menuPanel_mc()->pos(), QPointF(20 + hw + 20, 60));
+    const qreal p0 = 1024 - hw - 75 - modules * 70 + 75;
+    const auto& panels = home()->mpanels();
+    QCOMPARE(panels.size(), modules);
+    for (int m = 0; m < modules; ++m) {
+        QCOMPARE(panels.at(m)->_initW(), p0);
+        QCOMPARE(panels.at(m)->pos(), QPointF(70 * m, 2));
+        QCOMPARE(panels.at(m)->objectName(), QStringLiteral("panel%1_mc").arg(m));
+    }
+    QVERIFY(panels.first()->active());
+    // Earlier modules lie above later ones.
+    const auto stacking = home()->menuPanel_mc()->childItems();
+    if (modules > 1)
+        QVERIFY(stacking.indexOf(panels.at(0)) > stacking.indexOf(panels.at(1)));
+
+    m_stage->resize({1300, 900});
+    const qreal p = 1300 - hw - 75 - modules * 70 + 70;
+    for (int m = 0; m < modules; ++m)
+        QCOMPARE(panels.at(m)->_initW(), p);
+    QCOMPARE(home()->menuPanel_mc()->clipPath().boundingRect(),
+             QRectF(0, 0, 1300 - hw - 55, 900 - 70));
+}
+
+void TestHome::accordion_data()
+{
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("start") << QList<int>{} << "E* E E E E";
+    QTest::newRow("the active one again") << QList<int>{0} << "E* E E E E";
+    QTest::newRow("the last") << QList<int>{4} << "C C C C E*";
+    QTest::newRow("a middle one") << QList<int>{2} << "C C E* E E";
+    QTest::newRow("last, then first") << QList<int>{4, 0} << "E* E E E E";
+    QTest::newRow("middle, then a later one") << QList<int>{2, 3} << "C C C E* E";
+    QTest::newRow("later, then an earlier one") << QList<int>{3, 1} << "C E* E E E";
+}
+
+void TestHome::accordion()
+{
+    QFETCH(QList<int>, presses);
+    QFETCH(QString, expected);
+    start(5);
+    for (int m : presses)
+        pressPanel(m_stage->main(), m);
+    QCOMPARE(accordionState(), expected);
+    // Slides end at the slot, or so far left of it that only the 75-pixel tab shows.
+    for (qsizetype m = 0; m < 5; ++m) {
+        const MenuPanel* panel = home()->mpanels().at(m);
+        QVERIFY(waitFor([panel] { return !panel->isSliding(); }));
+        const qreal slot = 70.0 * m;
+        QCOMPARE(panel->x(), panel->hideFlag() ? slot - (panel->_initW() - 75) : slot);
+    }
+}
+
+void TestHome::resizePlacesCollapsedPanelsAtOnce()
+{
+    start(5);
+    pressPanel(m_stage->main(), 3);
+    QCOMPARE(accordionState(), QStringLiteral("C C C E* E"));
+    m_stage->resize({1200, 900});
+    const qreal p = 1200 - home()->columnWidth() - 75 - 5 * 70 + 70;
+    const QList<qreal> expected = {0 - p + 70, 70 - p + 70, 140 - p + 70, 210, 280};
+    for (qsizetype m = 0; m < 5; ++m) {
+        QVERIFY(!home()->mpanels().at(m)->isSliding());
+        QCOMPARE(home()->mpanels().at(m)->x(), expected.at(m));
+    }
+}
+
+void TestHome::pressDuringSplashReachesHomePage()
+{
+    Clock::setSpeed(1);
+    start(2);
+    const OsmiraSplashScreen* splash = home()->splashScreen();
+    QVERIFY(splash && splash->isDrawn() && isShown(splash));
+    QCOMPARE(splash->opacity(), 1.0);
+    // It acts on the press, before any release.
+    press(m_stage->main(), home()->tbarLinks().at(1));
+    QVERIFY(isShown(Osmira3::shellObject->index_mc()));
+    release(m_stage->main(), home()->tbarLinks().at(1));
+    QVERIFY(!isShown(home()));
+    QVERIFY(home()->splashScreen());
+}
+
+void TestHome::splashFadesAwayAndGoes()
+{
+    Clock::setSpeed(100);
+    start(1);
+    const QPointer<OsmiraSplashScreen> splash = home()->splashScreen();
+    QVERIFY(splash);
+    const auto* loading =
+        dynamic_cast<const TextField*>(findView(splash, QStringLiteral("loading_tf")));
+    QVERIFY(loading);
+    QCOMPARE(loading->x(), (1024 - loading->width()) / 2);
+    QVERIFY(waitFor([&splash] { return splash.isNull(); }, 3000));
+    QVERIFY(!home()->splashScreen());
+}
+
+void TestHome::topBarLabelLosesBoldAfterPointerPassed()
+{
+    start(1);
+    const nav::LinkItem* animations = home()->tbarLinks().at(0);
+    QCOMPARE(animations->objectName(), QStringLiteral("link1_mc"));
+    QVERIFY(isBold(animations->label()));
+    hover(m_stage->main(), animations);
+    QCOMPARE(animations->markup(), QStringLiteral("<p><over>Animations</over></p>"));
+    hover(m_stage->main(), home()->hcontent(), QPointF(10, 300));
+    QCOMPARE(animations->markup(), QStringLiteral("<p>Animations</p>"));
+    QVERIFY(!isBold(animations->label()));
+    // Right-aligned from the last link, Help at the right.
+    const auto& links = home()->tbarLinks();
+    QCOMPARE(links.at(2)->x(), 1024 - links.at(2)->width() - 10);
+    QCOMPARE(links.at(1)->x(), links.at(2)->x() - links.at(1)->width() - 5);
+}
+
+void TestHome::topBarLinksRoute_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Animations") << 0 << "threeD_mc";
+    QTest::newRow("Index") << 1 << "index_mc";
+    QTest::newRow("Help") << 2 << "help_mc";
+}
+
+void TestHome::topBarLinksRoute()
+{
+    QFETCH(int, link);
+    QFETCH(QString, page);
+    start(1);
+    click(m_stage->main(), home()->tbarLinks().at(link));
+    QVERIFY(!isShown(home()));
+    QVERIFY(isShown(findView(Osmira3::shellObject, page)));
+}
+
+void TestHome::publisherPagesOpenInBrowser_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("legal notice") << "legal_tf" << Settings::LEGAL_NOTICE;
+    QTest::newRow("privacy policy") << "privacy_tf" << Settings::PRIVACY_POLICY;
+    QTest::newRow("permissions") << "permissions_tf" << Settings::PERMISSIONS;
+}
+
+void TestHome::publisherPagesOpenInBrowser()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, setting);
+    start(1);
+    BrowserSpy browser;
+    click(m_stage->main(), findView(home()->hcontent(), field));
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(m_stage->main().settings().value(setting))});
+    QVERIFY(isShown(home()));
+
+    click(m_stage->main(), findView(home()->hcontent(), QStringLiteral("credit_tf")));
+    QVERIFY(isShown(Osmira3::shellObject->creditsPage()));
+    QCOMPARE(browser.opened.size(), 1);
+}
+
+QTEST_MAIN(TestHome)
+#include "tst_home.moc"

@@ -1,0 +1,185 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "nav/Display.h"
+#include "nav/Group.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/PanelEntry.h"
+#include "nav/Shell.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+
+#include <QTest>
+#include <cmath>
+
+using namespace TestSupport;
+
+namespace {
+
+Index* index()
+{
+    return Osmira3::shellObject->index_mc();
+}
+
+nav::LinkItem* item(const QString& id)
+{
+    for (nav::LinkItem* i : index()->items()) {
+        if (i->objectName() == id)
+            return i;
+    }
+    return nullptr;
+}
+
+// A module of many systems without regions, then a second module.
+QByteArray longCatalogue(int systems)
+{
+    QByteArray out = "<osmira><![CDATA[Test]]><mod id=\"A\"><![CDATA[Human Cadaver]]>";
+    for (int s = 0; s < systems; ++s) {
+        out += QStringLiteral("<sys id=\"A_%1\"><![CDATA[System number %1]]>").arg(s).toUtf8();
+        out += NavFixtures::acts(QStringLiteral("A_%1").arg(s)) + "</sys>";
+    }
+    out += "</mod><mod id=\"H\"><![CDATA[Histology]]><sys id=\"H_1\"><![CDATA[Tissues]]>";
+    return out + NavFixtures::acts(QStringLiteral("H_1")) + "</sys></mod></osmira>";
+}
+
+bool sameRecord(const LinkRecord& a, const LinkRecord& b)
+{
+    return a.value == b.value && a.node == b.node && a.id == b.id && a.prnVal == b.prnVal &&
+           a.prnId == b.prnId && a.pprnVal == b.pprnVal && a.pprnId == b.pprnId &&
+           a.imageNumber == b.imageNumber;
+}
+
+} // namespace
+
+class TestIndex : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void placesFirstColumn();
+    void startsNewColumnAtTheLimit();
+    void linksMakeSameRecordsAsPanels();
+    void linkOpensEntry();
+    void titleCentredOnResize();
+
+private:
+    void start(const QByteArray& catalogue);
+    std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<Stage> m_stage;
+};
+
+void TestIndex::init()
+{
+    Clock::setSpeed(0);
+}
+
+void TestIndex::cleanup()
+{
+    m_stage.reset();
+    m_content.reset();
+    Clock::setSpeed(1);
+}
+
+void TestIndex::start(const QByteArray& catalogue)
+{
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), catalogue);
+    NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
+    m_stage = std::make_unique<Stage>(m_content->path());
+    QVERIFY(m_stage->waitUntilRunning());
+}
+
+void TestIndex::placesFirstColumn()
+{
+    start(NavFixtures::panelModule);
+    const qreal t = index()->title_tf()->height();
+    const TextField* first = index()->moduleFields().first();
+    QCOMPARE(first->pos(), QPointF(35, t + 15));
+    QCOMPARE(first->width(), 200.0);
+    const nav::LinkItem* skeletal = item(QStringLiteral("A_1"));
+    QCOMPARE(skeletal->pos(), QPointF(35, first->y() + first->height() + 5));
+    // A divided system is a plain heading; its regions are indented links below it.
+    QVERIFY(!skeletal->isLinked());
+    QCOMPARE(skeletal->markup(), QStringLiteral("<none>Skeletal System</none>"));
+    const nav::LinkItem* axial = item(QStringLiteral("A_1_0"));
+    QCOMPARE(axial->pos(), QPointF(55, skeletal->y() + skeletal->label()->height() + 5));
+    QVERIFY(axial->isLinked() && axial->hasCursor());
+
+    // A module that does not start a column stands ten pixels below the item above it.
+    const nav::LinkItem* last = item(QStringLiteral("A_4"));
+    const TextField* second = index()->moduleFields().at(1);
+    QCOMPARE(second->y(), last->y() + last->label()->height() + 5 + 10);
+    QCOMPARE(item(QStringLiteral("C_1"))->y(), second->y() + second->height() + 15 - 10);
+    QCOMPARE(index()->maxHeight(), 768.0 - 86);
+}
+
+void TestIndex::startsNewColumnAtTheLimit()
+{
+    start(longCatalogue(60));
+    const qreal top = index()->title_tf()->height() + 15;
+    const auto& items = index()->items();
+    qreal widest = index()->moduleFields().first()->width();
+    qsizetype firstOfSecond = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i)->x() > 35) {
+            firstOfSecond = i;
+            break;
+        }
+        widest = std::max(widest, items.at(i)->label()->width());
+    }
+    QVERIFY(firstOfSecond > 0);
+    const nav::LinkItem* before = items.at(firstOfSecond - 1);
+    // The test is made on the item's top: the one before started above the limit.
+    QVERIFY(before->y() < index()->maxHeight());
+    QVERIFY(before->y() + before->label()->height() + 5 >= index()->maxHeight());
+    QCOMPARE(items.at(firstOfSecond)->pos(), QPointF(35 + widest + 35, top));
+}
+
+void TestIndex::linksMakeSameRecordsAsPanels()
+{
+    start(NavFixtures::panelModule);
+    const MenuPanel* panel = Osmira3::homeObject->mpanels().first();
+    for (const nav::PanelEntry* e : panel->links()) {
+        if (e->isSeparator() || !e->reacts())
+            continue;
+        if (!e->hasRegions())
+            QVERIFY(sameRecord(item(e->id())->record(), e->record()));
+        for (const nav::LinkItem* region : e->regions())
+            QVERIFY(sameRecord(item(region->objectName())->record(), region->record()));
+    }
+    QVERIFY(!item(QStringLiteral("A_3"))->record().pprnVal);
+}
+
+void TestIndex::linkOpensEntry()
+{
+    start(NavFixtures::panelModule);
+    Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
+    nav::LinkItem* link = item(QStringLiteral("A_3"));
+    hover(m_stage->main(), link);
+    QCOMPARE(link->markup(), QStringLiteral("<p><over>Nervous System</over></p>"));
+    click(m_stage->main(), link);
+    QVERIFY(waitFor([] { return isShown(Osmira3::shellObject->display()); }));
+    QCOMPARE(Osmira3::shellObject->crumb(3)->label()->toPlainText(),
+             QStringLiteral("Human Cadaver"));
+}
+
+void TestIndex::titleCentredOnResize()
+{
+    start(NavFixtures::panelModule);
+    const qreal w = index()->title_tf()->width();
+    QCOMPARE(index()->title_mc()->x(), std::floor((1024 - w) / 2 + 0.5));
+    const QPointF first = index()->moduleFields().first()->pos();
+    m_stage->resize({1301, 900});
+    QCOMPARE(index()->title_mc()->x(), std::floor((1301 - w) / 2 + 0.5));
+    QCOMPARE(index()->moduleFields().first()->pos(), first);
+}
+
+QTEST_MAIN(TestIndex)
+#include "tst_index.moc"

@@ -1,0 +1,373 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "TestSupport.h"
+#include "app/Alert.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "media/ThreeDAnimation.h"
+#include "nav/Display.h"
+#include "nav/Group.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/OsmiraImageScroller.h"
+#include "nav/PanelEntry.h"
+#include "nav/SearchInput.h"
+#include "nav/Shell.h"
+#include "search/Search.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+Shell* shell()
+{
+    return Osmira3::shellObject;
+}
+
+nav::PanelEntry* entry(const QString& id)
+{
+    for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
+        for (nav::PanelEntry* e : panel->links()) {
+            if (e->id() == id)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+LinkRecord regionRecord(const QString& system, int region)
+{
+    return entry(system)->regions().at(region)->record();
+}
+
+QStringList crumbTexts()
+{
+    QStringList texts;
+    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+        texts << shell()->crumb(n)->label()->toPlainText();
+    return texts;
+}
+
+bool searchShown()
+{
+    return shell()->searchPage() && shell()->searchPage()->parentItem() == shell();
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void breadcrumbOfEntry_data();
+    void breadcrumbOfEntry();
+    void breadcrumbItemThreeLeadsHome();
+    void breadcrumbOfPages_data();
+    void breadcrumbOfPages();
+    void failedFileThenRetry();
+    void laterEntryIgnoresEarlierLoads();
+    void headerLinks();
+    void searchIconTogglesField();
+    void searchTerms_data();
+    void searchTerms();
+    void searchFromQuizAsksOnceUntilHome();
+    void moduleCodes_data();
+    void moduleCodes();
+    void rotationList();
+
+private:
+    void open(const LinkRecord& record);
+    void typeSearch(const QString& text);
+    std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<Stage> m_stage;
+};
+
+void TestShell::init()
+{
+    Clock::setSpeed(0);
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
+    m_content->write(
+        QStringLiteral("rotate.xml"),
+        R"(<rotations><img id="femur_01" link="femur/"/><img id="skull_2" link="skull/"/></rotations>)");
+    m_stage = std::make_unique<Stage>(m_content->path());
+    QVERIFY(m_stage->waitUntilRunning());
+}
+
+void TestShell::cleanup()
+{
+    m_stage.reset();
+    m_content.reset();
+    Clock::setSpeed(1);
+}
+
+void TestShell::open(const LinkRecord& record)
+{
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
+    QVERIFY(waitFor([] { return isShown(shell()->display()); }));
+}
+
+void TestShell::typeSearch(const QString& text)
+{
+    if (!shell()->searchField()->isVisible())
+        click(m_stage->main(), shell()->newSearch());
+    click(m_stage->main(), shell()->searchInput());
+    typeText(m_stage->main(), text);
+}
+
+void TestShell::breadcrumbOfEntry_data()
+{
+    QTest::addColumn<bool>("region");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("which");
+    QTest::newRow("system") << false
+                            << QStringList{"Home", ">", "Human Cadaver", ">", "Nervous System"}
+                            << "";
+    QTest::newRow("region") << true
+                            << QStringList{"Home", ">", "Human Cadaver : Skeletal System", ">",
+                                           "Axial Skeleton"}
+                            << "Skeletal System";
+}
+
+void TestShell::breadcrumbOfEntry()
+{
+    QFETCH(bool, region);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, which);
+    open(region ? regionRecord(QStringLiteral("A_1"), 0) : entry(QStringLiteral("A_3"))->record());
+    QCOMPARE(crumbTexts(), texts);
+    QCOMPARE(shell()->whichLinkClicked(), which);
+    QCOMPARE(shell()->currentModule(), QStringLiteral("Human Cadaver"));
+    QCOMPARE(shell()->getQuizLabSummaryName(),
+             QStringLiteral("<p><b>%1</b></p>").arg(texts.last()));
+    const QList<bool> linked = {true, false, true, false, false};
+    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n) {
+        QCOMPARE(shell()->crumb(n)->isLinked(), linked.at(n - 1));
+        QCOMPARE(shell()->crumb(n)->pos(), QPointF(100, 10));
+    }
+    // One row: each field starts after the one before.
+    for (int n = 2; n <= Shell::CRUMB_COUNT; ++n) {
+        const TextField* before = shell()->crumb(n - 1)->label();
+        QCOMPARE(shell()->crumb(n)->label()->x(),
+                 before->x() + before->width() + Shell::CRUMB_GUTTER);
+    }
+    hover(m_stage->main(), shell()->crumb(3));
+    QCOMPARE(shell()->crumb(3)->markup(),
+             QStringLiteral("<p><over><u>%1</u></over></p>").arg(texts.at(2)));
+}
+
+void TestShell::breadcrumbItemThreeLeadsHome()
+{
+    open(regionRecord(QStringLiteral("A_2"), 0));
+    click(m_stage->main(), shell()->crumb(3));
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(shell()));
+    QCOMPARE(crumbTexts(), QStringList({"", "", "", "", ""}));
+}
+
+void TestShell::breadcrumbOfPages_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("index") << App::ON_LAUNCH_INDEX << "Index";
+    QTest::newRow("animations") << App::ON_LAUNCH_ANIMATION << "3D Animations";
+    QTest::newRow("help") << App::SHOW_HELP << "Help";
+    QTest::newRow("credits") << App::SHOW_CREDITS << "Credits";
+}
+
+void TestShell::breadcrumbOfPages()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    open(regionRecord(QStringLiteral("A_1"), 1));
+    Osmira3::appOjbect->homeHandler(command, {});
+    QCOMPARE(crumbTexts(), QStringList({"Home", ">", name, "", ""}));
+    QVERIFY(shell()->crumb(1)->isLinked());
+    QVERIFY(!shell()->crumb(3)->isLinked());
+    QCOMPARE(shell()->crumb(3)->markup(), QStringLiteral("<p><b>%1</b></p>").arg(name));
+    QVERIFY(!shell()->searchField()->isVisible());
+}
+
+void TestShell::failedFileThenRetry()
+{
+    const QString quiz = m_content->filePath(QStringLiteral("data/A_3_quiz.xml"));
+    QVERIFY(QFile::remove(quiz));
+    const LinkRecord record = entry(QStringLiteral("A_3"))->record();
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
+    QTest::qWait(100);
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(shell()));
+    // The breadcrumb already shows the entry that did not open.
+    QCOMPARE(crumbTexts().last(), QStringLiteral("Nervous System"));
+
+    m_content->write(QStringLiteral("data/A_3_quiz.xml"), "<qz/>");
+    open(record);
+    QVERIFY(!isShown(Osmira3::homeObject));
+}
+
+void TestShell::laterEntryIgnoresEarlierLoads()
+{
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                    QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
+    open(regionRecord(QStringLiteral("A_2"), 0));
+    QTest::qWait(50);
+    QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
+    QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
+}
+
+void TestShell::headerLinks()
+{
+    open(entry(QStringLiteral("A_3"))->record());
+    const nav::LinkItem* help = shell()->helpLink();
+    const nav::LinkItem* index = shell()->indexLink();
+    const nav::LinkItem* animations = shell()->animationsLink();
+    QCOMPARE(help->x(), 1024 - help->width() - 40);
+    QCOMPARE(index->x(), help->x() - index->width() - 10);
+    QCOMPARE(animations->x(), index->x() - animations->width() - 10);
+    QCOMPARE(shell()->newSearch()->x(), animations->x() - 30);
+    QVERIFY(help->hasCursor() && !index->hasCursor());
+
+    hover(m_stage->main(), help);
+    QCOMPARE(help->markup(), QStringLiteral("<p><act>Help</act></p>"));
+    hover(m_stage->main(), shell()->crumb(5));
+    QCOMPARE(help->markup(), QStringLiteral("<p>Help</p>"));
+
+    click(m_stage->main(), animations);
+    QVERIFY(isShown(shell()->axPage()));
+    click(m_stage->main(), index);
+    QVERIFY(isShown(shell()->index_mc()));
+    click(m_stage->main(), help);
+    QVERIFY(isShown(shell()->helpPage()));
+    QVERIFY(!isShown(shell()->index_mc()));
+}
+
+void TestShell::searchIconTogglesField()
+{
+    open(entry(QStringLiteral("A_3"))->record());
+    QVERIFY(!shell()->searchField()->isVisible());
+    click(m_stage->main(), shell()->newSearch());
+    QVERIFY(isShown(shell()->searchField()));
+    QCOMPARE(shell()->searchField()->pos(), QPointF(shell()->newSearch()->x() - 15, 65));
+    click(m_stage->main(), shell()->newSearch());
+    QVERIFY(!shell()->searchField()->isVisible());
+}
+
+void TestShell::searchTerms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("enter") << "femur" << false << "femur";
+    QTest::newRow("search button") << "femur" << true << "femur";
+    QTest::newRow("spaces around") << "  tibia  " << false << "tibia";
+    QTest::newRow("spaces only") << "   " << false << "";
+    QTest::newRow("nothing") << "" << true << "";
+}
+
+void TestShell::searchTerms()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, button);
+    QFETCH(QString, term);
+    open(regionRecord(QStringLiteral("A_1"), 0));
+    // The first press in the input empties its prompt.
+    QCOMPARE(shell()->searchInput()->text(), Shell::SEARCH_PROMPT);
+    typeSearch(typed);
+    QCOMPARE(shell()->searchInput()->text(), typed);
+    if (button)
+        click(m_stage->main(), shell()->searchButton());
+    else
+        QTest::keyClick(m_stage->main().viewport(), Qt::Key_Return);
+    QCOMPARE(shell()->searchTerm(), term);
+    QCOMPARE(searchShown(), !term.isEmpty());
+    if (!term.isEmpty()) {
+        QCOMPARE(shell()->searchModule().attribute(QStringLiteral("id")), QStringLiteral("A"));
+        QCOMPARE(shell()->childItems().last(), shell()->searchPage());
+    }
+}
+
+void TestShell::searchFromQuizAsksOnceUntilHome()
+{
+    open(regionRecord(QStringLiteral("A_1"), 0));
+    click(m_stage->main(), shell()->display()->tabButton(nav::Display::QuizTab));
+    typeSearch(QStringLiteral("femur"));
+    QTest::keyClick(m_stage->main().viewport(), Qt::Key_Return);
+    QVERIFY(shell()->alertUp());
+    QVERIFY(!searchShown());
+    QVERIFY(!shell()->searchInput()->hasFocus());
+    QCOMPARE(shell()->alert()->parentItem(), shell());
+
+    click(m_stage->main(), shell()->alert()->exit());
+    QVERIFY(!shell()->alertUp());
+    QVERIFY(!shell()->alert()->parentItem());
+    QVERIFY(searchShown());
+    QCOMPARE(shell()->searchTerm(), QStringLiteral("femur"));
+
+    click(m_stage->main(), shell()->searchInput());
+    QTest::keyClick(m_stage->main().viewport(), Qt::Key_End);
+    typeText(m_stage->main(), QStringLiteral("s"));
+    QTest::keyClick(m_stage->main().viewport(), Qt::Key_Return);
+    QVERIFY(!shell()->alertUp());
+    QCOMPARE(shell()->searchTerm(), QStringLiteral("femurs"));
+
+    // Home by the breadcrumb asks nothing and makes the warning due again.
+    click(m_stage->main(), shell()->crumb(1));
+    QVERIFY(isShown(Osmira3::homeObject));
+    open(regionRecord(QStringLiteral("A_1"), 0));
+    click(m_stage->main(), shell()->display()->tabButton(nav::Display::QuizTab));
+    typeSearch(QStringLiteral("ulna"));
+    QTest::keyClick(m_stage->main().viewport(), Qt::Key_Return);
+    QVERIFY(shell()->alertUp());
+    click(m_stage->main(), shell()->alert()->cancel());
+    QVERIFY(!searchShown());
+    QCOMPARE(shell()->searchTerm(), QStringLiteral("femurs"));
+}
+
+void TestShell::moduleCodes_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("cadaver") << "Human Cadaver"
+                             << "A";
+    QTest::newRow("models") << "Anatomical Models"
+                            << "M";
+    QTest::newRow("histology") << "Histology"
+                               << "H";
+    QTest::newRow("cat") << "Cat (including Sheep Organs and Cow Eyes)"
+                         << "C";
+    QTest::newRow("pig") << "Fetal Pig"
+                         << "P";
+    QTest::newRow("letter case differs") << "fetal pig"
+                                         << "A";
+    QTest::newRow("other") << "Sheep Brain"
+                           << "A";
+}
+
+void TestShell::moduleCodes()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, code);
+    QCOMPARE(Shell::moduleCode(title), code);
+    QCOMPARE(Shell::moduleCode(std::nullopt), QStringLiteral("A"));
+}
+
+void TestShell::rotationList()
+{
+    QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
+    QCOMPARE(shell()->rotateImgs(), QStringList({"femur_01", "skull_2"}));
+    QCOMPARE(shell()->roateImgsLink(), QStringList({"rotations/femur/", "rotations/skull/"}));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

@@ -1,0 +1,338 @@
+#include "PictureLayout.h"
+
+#include "DetMath.h"
+#include "Rng.h"
+#include "ShapeMaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double labelMargin = 16;
+constexpr double labelGap = 7;
+constexpr double insetWidth = 150;
+constexpr double insetHeight = 112;
+constexpr double insetMargin = 20;
+
+double bandWeight(Kind::Texture t)
+{
+    switch (t) {
+    case Kind::Texture::Membrane:
+        return 0.14;
+    case Kind::Texture::Cilia:
+        return 0.2;
+    case Kind::Texture::Keratin:
+        return 0.55;
+    case Kind::Texture::SimpleSquamous:
+        return 0.25;
+    case Kind::Texture::Cuboidal:
+        return 0.6;
+    case Kind::Texture::Loose:
+    case Kind::Texture::Dense:
+    case Kind::Texture::Neuropil:
+        return 1.4;
+    case Kind::Texture::Skeletal:
+    case Kind::Texture::Smooth:
+        return 1.6;
+    default:
+        return 1.0;
+    }
+}
+
+double parseMagnification(const QString& mag)
+{
+    QString digits;
+    for (const QChar c : mag) {
+        if (!c.isDigit())
+            break;
+        digits += c;
+    }
+    const double m = (digits.isEmpty() ? 100 : digits.toDouble()) / 100.0;
+    // m to the power 0.75, from square roots only.
+    const double quarter = std::sqrt(std::sqrt(m));
+    return std::clamp(quarter * quarter * quarter, 0.5, 6.0);
+}
+
+Outline specimenOutline(const QRectF& area, bool micrograph, Rng& rng)
+{
+    QList<QPointF> ring;
+    const int n = 36;
+    const double p1 = rng.range(0, 6.28), p2 = rng.range(0, 6.28), p3 = rng.range(0, 6.28);
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * DetMath::pi * i / n;
+        const double wob = 1 + 0.04 * DetMath::cos(3 * phi + p1) +
+                           0.03 * DetMath::cos(5 * phi + p2) + 0.02 * DetMath::cos(7 * phi + p3);
+        // A squarish ring for a section on a slide, an oval for a specimen.
+        const double c = DetMath::cos(phi), s = DetMath::sin(phi);
+        const double k = micrograph ? 0.25 : 1.0;
+        const double sc = c < 0 ? -std::sqrt(std::abs(c)) : std::sqrt(c);
+        const double ss = s < 0 ? -std::sqrt(std::abs(s)) : std::sqrt(s);
+        const double x = (k * c + (1 - k) * sc) * wob;
+        const double y = (k * s + (1 - k) * ss) * wob;
+        ring.append({area.center().x() + x * area.width() / 2 * (micrograph ? 1.0 : 1.08),
+                     area.center().y() + y * area.height() / 2 * (micrograph ? 1.0 : 1.04)});
+    }
+    Outline o;
+    o.addRing(ring);
+    return o;
+}
+
+} // namespace
+
+double PictureLayout::textWidth(const QString& line)
+{
+    return std::ceil(line.size() * labelFontSize * 0.6);
+}
+
+QStringList PictureLayout::labelLines(const QString& name)
+{
+    if (name.size() <= 18 || !name.contains(QLatin1Char(' ')))
+        return {name};
+    const QStringList words = name.split(QLatin1Char(' '));
+    int best = 1;
+    qsizetype bestDiff = name.size();
+    for (int i = 1; i < words.size(); ++i) {
+        const qsizetype first = words.mid(0, i).join(QLatin1Char(' ')).size();
+        const qsizetype diff = std::abs(first - (name.size() - first - 1));
+        if (diff < bestDiff) {
+            bestDiff = diff;
+            best = i;
+        }
+    }
+    return {words.mid(0, best).join(QLatin1Char(' ')), words.mid(best).join(QLatin1Char(' '))};
+}
+
+PictureLayout PictureLayout::make(const ImageSpec& image)
+{
+    PictureLayout layout;
+    const double w = image.width;
+    const double h = image.height;
+    bool micrograph = false;
+    for (const Structure& s : image.structures)
+        micrograph = micrograph || Kind::find(s.kind)->micrograph;
+    if (image.fullFrame)
+        layout.area = QRectF(w * 0.06, h * 0.04, w * 0.88, h * 0.92);
+    else if (micrograph)
+        layout.area = QRectF(w * 0.22, h * 0.04, w * 0.56, h * 0.92);
+    else
+        layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
+    layout.magnification = parseMagnification(image.mag);
+    Rng specimenRng(QStringLiteral("specimen:") + image.specimen);
+    layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
+    if (image.inset == QLatin1String("tl"))
+        layout.inset = QRectF(insetMargin, insetMargin, insetWidth, insetHeight);
+    else if (image.inset == QLatin1String("bl"))
+        layout.inset = QRectF(insetMargin, h - insetMargin - insetHeight, insetWidth, insetHeight);
+    else if (image.inset == QLatin1String("br"))
+        layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
+                              insetWidth, insetHeight);
+
+    QList<int> bands;
+    QList<int> others;
+    for (int i = 0; i < image.structures.size(); ++i) {
+        const Kind* kind = Kind::find(image.structures.at(i).kind);
+        PlacedStructure placed;
+        placed.structure = &image.structures.at(i);
+        placed.kind = kind;
+        layout.structures.append(placed);
+        (kind->shape == Kind::Shape::Band ? bands : others).append(i);
+    }
+    Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
+    const double bandBottom =
+        others.isEmpty()
+            ? layout.area.bottom()
+            : layout.area.top() + layout.area.height() * (bands.size() > 2 ? 0.6 : 0.45);
+    if (!bands.isEmpty())
+        layout.placeBands(image, bands, bandBottom, rng);
+    QRectF rest = layout.area;
+    if (!bands.isEmpty())
+        rest.setTop(bandBottom + 8);
+    if (!others.isEmpty())
+        layout.placeGrid(image, others, rest, rng);
+    layout.placeLabels(image);
+    layout.placeMarkers();
+    return layout;
+}
+
+void PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands, double bottom,
+                               Rng& rng)
+{
+    double total = 0;
+    for (int i : bands)
+        total += bandWeight(structures.at(i).kind->texture);
+    const double left = area.left() - 4;
+    const double right = area.right() + 4;
+    const double amplitude = std::min(10.0, (bottom - area.top()) / bands.size() / 6);
+    Rng waves(QStringLiteral("bands:") + image.specimen);
+    QList<QPointF> top = ShapeMaker::waveLine(left, right, area.top() + 6, amplitude, waves);
+    double y = area.top() + 6;
+    for (int n = 0; n < bands.size(); ++n) {
+        PlacedStructure& p = structures[bands.at(n)];
+        y += (bottom - area.top() - 6) * bandWeight(p.kind->texture) / total;
+        QList<QPointF> lower = n + 1 == bands.size()
+                                   ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
+                                   : ShapeMaker::waveLine(left, right, y, amplitude, waves);
+        p.shape = ShapeMaker::band(left, right, top, lower);
+        p.labelLeft = n % 2 == 0;
+        const double coreX = p.labelLeft ? left + (right - left) * rng.range(0.12, 0.3)
+                                         : right - (right - left) * rng.range(0.12, 0.3);
+        const qsizetype i = std::clamp<qsizetype>(
+            qsizetype((coreX - left) / (right - left) * (top.size() - 1) + 0.5), 0, top.size() - 1);
+        p.shape.core = (top.at(i) + lower.at(i)) / 2;
+        p.shape.end1 = top.at(i) + QPointF(0, 3);
+        p.shape.end2 = lower.at(i) - QPointF(0, 3);
+        top = lower;
+    }
+}
+
+void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region,
+                              Rng& rng)
+{
+    Q_UNUSED(image);
+    const qsizetype n = items.size();
+    int cols = std::clamp(int(std::floor(std::sqrt(n * region.width() / region.height()) + 0.5)), 1,
+                          int(n));
+    if (cols == 1 && n > 2)
+        cols = 2;
+    const int rows = int((n + cols - 1) / cols);
+    QList<double> colWeights;
+    double colTotal = 0;
+    for (int c = 0; c < cols; ++c) {
+        colWeights.append(rng.range(0.85, 1.15));
+        colTotal += colWeights.last();
+    }
+    // Cells in reading order; the spare ones are dropped at random.
+    struct Cell
+    {
+        QRectF rect;
+        int column;
+    };
+    QList<Cell> cells;
+    double x = region.left();
+    QList<QList<Cell>> byColumn(cols);
+    for (int c = 0; c < cols; ++c) {
+        const double cw = region.width() * colWeights.at(c) / colTotal;
+        QList<double> rowWeights;
+        double rowTotal = 0;
+        for (int r = 0; r < rows; ++r) {
+            rowWeights.append(rng.range(0.8, 1.2));
+            rowTotal += rowWeights.last();
+        }
+        double y = region.top();
+        for (int r = 0; r < rows; ++r) {
+            const double ch = region.height() * rowWeights.at(r) / rowTotal;
+            byColumn[c].append({QRectF(x, y, cw, ch), c});
+            y += ch;
+        }
+        x += cw;
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            cells.append(byColumn.at(c).at(r));
+    }
+    while (cells.size() > n)
+        cells.removeAt(rng.below(int(cells.size())));
+    for (qsizetype k = 0; k < n; ++k) {
+        PlacedStructure& p = structures[items.at(k)];
+        const Cell& cell = cells.at(k);
+        const QRectF r = cell.rect.adjusted(cell.rect.width() * 0.05, cell.rect.height() * 0.05,
+                                            -cell.rect.width() * 0.05, -cell.rect.height() * 0.05);
+        const QString llt = p.structure->llt;
+        const bool bracket = llt == QLatin1String("1");
+        const bool horizontalBracket = bracket && p.kind->shape == Kind::Shape::Long;
+        p.shape = ShapeMaker::inCell(p.kind->shape, r, bracket && !horizontalBracket,
+                                     llt == QLatin1String("2"), rng);
+        const double middle = (cols - 1) / 2.0;
+        p.labelLeft =
+            cell.column < middle || (cell.column == middle && p.shape.core.x() < area.center().x());
+    }
+}
+
+void PictureLayout::placeLabels(const ImageSpec& image)
+{
+    const double w = image.width;
+    const double h = image.height;
+    for (bool left : {true, false}) {
+        double top = 12;
+        double bottom = h - 12;
+        if (!inset.isNull() && (inset.left() < w / 2) == left) {
+            if (inset.top() < h / 2)
+                top = inset.bottom() + 14;
+            else
+                bottom = inset.top() - 14;
+        }
+        QList<PlacedStructure*> side;
+        for (PlacedStructure& p : structures) {
+            if (p.labelLeft == left) {
+                p.labelLines = labelLines(p.structure->name);
+                p.labelWidth = 0;
+                for (const QString& line : p.labelLines)
+                    p.labelWidth = std::max(p.labelWidth, textWidth(line));
+                p.labelHeight = labelLineHeight * p.labelLines.size();
+                side.append(&p);
+            }
+        }
+        std::stable_sort(side.begin(), side.end(), [](const auto* a, const auto* b) {
+            return a->shape.core.y() < b->shape.core.y();
+        });
+        QList<double> ys;
+        double next = top;
+        for (const PlacedStructure* p : side) {
+            const double wanted = std::max(next, p->shape.core.y() - p->labelHeight / 2);
+            ys.append(wanted);
+            next = wanted + p->labelHeight + labelGap;
+        }
+        double limit = bottom;
+        for (qsizetype i = side.size() - 1; i >= 0; --i) {
+            ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
+            limit = ys.at(i) - labelGap;
+        }
+        for (qsizetype i = 0; i < side.size(); ++i) {
+            PlacedStructure* p = side.at(i);
+            const double x = left ? labelMargin : w - labelMargin - p->labelWidth;
+            p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
+        }
+    }
+}
+
+void PictureLayout::placeMarkers()
+{
+    for (PlacedStructure& p : structures) {
+        const QRectF b = p.shape.outline.bounds();
+        const QString llt = p.structure->llt;
+        p.snap = p.shape.core;
+        if (llt == QLatin1String("1")) {
+            p.snap1 = p.shape.end1;
+            p.snap2 = p.shape.end2;
+            if (std::abs(p.snap2.y() - p.snap1.y()) < std::abs(p.snap2.x() - p.snap1.x())) {
+                // Lying flat: the spine runs along the top, above both ends.
+                p.snap = QPointF((p.snap1.x() + p.snap2.x()) / 2, b.top() - 14);
+            } else {
+                const double x = p.labelLeft ? b.left() - 14 : b.right() + 14;
+                p.snap = QPointF(x, (p.snap1.y() + p.snap2.y()) / 2);
+                if (p.kind->shape == Kind::Shape::Band)
+                    p.snap = QPointF(p.shape.core.x() + (p.labelLeft ? -16 : 16),
+                                     (p.snap1.y() + p.snap2.y()) / 2);
+            }
+        } else if (llt == QLatin1String("2")) {
+            if (p.kind->shape == Kind::Shape::Band) {
+                const double dx = p.labelLeft ? 70 : -70;
+                p.snap1 = p.shape.core;
+                p.snap2 = p.shape.core + QPointF(dx, 0);
+                p.snap = p.shape.core + QPointF(dx / 2, -p.shape.width * 0.35 - 6);
+            } else {
+                p.snap1 = p.shape.end1;
+                p.snap2 = p.shape.end2;
+                const double x = p.labelLeft ? b.left() - 22 : b.right() + 22;
+                p.snap = QPointF(x, (p.snap1.y() + p.snap2.y()) / 2);
+            }
+        }
+        const auto snapped = [](QPointF& q) {
+            q = QPointF(Outline::snap(q.x()), Outline::snap(q.y()));
+        };
+        snapped(p.snap);
+        snapped(p.snap1);
+        snapped(p.snap2);
+    }
+}
