@@ -143,15 +143,16 @@ void AudioSliderassets::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void AudioSliderassets::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
+    // The knob follows the pointer as far as the track goes before any leaving is judged, so a
+    // fast move past an end still reaches that end.
+    if (m_dragging)
+        m_handle->setY(std::clamp(event->pos().y() - m_grabOffset, m_minY, m_maxY));
     if (!boundingRect().contains(event->pos())) {
         endDrag();
         setUnfolded(false);
         return;
     }
-    if (!m_dragging)
-        return;
-    m_handle->setY(std::clamp(event->pos().y() - m_grabOffset, m_minY, m_maxY));
-    if (!knobRect().contains(event->pos()))
+    if (m_dragging && !knobRect().contains(event->pos()))
         endDrag();
 }
 
