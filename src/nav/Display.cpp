@@ -4,48 +4,18 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/Activity.h"
 #include "nav/ArtworkStates.h"
-#include "nav/DisplayViews.h"
+#include "nav/PendingActivity.h"
+#include "nav/PendingSummary.h"
 #include "nav/Shell.h"
-#include "nav/Summary.h"
 
 #include <QGraphicsScene>
 
 namespace nav {
 namespace {
 
-struct TabArtwork
-{
-    const char16_t* artwork;
-    const char16_t* view;
-    const char16_t* summary;
-};
-
-constexpr std::array<TabArtwork, 4> TABS = {{
-    {u"srBtn", u"selfReview_mc", nullptr},
-    {u"quizBtn", u"quiz_mc", u"sum_quiz"},
-    {u"labBtn", u"lab_mc", u"sum_lab"},
-    {u"animBtn", u"animations_mc", u"sum_anim"},
-}};
-
-constexpr std::array<Display::Tab, 3> ASSESSED = {Display::QuizTab, Display::LabTab,
-                                                  Display::AnimationTab};
-
-DisplayViews::MakeActivity maker(const DisplayViews& views, Display::Tab tab)
-{
-    switch (tab) {
-    case Display::SelfReviewTab:
-        return views.selfReview;
-    case Display::QuizTab:
-        return views.quiz;
-    case Display::LabTab:
-        return views.lab;
-    case Display::AnimationTab:
-        break;
-    }
-    return views.animations;
-}
+constexpr std::array<const char16_t*, 4> TAB_ARTWORKS = {u"srBtn", u"quizBtn", u"labBtn",
+                                                         u"animBtn"};
 
 } // namespace
 
@@ -70,15 +40,14 @@ void Display::buildTabs()
 {
     qreal x = 10;
     for (int t = SelfReviewTab; t <= AnimationTab; ++t) {
-        const QString name = QString::fromUtf16(TABS[t].artwork);
-        Asset* button = AssetFactory::create(name, this);
+        Asset* button = AssetFactory::create(QString::fromUtf16(TAB_ARTWORKS[t]), this);
         button->setInteractive(true);
         button->setX(x);
         x += button->width() + TAB_GAP;
         connect(button, &Asset::pressed, this, [this, t] { onTabPress(Tab(t)); });
-        m_slots[t].button = button;
+        m_tabs[t].button = button;
     }
-    const Asset* sr = m_slots[SelfReviewTab].button;
+    const Asset* sr = m_tabs[SelfReviewTab].button;
     m_background = AssetFactory::create(QStringLiteral("reviewBackground"), this);
     m_background->setPos(10, sr->height() - 3);
     m_background->setSize({Osmira3::DStageWidth - 5, Osmira3::DStageHeight - 125});
@@ -86,20 +55,46 @@ void Display::buildTabs()
 
 void Display::buildViews()
 {
-    const DisplayViews& views = DisplayViews::current();
-    for (int t = SelfReviewTab; t <= AnimationTab; ++t) {
-        Activity* view = maker(views, Tab(t))(this);
-        view->setObjectName(QString::fromUtf16(TABS[t].view));
-        view->setY(IMAGE_OFFSET_TOP);
-        m_slots[t].view = view;
+    m_selfReview = addActivity(QStringLiteral("selfReview_mc"), true);
+    m_quiz = addActivity(QStringLiteral("quiz_mc"), false);
+    m_lab = addActivity(QStringLiteral("lab_mc"), false);
+    m_animations = addActivity(QStringLiteral("animations_mc"), false);
+    m_sumQuiz = addSummary(QStringLiteral("sum_quiz"));
+    m_sumLab = addSummary(QStringLiteral("sum_lab"));
+    m_sumAnim = addSummary(QStringLiteral("sum_anim"));
+}
+
+PendingActivity* Display::addActivity(const QString& name, bool shown)
+{
+    auto* activity = new PendingActivity(this);
+    activity->setObjectName(name);
+    activity->setY(IMAGE_OFFSET_TOP);
+    activity->setVisible(shown);
+    return activity;
+}
+
+PendingSummary* Display::addSummary(const QString& name)
+{
+    auto* summary = new PendingSummary(this);
+    summary->setObjectName(name);
+    summary->setY(IMAGE_OFFSET_TOP);
+    summary->hide();
+    return summary;
+}
+
+PendingActivity* Display::view(Tab tab) const
+{
+    switch (tab) {
+    case SelfReviewTab:
+        return m_selfReview;
+    case QuizTab:
+        return m_quiz;
+    case LabTab:
+        return m_lab;
+    case AnimationTab:
+        break;
     }
-    for (const Tab t : ASSESSED) {
-        Summary* summary = views.summary(this);
-        summary->setObjectName(QString::fromUtf16(TABS[t].summary));
-        summary->setY(IMAGE_OFFSET_TOP);
-        summary->hide();
-        m_slots[t].summary = summary;
-    }
+    return m_animations;
 }
 
 void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
@@ -108,30 +103,30 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<Q
                                  const std::optional<QDomDocument>& animXML)
 {
     m_record = record;
-    m_slots[SelfReviewTab].view->reload(record, srXML.value_or(QDomDocument()));
-    m_slots[QuizTab].view->reload(record, qzXML.value_or(QDomDocument()));
-    m_slots[LabTab].view->reload(record, labXML.value_or(QDomDocument()));
+    m_selfReview->reload(record, srXML.value_or(QDomDocument()));
+    m_quiz->reload(record, qzXML.value_or(QDomDocument()));
+    m_lab->reload(record, labXML.value_or(QDomDocument()));
     if (!animXML)
         return;
     m_showAnimBtn = true;
-    m_slots[AnimationTab].button->show();
-    m_slots[AnimationTab].view->reload(record, *animXML);
+    m_tabs[AnimationTab].button->show();
+    m_animations->reload(record, *animXML);
 }
 
 void Display::displayResize()
 {
-    m_slots[SelfReviewTab].view->resize();
-    m_slots[QuizTab].view->resize();
-    m_slots[LabTab].view->resize();
+    m_selfReview->resize();
+    m_quiz->resize();
+    m_lab->resize();
     if (m_showAnimBtn)
-        m_slots[AnimationTab].view->resize();
+        m_animations->resize();
     if (m_alertUp)
         m_alertWarn->resizeArt();
 }
 
 bool Display::isQuizOrLabActive() const
 {
-    return m_slots[QuizTab].chosen || m_slots[LabTab].chosen;
+    return m_tabs[QuizTab].chosen || m_tabs[LabTab].chosen;
 }
 
 bool Display::IfQuizOpen()
@@ -147,12 +142,12 @@ bool Display::IfQuizOpen()
 
 int Display::tabState(Tab tab) const
 {
-    return ArtworkStates::current(m_slots[tab].button, 2);
+    return ArtworkStates::current(m_tabs[tab].button, 2);
 }
 
 void Display::setTabState(Tab tab, int state)
 {
-    ArtworkStates::show(m_slots[tab].button, state, 2);
+    ArtworkStates::show(m_tabs[tab].button, state, 2);
 }
 
 void Display::onTabPress(Tab tab)
@@ -169,8 +164,8 @@ void Display::onTabPress(Tab tab)
 void Display::recordChoice(Tab tab)
 {
     for (int t = SelfReviewTab; t <= AnimationTab; ++t) {
-        m_slots[t].chosen = t == tab;
-        m_slots[t].target = t == tab ? SELECTED : NORMAL;
+        m_tabs[t].chosen = t == tab;
+        m_tabs[t].target = t == tab ? SELECTED : NORMAL;
     }
 }
 
@@ -182,38 +177,31 @@ bool Display::isShown(const QGraphicsItem* view) const
 
 bool Display::activityOpen() const
 {
-    for (const Tab t : ASSESSED) {
-        const TabSlot& slot = m_slots[t];
-        if (slot.summary->curShown() || isShown(slot.view))
-            return true;
-    }
-    return false;
+    return m_sumQuiz->curShown() || isShown(m_quiz) || isShown(m_lab) || m_sumLab->curShown() ||
+           m_sumAnim->curShown() || isShown(m_animations);
 }
 
 void Display::switchTab()
 {
-    TabSlot& sr = m_slots[SelfReviewTab];
-    sr.view->setVisible(sr.chosen);
+    const TabButton& sr = m_tabs[SelfReviewTab];
+    m_selfReview->setVisible(sr.chosen);
     if (sr.chosen)
-        sr.view->resetGalleryButtons();
+        m_selfReview->resetGalleryButtons();
     setTabState(SelfReviewTab, sr.target);
-    showChoice(m_slots[QuizTab]);
-    setTabState(QuizTab, m_slots[QuizTab].target);
-    showChoice(m_slots[LabTab]);
-    setTabState(LabTab, m_slots[LabTab].target);
-    if (m_showAnimBtn) {
-        showChoice(m_slots[AnimationTab]);
-        setTabState(AnimationTab, m_slots[AnimationTab].target);
-    }
+    showChoice(QuizTab, m_quiz, m_sumQuiz);
+    showChoice(LabTab, m_lab, m_sumLab);
+    if (m_showAnimBtn)
+        showChoice(AnimationTab, m_animations, m_sumAnim);
     displayResize();
 }
 
-void Display::showChoice(TabSlot& slot)
+void Display::showChoice(Tab tab, PendingActivity* activity, PendingSummary* summary)
 {
-    if (slot.summary->curShown())
-        slot.summary->setVisible(slot.chosen);
+    if (summary->curShown())
+        summary->setVisible(m_tabs[tab].chosen);
     else
-        slot.view->setVisible(slot.chosen);
+        activity->setVisible(m_tabs[tab].chosen);
+    setTabState(tab, m_tabs[tab].target);
 }
 
 void Display::closeAlertBox(bool confirmed)
@@ -226,32 +214,36 @@ void Display::closeAlertBox(bool confirmed)
         return;
     }
     if (!confirmed) {
-        for (const Tab t : ASSESSED) {
-            if (m_slots[t].summary->curShown())
-                m_slots[t].summary->show();
+        for (PendingSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim}) {
+            if (summary->curShown())
+                summary->show();
         }
         return;
     }
-    for (const Tab t : ASSESSED) {
-        TabSlot& slot = m_slots[t];
-        if (slot.summary->curShown() || isShown(slot.view)) {
-            slot.view->backFromSummary(true);
-            replaceSummary(slot);
-        }
-    }
+    restartIfOpen(m_quiz, m_sumQuiz);
+    restartIfOpen(m_lab, m_sumLab);
+    restartIfOpen(m_animations, m_sumAnim);
     switchTab();
 }
 
-void Display::replaceSummary(TabSlot& slot)
+void Display::restartIfOpen(PendingActivity* activity, PendingSummary*& summary)
 {
-    std::unique_ptr<Summary> discarded(slot.summary);
-    Summary* fresh = DisplayViews::current().summary(this);
+    if (!summary->curShown() && !isShown(activity))
+        return;
+    activity->backFromSummary(true);
+    replaceSummary(summary);
+}
+
+void Display::replaceSummary(PendingSummary*& summary)
+{
+    std::unique_ptr<PendingSummary> discarded(summary);
+    auto* fresh = new PendingSummary(this);
     fresh->setObjectName(discarded->objectName());
     fresh->hide();
-    const Asset* sr = m_slots[SelfReviewTab].button;
+    const Asset* sr = m_tabs[SelfReviewTab].button;
     fresh->setY(sr->y() + sr->height() + 15);
     fresh->stackBefore(discarded.get());
-    slot.summary = fresh;
+    summary = fresh;
 }
 
 void Display::showSrPanelToOne()
@@ -262,40 +254,41 @@ void Display::showSrPanelToOne()
         showWarning();
     else
         switchTab();
-    m_slots[SelfReviewTab].view->fromSummary();
+    m_selfReview->fromSummary();
 }
 
 void Display::killLeaderLines()
 {
-    m_slots[SelfReviewTab].view->killLeaderLines();
+    m_selfReview->killLeaderLines();
 }
 
 void Display::showStartTabs()
 {
-    for (const Tab t : ASSESSED) {
-        m_slots[t].chosen = false;
-        m_slots[t].view->hide();
-    }
-    m_slots[SelfReviewTab].chosen = true;
-    m_slots[SelfReviewTab].view->show();
+    for (int t = SelfReviewTab; t <= AnimationTab; ++t)
+        m_tabs[t].chosen = t == SelfReviewTab;
+    for (PendingActivity* activity : {m_quiz, m_lab, m_animations})
+        activity->hide();
+    m_selfReview->show();
     setTabState(SelfReviewTab, SELECTED);
-    m_slots[SelfReviewTab].target = SELECTED;
+    m_tabs[SelfReviewTab].target = SELECTED;
     for (const Tab t : {AnimationTab, QuizTab, LabTab}) {
         setTabState(t, NORMAL);
-        m_slots[t].target = NORMAL;
+        m_tabs[t].target = NORMAL;
     }
     m_showAnimBtn = false;
-    m_slots[AnimationTab].button->hide();
-    m_slots[AnimationTab].summary->hide();
+    m_tabs[AnimationTab].button->hide();
+    m_sumAnim->hide();
 }
 
 void Display::resetDisp()
 {
     showStartTabs();
-    for (int t = SelfReviewTab; t <= AnimationTab; ++t)
-        m_slots[t].view->reset();
-    for (const Tab t : ASSESSED)
-        m_slots[t].summary->setCurShown(false);
+    m_selfReview->reset();
+    m_quiz->reset();
+    m_lab->reset();
+    m_animations->reset();
+    for (PendingSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim})
+        summary->setCurShown(false);
 }
 
 void Display::showWarning()

@@ -14,8 +14,8 @@ class Asset;
 
 namespace nav {
 
-class Activity;
-class Summary;
+class PendingActivity;
+class PendingSummary;
 
 // The tab host: the activities of an opened entry behind their tab buttons, one shown at a time,
 // with a warning before a running quiz or lab practical is thrown away. It lives in a namespace
@@ -60,32 +60,33 @@ public:
     void killLeaderLines();
     void resetDisp();
 
-    Summary* sum_quiz() const { return m_slots[QuizTab].summary; }
-    Summary* sum_lab() const { return m_slots[LabTab].summary; }
-    Summary* sum_anim() const { return m_slots[AnimationTab].summary; }
+    PendingSummary* sum_quiz() const { return m_sumQuiz; }
+    PendingSummary* sum_lab() const { return m_sumLab; }
+    PendingSummary* sum_anim() const { return m_sumAnim; }
 
-    Asset* tabButton(Tab tab) const { return m_slots[tab].button; }
-    Activity* view(Tab tab) const { return m_slots[tab].view; }
+    Asset* tabButton(Tab tab) const { return m_tabs[tab].button; }
+    // The activity view under a tab.
+    PendingActivity* view(Tab tab) const;
     Asset* background() const { return m_background; }
     int tabState(Tab tab) const;
-    bool chosen(Tab tab) const { return m_slots[tab].chosen; }
+    bool chosen(Tab tab) const { return m_tabs[tab].chosen; }
     bool showAnimBtn() const { return m_showAnimBtn; }
     bool alertUp() const { return m_alertUp; }
     Alert* alertWarn() const { return m_alertWarn.get(); }
     const LinkRecord& record() const { return m_record; }
 
 private:
-    struct TabSlot
+    struct TabButton
     {
         Asset* button = nullptr;
-        Activity* view = nullptr;
-        Summary* summary = nullptr;
         bool chosen = false;
         int target = NORMAL;
     };
 
     void buildTabs();
     void buildViews();
+    PendingActivity* addActivity(const QString& name, bool shown);
+    PendingSummary* addSummary(const QString& name);
     // Self Review chosen and shown, the Animation tab gone.
     void showStartTabs();
     void onTabPress(Tab tab);
@@ -93,14 +94,23 @@ private:
     bool activityOpen() const;
     bool isShown(const QGraphicsItem* view) const;
     void switchTab();
-    void showChoice(TabSlot& slot);
+    void showChoice(Tab tab, PendingActivity* activity, PendingSummary* summary);
     void setTabState(Tab tab, int state);
-    void replaceSummary(TabSlot& slot);
+    void restartIfOpen(PendingActivity* activity, PendingSummary*& summary);
+    void replaceSummary(PendingSummary*& summary);
     void showWarning();
     void removeWarning();
 
-    std::array<TabSlot, 4> m_slots;
+    std::array<TabButton, 4> m_tabs;
     Asset* m_background = nullptr;
+    // The views back to front, in the order of their tabs.
+    PendingActivity* m_selfReview = nullptr;
+    PendingActivity* m_quiz = nullptr;
+    PendingActivity* m_lab = nullptr;
+    PendingActivity* m_animations = nullptr;
+    PendingSummary* m_sumQuiz = nullptr;
+    PendingSummary* m_sumLab = nullptr;
+    PendingSummary* m_sumAnim = nullptr;
     bool m_showAnimBtn = false;
     bool m_alertUp = false;
     bool m_shellLink = false;

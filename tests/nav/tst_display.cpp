@@ -1,6 +1,5 @@
 #include "ContentFolder.h"
 #include "NavFixtures.h"
-#include "RecordingActivity.h"
 #include "TestSupport.h"
 #include "app/Alert.h"
 #include "app/App.h"
@@ -12,6 +11,8 @@
 #include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
+#include "nav/PendingActivity.h"
+#include "nav/PendingSummary.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
 #include "search/Search.h"
@@ -52,6 +53,13 @@ QString shown()
     return parts.join(u' ');
 }
 
+// The root of the data file each view holds, and the entry it came with.
+QString held(Host::Tab tab)
+{
+    const nav::PendingActivity* view = display()->view(tab);
+    return view->xml().documentElement().tagName() + u'@' + view->params().id;
+}
+
 bool alertOnShell(const Alert* alert)
 {
     return alert->parentItem() == shell() && shell()->childItems().last() == alert;
@@ -82,14 +90,11 @@ private:
     void pressTab(Host::Tab tab);
     std::unique_ptr<ContentFolder> m_content;
     std::unique_ptr<Stage> m_stage;
-    QStringList m_log;
 };
 
 void TestDisplay::init()
 {
     Clock::setSpeed(0);
-    m_log.clear();
-    RecordingActivity::installInto(&m_log);
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
@@ -101,7 +106,6 @@ void TestDisplay::cleanup()
 {
     m_stage.reset();
     m_content.reset();
-    nav::DisplayViews::install(nav::DisplayViews::standard());
     Clock::setSpeed(1);
 }
 
@@ -128,7 +132,11 @@ void TestDisplay::filesArriveLabQuizSelfReview()
 {
     // The catalogue lists this entry's files lab first, self review last.
     open(QStringLiteral("A_3"));
-    QCOMPARE(m_log, QStringList({"sr:reload:sr@A_3", "quiz:reload:qz@A_3", "lab:reload:lp@A_3"}));
+    QCOMPARE(held(Host::SelfReviewTab), QStringLiteral("sr@A_3"));
+    QCOMPARE(held(Host::QuizTab), QStringLiteral("qz@A_3"));
+    QCOMPARE(held(Host::LabTab), QStringLiteral("lp@A_3"));
+    QCOMPARE(display()->view(Host::QuizTab)->starts(), 1);
+    QVERIFY(display()->view(Host::AnimationTab)->xml().isNull());
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QCOMPARE(display()->record().id, QStringLiteral("A_3"));
     QCOMPARE(display()->pos(), QPointF(0, Shell::PAGE_Y));
@@ -137,7 +145,7 @@ void TestDisplay::filesArriveLabQuizSelfReview()
 void TestDisplay::animationTabOnlyWithAnimationQuiz()
 {
     open(QStringLiteral("C_1"));
-    QVERIFY(m_log.contains(QStringLiteral("anim:reload:aq@C_1")));
+    QCOMPARE(held(Host::AnimationTab), QStringLiteral("aq@C_1"));
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=1"));
     const Asset* lab = display()->tabButton(Host::LabTab);
     QCOMPARE(display()->tabButton(Host::AnimationTab)->x(), lab->x() + lab->width() + 4);
@@ -162,7 +170,7 @@ void TestDisplay::leavingRunningQuizAsksFirst()
 {
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
-    nav::Summary* summaryBefore = display()->sum_quiz();
+    nav::PendingSummary* summaryBefore = display()->sum_quiz();
     pressTab(Host::SelfReviewTab);
     QVERIFY(display()->alertUp());
     QVERIFY(alertOnShell(display()->alertWarn()));
@@ -177,13 +185,14 @@ void TestDisplay::leavingRunningQuizAsksFirst()
 
     pressTab(Host::SelfReviewTab);
     click(m_stage->main(), display()->alertWarn()->exit());
-    QVERIFY(m_log.contains(QStringLiteral("quiz:back:new")));
+    // The quiz starts afresh behind its tab.
+    QCOMPARE(display()->view(Host::QuizTab)->starts(), 2);
+    QCOMPARE(display()->view(Host::LabTab)->starts(), 1);
     QVERIFY(display()->sum_quiz() != summaryBefore);
     QVERIFY(!display()->sum_quiz()->isVisibleTo(display()));
     QCOMPARE(display()->sum_quiz()->y(), 65.0);
     QCOMPARE(display()->sum_quiz()->objectName(), QStringLiteral("sum_quiz"));
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
-    QCOMPARE(m_log.last(), QStringLiteral("sr:gallery"));
 }
 
 void TestDisplay::summaryOnShowCountsAsOpen()
@@ -217,7 +226,6 @@ void TestDisplay::returnFromSummaryAsksAndGoesBack()
 
     display()->showSrPanelToOne();
     QVERIFY(display()->alertUp());
-    QCOMPARE(m_log.last(), QStringLiteral("sr:fromSummary"));
     click(m_stage->main(), display()->alertWarn()->exit());
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
 }
@@ -242,8 +250,7 @@ void TestDisplay::breadcrumbHomeAsksOnlyWhenOpen()
     click(m_stage->main(), display()->alertWarn()->exit());
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
-    QVERIFY(m_log.contains(QStringLiteral("sr:kill")));
-    QVERIFY(m_log.contains(QStringLiteral("quiz:reset")));
+    QVERIFY(display()->view(Host::QuizTab)->xml().isNull());
 }
 
 void TestDisplay::indexFromRunningQuizThenHomeAsks()
@@ -263,9 +270,11 @@ void TestDisplay::resetOnGoingHome()
 {
     open(QStringLiteral("C_1"));
     pressTab(Host::LabTab);
-    m_log.clear();
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    QCOMPARE(m_log, QStringList({"sr:reset", "quiz:reset", "lab:reset", "anim:reset"}));
+    for (int t = Host::SelfReviewTab; t <= Host::AnimationTab; ++t) {
+        QVERIFY(display()->view(Host::Tab(t))->xml().isNull());
+        QCOMPARE(display()->view(Host::Tab(t))->starts(), 0);
+    }
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
     QVERIFY(!display()->isQuizOrLabActive());

@@ -4,14 +4,14 @@
 
 namespace nav {
 
-// A result summary as the tab host sees it: whether it is the current content of its tab.
-// The summary of the assessed activities derives from it.
-class Summary : public Common
+// The result summary of an assessed activity as the tab host sees it, before the summary is
+// built: whether it is the current content of its tab.
+class PendingSummary : public Common
 {
     Q_OBJECT
 
 public:
-    explicit Summary(QGraphicsItem* parent = nullptr);
+    explicit PendingSummary(QGraphicsItem* parent = nullptr);
 
     bool curShown() const { return m_curShown; }
     void setCurShown(bool shown) { m_curShown = shown; }

@@ -1,0 +1,9 @@
+#include "PendingSummary.h"
+
+namespace nav {
+
+PendingSummary::PendingSummary(QGraphicsItem* parent)
+    : Common(parent)
+{}
+
+} // namespace nav

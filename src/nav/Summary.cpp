@@ -1,9 +1,0 @@
-#include "Summary.h"
-
-namespace nav {
-
-Summary::Summary(QGraphicsItem* parent)
-    : Common(parent)
-{}
-
-} // namespace nav
