@@ -5,6 +5,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "nav/ArtworkStates.h"
+#include "nav/AudioSliderassets.h"
 #include "nav/PendingActivity.h"
 #include "nav/PendingSummary.h"
 #include "nav/Shell.h"
@@ -62,6 +63,9 @@ void Display::buildViews()
     m_sumQuiz = addSummary(QStringLiteral("sum_quiz"));
     m_sumLab = addSummary(QStringLiteral("sum_lab"));
     m_sumAnim = addSummary(QStringLiteral("sum_anim"));
+    m_volume = new AudioSliderassets(this);
+    m_volume->setObjectName(QStringLiteral("volume_mc"));
+    m_volume->setY(VOLUME_Y);
 }
 
 PendingActivity* Display::addActivity(const QString& name, bool shown)

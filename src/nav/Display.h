@@ -11,6 +11,7 @@
 
 class Alert;
 class Asset;
+class AudioSliderassets;
 
 namespace nav {
 
@@ -35,6 +36,7 @@ public:
     static constexpr int NORMAL = 1;
     static constexpr int SELECTED = 2;
     static constexpr qreal TAB_GAP = 4;
+    static constexpr qreal VOLUME_Y = 8;
 
     static inline const QString WARNING_TITLE = QStringLiteral("WARNING !!");
     static inline const QString WARNING_TEXT = QStringLiteral(
@@ -68,6 +70,8 @@ public:
     // The activity view under a tab.
     PendingActivity* view(Tab tab) const;
     Asset* background() const { return m_background; }
+    // In the tab row, in front of the views that its slider unfolds over.
+    AudioSliderassets* volume() const { return m_volume; }
     int tabState(Tab tab) const;
     bool chosen(Tab tab) const { return m_tabs[tab].chosen; }
     bool showAnimBtn() const { return m_showAnimBtn; }
@@ -111,6 +115,7 @@ private:
     PendingSummary* m_sumQuiz = nullptr;
     PendingSummary* m_sumLab = nullptr;
     PendingSummary* m_sumAnim = nullptr;
+    AudioSliderassets* m_volume = nullptr;
     bool m_showAnimBtn = false;
     bool m_alertUp = false;
     bool m_shellLink = false;

@@ -196,10 +196,6 @@ void Shell::buildHeaderLinks()
     m_newSearch->setX(m_animationsLink->x() - 30);
     connect(m_newSearch, &Asset::pressed, this,
             [this] { m_searchField->setVisible(!m_searchField->isVisible()); });
-
-    m_volume = new AudioSliderassets(m_headerLinks);
-    m_volume->setObjectName(QStringLiteral("volume_mc"));
-    m_volume->setPos(m_newSearch->x() - m_volume->boundingRect().width() - 14, -4);
 }
 
 void Shell::buildSearchField()
@@ -220,6 +216,11 @@ void Shell::buildSearchField()
     m_searchButton->setInteractive(true);
     connect(m_searchButton, &Asset::pressed, this, &Shell::startSearch);
     m_searchField->hide();
+    // The header has no room for the volume: it stands in the tab row, left of where the search
+    // field drops down.
+    AudioSliderassets* volume = m_display->volume();
+    volume->setX(m_display->mapFromItem(m_searchField, 0, 0).x() - volume->boundingRect().width() -
+                 VOLUME_GAP);
 }
 
 void Shell::shellResize()
@@ -488,6 +489,13 @@ void Shell::chainCrumbs()
         // Fields measure their text alone; a small gutter keeps the trail from running together.
         x += width > 0 ? width + CRUMB_GUTTER : 0;
     }
+    if (!m_newSearch)
+        return;
+    // The trail of a long entry would run under the header's icons: it shrinks to the room left.
+    const qreal room = m_newSearch->x() - CRUMB_GUTTER * 2 - m_crumbs.front()->x();
+    const qreal scale = x > room ? room / x : 1;
+    for (nav::LinkItem* item : m_crumbs)
+        item->setScale(scale);
 }
 
 void Shell::onCrumbPress()

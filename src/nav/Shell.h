@@ -13,7 +13,6 @@
 
 class Alert;
 class Asset;
-class AudioSliderassets;
 class FileLoader;
 class Index;
 class OsmiraImageScroller;
@@ -37,6 +36,7 @@ public:
     static constexpr qreal PAGE_Y = SHELL_HEADERBAR_HEIGHT + 6;
     static constexpr int CRUMB_COUNT = 5;
     static constexpr qreal CRUMB_GUTTER = 4;
+    static constexpr qreal VOLUME_GAP = 16;
     static inline const QString SEARCH_PROMPT = QStringLiteral("Search this module");
 
     explicit Shell(QGraphicsItem* parent = nullptr);
@@ -72,7 +72,6 @@ public:
     OsmiraImageScroller* helpPage() const { return m_help; }
     OsmiraImageScroller* creditsPage() const { return m_credits; }
     ThreeDAnimation* axPage() const { return m_ax; }
-    AudioSliderassets* volume() const { return m_volume; }
     // The search page, whether shown (a child) or not.
     Search* searchPage() const { return m_search.get(); }
     Alert* alert() const { return m_alert.get(); }
@@ -152,7 +151,6 @@ private:
     nav::LinkItem* m_indexLink = nullptr;
     nav::LinkItem* m_animationsLink = nullptr;
     Asset* m_newSearch = nullptr;
-    AudioSliderassets* m_volume = nullptr;
     nav::Group* m_searchField = nullptr;
     SearchInput* m_input = nullptr;
     Asset* m_searchButton = nullptr;
