@@ -10,6 +10,7 @@
 #include "util/TextField.h"
 
 #include <QCursor>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -28,6 +29,16 @@ constexpr qint64 MAX_PICTURE_BYTES = 16 * 1024 * 1024;
 qreal roundHalfUp(qreal v)
 {
     return std::floor(v + 0.5);
+}
+
+// Panel texts are light; a soft dark glow keeps them readable on a light picture too.
+QGraphicsDropShadowEffect* textGlow()
+{
+    auto* glow = new QGraphicsDropShadowEffect;
+    glow->setOffset(0, 0);
+    glow->setBlurRadius(8);
+    glow->setColor(QColor(0, 0, 0, 210));
+    return glow;
 }
 
 void defineMarkupStyles(TextManager& tm, const QString& sheet)
@@ -78,6 +89,7 @@ void MenuPanel::buildItems()
     m_border = new nav::ShapeView(QStringLiteral("border_mc"), this);
     m_linksGroup = new nav::Group(QStringLiteral("links_mc"), this);
     m_linksGroup->setPos(10, 10);
+    m_linksGroup->setGraphicsEffect(textGlow());
     m_linksGroup->hide();
     m_footnote = TM().newMultiLineTF(m_linksGroup, QStringLiteral("footnote_tf"), 0, 0, 0,
                                      FOOTNOTE_WIDTH, 0, FOOTNOTE_SHEET);
@@ -90,6 +102,7 @@ void MenuPanel::buildItems()
     connect(m_tab, &nav::ShapeView::rollOut, this, &MenuPanel::onTabOut);
     m_titleGroup = new nav::Group(QStringLiteral("title_mc"), this);
     m_titleGroup->setRotation(90);
+    m_titleGroup->setGraphicsEffect(textGlow());
     m_titleField =
         TM().newSingleLineTF(m_titleGroup, QStringLiteral("title_tf"), 0, 20, 0, TITLE_SHEET);
     m_titleField->setAcceptedMouseButtons(Qt::NoButton);
