@@ -1,0 +1,216 @@
+#include "ContentFolder.h"
+#include "NavFixtures.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "nav/Display.h"
+#include "nav/Home.h"
+#include "nav/Index.h"
+#include "nav/LinkItem.h"
+#include "nav/MenuPanel.h"
+#include "nav/PanelEntry.h"
+#include "nav/PendingActivity.h"
+#include "nav/Shell.h"
+#include "util/Clock.h"
+
+#include <QTest>
+
+using namespace TestSupport;
+
+namespace {
+
+// Two modules; the cat's muscles are divided into regions, the cadaver's nervous system is not.
+const QByteArray roadCatalogue = R"(<osmira><![CDATA[Road]]>
+  <mod id="A"><![CDATA[Human Cadaver]]><txt><![CDATA[Pick]]></txt>
+    <sys id="A_1"><![CDATA[Skeletal System]]><txt><![CDATA[Pick]]></txt>
+      <reg id="A_1_0"><![CDATA[Skull]]>)" +
+                                 NavFixtures::acts("A_1_0") + R"(</reg>
+    </sys>
+    <sys id="A_3"><![CDATA[Nervous System]]>)" +
+                                 NavFixtures::acts("A_3") + R"(</sys>
+  </mod>
+  <mod id="C"><![CDATA[Cat (including Sheep Organs and Cow Eyes)]]><txt><![CDATA[Pick]]></txt>
+    <sys id="C_1"><![CDATA[Muscular System]]><txt><![CDATA[Pick]]></txt>
+      <reg id="C_1_0"><![CDATA[Thorax and Back]]>)" +
+                                 NavFixtures::acts("C_1_0") + R"(</reg>
+      <reg id="C_1_1"><![CDATA[Limbs]]>)" +
+                                 NavFixtures::acts("C_1_1") + R"(</reg>
+    </sys>
+    <sys id="C_2"><![CDATA[Digestive System]]>)" +
+                                 NavFixtures::acts("C_2") + R"(</sys>
+  </mod>
+</osmira>)";
+
+Home* home()
+{
+    return Osmira3::homeObject;
+}
+
+Shell* shell()
+{
+    return Osmira3::shellObject;
+}
+
+nav::PanelEntry* entry(const MenuPanel* panel, const QString& id)
+{
+    for (nav::PanelEntry* e : panel->links()) {
+        if (e->id() == id)
+            return e;
+    }
+    return nullptr;
+}
+
+nav::LinkItem* region(const nav::PanelEntry* system, const QString& id)
+{
+    for (nav::LinkItem* r : system->regions()) {
+        if (r->objectName() == id)
+            return r;
+    }
+    return nullptr;
+}
+
+nav::LinkItem* indexLink(const QString& id)
+{
+    for (nav::LinkItem* item : shell()->index_mc()->items()) {
+        if (item->objectName() == id && item->isLinked())
+            return item;
+    }
+    return nullptr;
+}
+
+QStringList crumbTexts()
+{
+    QStringList texts;
+    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+        texts << shell()->crumb(n)->label()->toPlainText();
+    return texts;
+}
+
+// Where each panel stands, and whether it is collapsed, active and which systems are unfolded.
+struct PanelState
+{
+    qreal x;
+    bool collapsed;
+    bool active;
+    QStringList unfolded;
+    bool operator==(const PanelState&) const = default;
+};
+
+QList<PanelState> panelStates()
+{
+    QList<PanelState> states;
+    for (const MenuPanel* panel : home()->mpanels()) {
+        QStringList unfolded;
+        for (const nav::PanelEntry* e : panel->links()) {
+            if (e->subList())
+                unfolded << e->id();
+        }
+        states.append({panel->x(), panel->hideFlag(), panel->active(), unfolded});
+    }
+    return states;
+}
+
+} // namespace
+
+class TestRoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fromPanelAndIndexAndBackHome();
+
+private:
+    void goHomeByBreadcrumb();
+    void studySelfReview();
+    std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<Stage> m_stage;
+};
+
+void TestRoad::init()
+{
+    Clock::setSpeed(0);
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), roadCatalogue);
+    NavFixtures::writeActivityFiles(*m_content,
+                                    {"A_1_0_sr", "A_1_0_quiz", "A_1_0_lab", "A_3_sr", "A_3_quiz",
+                                     "A_3_lab", "C_1_0_sr", "C_1_0_quiz", "C_1_0_lab", "C_1_1_sr",
+                                     "C_1_1_quiz", "C_1_1_lab", "C_2_sr", "C_2_quiz", "C_2_lab"});
+    m_stage = std::make_unique<Stage>(m_content->path());
+    QVERIFY(m_stage->waitUntilRunning());
+}
+
+void TestRoad::cleanup()
+{
+    m_stage.reset();
+    m_content.reset();
+    Clock::setSpeed(1);
+}
+
+void TestRoad::goHomeByBreadcrumb()
+{
+    click(m_stage->main(), shell()->crumb(1));
+    QVERIFY(isShown(home()));
+    QVERIFY(!isShown(shell()));
+}
+
+// The entry's set reaches Self Review, which is the tab in front.
+void TestRoad::studySelfReview()
+{
+    nav::Display* display = shell()->display();
+    QVERIFY(display->chosen(nav::Display::SelfReviewTab));
+    QCOMPARE(display->tabState(nav::Display::SelfReviewTab), nav::Display::SELECTED);
+    const nav::PendingActivity* selfReview = display->view(nav::Display::SelfReviewTab);
+    QVERIFY(isShown(selfReview));
+    QCOMPARE(selfReview->xml().documentElement().tagName(), QStringLiteral("sr"));
+    QCOMPARE(selfReview->params().id, QStringLiteral("C_1_0"));
+}
+
+void TestRoad::fromPanelAndIndexAndBackHome()
+{
+    Osmira3& main = m_stage->main();
+    QVERIFY(waitFor([] { return !home()->splashScreen(); }));
+    QCOMPARE(home()->mpanels().size(), 2);
+    MenuPanel* cat = home()->mpanels().at(1);
+
+    // Open the cat's panel by its tab, unfold its muscles and open a region.
+    click(main, cat, QPointF(cat->_initW() - 35, 300));
+    QVERIFY(waitFor([cat] { return !cat->isSliding(); }));
+    QVERIFY(cat->active());
+    QVERIFY(home()->mpanels().at(0)->hideFlag());
+    nav::PanelEntry* muscles = entry(cat, QStringLiteral("C_1"));
+    click(main, muscles->button());
+    QVERIFY(muscles->subList());
+    QVERIFY(!isShown(shell()));
+    click(main, region(muscles, QStringLiteral("C_1_0")));
+    QVERIFY(waitFor([] { return isShown(shell()->display()); }));
+    QVERIFY(!isShown(home()));
+    QCOMPARE(
+        crumbTexts(),
+        QStringList({"Home", ">", "Cat (including Sheep Organs and Cow Eyes) : Muscular System",
+                     ">", "Thorax and Back"}));
+    studySelfReview();
+
+    const QList<PanelState> asLeft = panelStates();
+    goHomeByBreadcrumb();
+    QCOMPARE(panelStates(), asLeft);
+
+    // From the index, a system without regions of the other module.
+    click(main, home()->tbarLinks().at(1));
+    QVERIFY(isShown(shell()->index_mc()));
+    click(main, indexLink(QStringLiteral("A_3")));
+    QVERIFY(waitFor([] { return isShown(shell()->display()); }));
+    QVERIFY(!isShown(shell()->index_mc()));
+    QCOMPARE(crumbTexts(), QStringList({"Home", ">", "Human Cadaver", ">", "Nervous System"}));
+    QCOMPARE(shell()->display()->view(nav::Display::SelfReviewTab)->params().id,
+             QStringLiteral("A_3"));
+
+    goHomeByBreadcrumb();
+    QCOMPARE(panelStates(), asLeft);
+    QVERIFY(shell()->crumb(1)->label()->toPlainText().isEmpty());
+}
+
+QTEST_MAIN(TestRoad)
+#include "tst_road.moc"
