@@ -94,6 +94,10 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         }
         o.openImage = n;
     }
+    if (o.openImage && o.openEntry.isEmpty()) {
+        *error = QStringLiteral("--image needs --open");
+        return std::nullopt;
+    }
     return o;
 }
 

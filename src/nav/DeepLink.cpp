@@ -20,6 +20,12 @@ QString idOf(const QDomElement& element)
     return element.attribute(QStringLiteral("id"));
 }
 
+// An entry without activities would never open: its files are what opening waits for.
+bool hasActivities(const QDomElement& entry)
+{
+    return !entry.firstChildElement(QStringLiteral("act")).isNull();
+}
+
 LinkRecord systemRecord(const QDomElement& sys, const QDomElement& mod, std::optional<int> image)
 {
     LinkRecord r;
@@ -66,16 +72,24 @@ std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString
         for (const QDomElement& sys : systems) {
             const auto regions = Xml::childElements(sys, QStringLiteral("reg"));
             if (idOf(sys) == id) {
-                if (regions.isEmpty())
+                if (regions.isEmpty() && hasActivities(sys))
                     return systemRecord(sys, mod, image);
+                if (regions.isEmpty()) {
+                    *error = QStringLiteral("--open %1: that system has no activities").arg(id);
+                    return std::nullopt;
+                }
                 *error = QStringLiteral("--open %1: that system is divided into regions; open "
                                         "one of its regions")
                              .arg(id);
                 return std::nullopt;
             }
             for (const QDomElement& reg : regions) {
-                if (idOf(reg) == id)
+                if (idOf(reg) != id)
+                    continue;
+                if (hasActivities(reg))
                     return regionRecord(reg, sys, mod, image);
+                *error = QStringLiteral("--open %1: that region has no activities").arg(id);
+                return std::nullopt;
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ContentFolder.h"
 #include "NavFixtures.h"
 #include "TestSupport.h"
+#include "app/AppOptions.h"
 #include "app/Osmira3.h"
 #include "nav/DeepLink.h"
 #include "nav/Display.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void records();
     void entriesThatDoNotOpen_data();
     void entriesThatDoNotOpen();
+    void commandLine_data();
+    void commandLine();
     void opensEntryAtStart();
     void unknownEntryKeepsHomeAndSaysSo();
 };
@@ -106,6 +109,7 @@ void TestDeepLink::entriesThatDoNotOpen_data()
     QTest::newRow("unknown") << "X_9";
     QTest::newRow("a module") << "A";
     QTest::newRow("a divided system") << "A_1";
+    QTest::newRow("a system without activities") << "A_4";
     QTest::newRow("an activity") << "A_3_quiz";
 }
 
@@ -116,6 +120,38 @@ void TestDeepLink::entriesThatDoNotOpen()
     QString error;
     QVERIFY(!nav::DeepLink::recordFor(*catalogue, id, std::nullopt, &error));
     QVERIFY(error.contains(id));
+}
+
+void TestDeepLink::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("entry") << QStringList{"--open", "C_1_0"} << "C_1_0" << -1 << true;
+    QTest::newRow("entry at an image")
+        << QStringList{"--open", "C_1_0", "--image", "3"} << "C_1_0" << 3 << true;
+    QTest::newRow("negative image")
+        << QStringList{"--open", "C_1_0", "--image", "-1"} << "" << -1 << false;
+    QTest::newRow("image not a number")
+        << QStringList{"--open", "C_1_0", "--image", "x"} << "" << -1 << false;
+    QTest::newRow("image alone") << QStringList{"--image", "2"} << "" << -1 << false;
+}
+
+void TestDeepLink::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, entry);
+    QFETCH(int, image);
+    QFETCH(bool, valid);
+    QString error;
+    const auto options = AppOptions::parse(QStringList{"osmira"} + arguments, &error);
+    QCOMPARE(bool(options), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!options)
+        return;
+    QCOMPARE(options->openEntry, entry);
+    QCOMPARE(options->openImage.value_or(-1), image);
 }
 
 void TestDeepLink::opensEntryAtStart()
