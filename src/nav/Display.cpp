@@ -110,11 +110,32 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<Q
     m_selfReview->reload(record, srXML.value_or(QDomDocument()));
     m_quiz->reload(record, qzXML.value_or(QDomDocument()));
     m_lab->reload(record, labXML.value_or(QDomDocument()));
-    if (!animXML)
+    if (!animXML) {
+        dropAnimationTab();
         return;
+    }
     m_showAnimBtn = true;
     m_tabs[AnimationTab].button->show();
     m_animations->reload(record, *animXML);
+}
+
+// The tab host is not reset when an entry was left for another page; an Animation tab kept from
+// that entry would offer its quiz on an entry that has none.
+void Display::dropAnimationTab()
+{
+    if (!m_showAnimBtn)
+        return;
+    const bool wasChosen = m_tabs[AnimationTab].chosen;
+    m_showAnimBtn = false;
+    m_tabs[AnimationTab].button->hide();
+    m_animations->reset();
+    m_animations->hide();
+    m_sumAnim->setCurShown(false);
+    m_sumAnim->hide();
+    if (!wasChosen)
+        return;
+    recordChoice(SelfReviewTab);
+    switchTab();
 }
 
 void Display::displayResize()

@@ -93,6 +93,7 @@ private:
     PendingSummary* addSummary(const QString& name);
     // Self Review chosen and shown, the Animation tab gone.
     void showStartTabs();
+    void dropAnimationTab();
     void onTabPress(Tab tab);
     void recordChoice(Tab tab);
     bool activityOpen() const;

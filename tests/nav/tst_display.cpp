@@ -83,6 +83,7 @@ private Q_SLOTS:
     void breadcrumbHomeAsksOnlyWhenOpen();
     void indexFromRunningQuizThenHomeAsks();
     void resetOnGoingHome();
+    void animationTabLeftForIndexIsNotKept();
     void resizeRecentresWarning();
 
 private:
@@ -278,6 +279,22 @@ void TestDisplay::resetOnGoingHome()
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
     QVERIFY(!display()->isQuizOrLabActive());
+}
+
+void TestDisplay::animationTabLeftForIndexIsNotKept()
+{
+    open(QStringLiteral("C_1"));
+    pressTab(Host::AnimationTab);
+    QCOMPARE(shown(), QStringLiteral("sr=1 quiz=1 lab=1 anim=2*"));
+    // Left for the index and home from there: the tab host is hidden, not reset.
+    click(m_stage->main(), shell()->indexLink());
+    click(m_stage->main(), shell()->crumb(1));
+    click(m_stage->main(), display()->alertWarn()->exit());
+    QVERIFY(isShown(Osmira3::homeObject));
+    open(QStringLiteral("A_3"));
+    QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
+    QVERIFY(!display()->showAnimBtn());
+    QVERIFY(display()->view(Host::AnimationTab)->xml().isNull());
 }
 
 void TestDisplay::resizeRecentresWarning()
