@@ -184,8 +184,6 @@ void MenuPanel::setData(const QDomElement& mod)
         }
     }
     placeEntries();
-    const nav::PanelEntry* last = m_links.isEmpty() ? nullptr : m_links.last();
-    m_footnote->setY(last ? roundHalfUp(last->y() + last->height() + 6) : 10);
 }
 
 void MenuPanel::addEntry(nav::PanelEntry* entry)
@@ -201,6 +199,10 @@ void MenuPanel::placeEntries()
         const nav::PanelEntry* before = i > 0 ? m_links.at(i - 1) : nullptr;
         m_links.at(i)->setY(before ? roundHalfUp(before->y() + before->height() + 3) : 10);
     }
+    // The footnote follows the entries down when a region list unfolds, so as not to lie under
+    // them.
+    const nav::PanelEntry* last = m_links.isEmpty() ? nullptr : m_links.last();
+    m_footnote->setY(last ? roundHalfUp(last->y() + last->height() + 6) : 10);
 }
 
 void MenuPanel::unfold(nav::PanelEntry* entry)

@@ -130,6 +130,9 @@ void TestMenuPanel::unfoldingSecondSystemFoldsFirst()
     QVERIFY(isShown(skeletal->regions().first()));
     QVERIFY(muscular->y() > muscularY + 2 * skeletal->regions().first()->label()->height());
     QVERIFY(entriesChained(panel(0)));
+    // The footnote moves down with the entries instead of lying under them.
+    const nav::PanelEntry* last = panel(0)->links().last();
+    QCOMPARE(panel(0)->footnote_tf()->y(), std::floor(last->y() + last->height() + 6 + 0.5));
     // Unfolding opens nothing.
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(Osmira3::shellObject->params().id.isEmpty());
