@@ -72,6 +72,7 @@ private Q_SLOTS:
     void breadcrumbOfEntry_data();
     void breadcrumbOfEntry();
     void breadcrumbItemThreeLeadsHome();
+    void longBreadcrumbKeepsClearOfIcons();
     void breadcrumbOfPages_data();
     void breadcrumbOfPages();
     void failedFileThenRetry();
@@ -165,6 +166,27 @@ void TestShell::breadcrumbOfEntry()
     hover(m_stage->main(), shell()->crumb(3));
     QCOMPARE(shell()->crumb(3)->markup(),
              QStringLiteral("<p><over><u>%1</u></over></p>").arg(texts.at(2)));
+}
+
+void TestShell::longBreadcrumbKeepsClearOfIcons()
+{
+    open(entry(QStringLiteral("A_3"))->record());
+    QCOMPARE(shell()->crumb(1)->scale(), 1.0);
+
+    LinkRecord record = regionRecord(QStringLiteral("A_1"), 0);
+    record.pprnVal = QStringLiteral("Cat (including Sheep Organs and Cow Eyes)");
+    record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
+    record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
+    shell()->show(record);
+    const nav::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const qreal scale = last->scale();
+    QVERIFY(scale < 1);
+    QVERIFY(scale > 0.5);
+    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+        QCOMPARE(shell()->crumb(n)->scale(), scale);
+    const qreal end = last->x() + scale * (last->label()->x() + last->label()->width());
+    QVERIFY(end < shell()->newSearch()->x());
+    QCOMPARE(crumbTexts().last(), record.value);
 }
 
 void TestShell::breadcrumbItemThreeLeadsHome()
