@@ -30,8 +30,17 @@ class BrowserSpy : public QObject
     Q_OBJECT
 
 public:
-    BrowserSpy() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~BrowserSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    BrowserSpy()
+    {
+        for (const QString& scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserSpy() override
+    {
+        for (const QString& scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    const QStringList schemes = {"https", "file", "mailto"};
     QList<QUrl> opened;
 
 public Q_SLOTS:
@@ -88,6 +97,7 @@ private Q_SLOTS:
     void topBarLinksRoute();
     void publisherPagesOpenInBrowser_data();
     void publisherPagesOpenInBrowser();
+    void onlyWebAddressesOpen();
 
 private:
     void start(int modules, QSize size = {1024, 768});
@@ -283,6 +293,21 @@ void TestHome::publisherPagesOpenInBrowser()
     click(m_stage->main(), findView(home()->hcontent(), QStringLiteral("credit_tf")));
     QVERIFY(isShown(Osmira3::shellObject->creditsPage()));
     QCOMPARE(browser.opened.size(), 1);
+}
+
+// A setting that names anything but a web page opens nothing.
+void TestHome::onlyWebAddressesOpen()
+{
+    start(1);
+    BrowserSpy browser;
+    const QStringList refused = {"file:///etc/passwd", "mailto:someone@example.org", "not a url",
+                                 ""};
+    for (const QString& address : refused) {
+        m_stage->main().settings().override(Settings::LEGAL_NOTICE, address);
+        click(m_stage->main(), findView(home()->hcontent(), QStringLiteral("legal_tf")));
+    }
+    QVERIFY(browser.opened.isEmpty());
+    QVERIFY(isShown(home()));
 }
 
 QTEST_MAIN(TestHome)
