@@ -100,8 +100,9 @@ private Q_SLOTS:
     void onlyWebAddressesOpen();
 
 private:
-    void start(int modules, QSize size = {1024, 768});
+    void start(int modules, QSize size = {1024, 768}, bool android = false);
     std::unique_ptr<ContentFolder> m_content;
+    std::unique_ptr<ContentFolder> m_storage;
     std::unique_ptr<Stage> m_stage;
 };
 
@@ -114,33 +115,47 @@ void TestHome::cleanup()
 {
     m_stage.reset();
     m_content.reset();
+    m_storage.reset();
     Clock::setSpeed(1);
 }
 
-void TestHome::start(int modules, QSize size)
+void TestHome::start(int modules, QSize size, bool android)
 {
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::modules(modules));
     m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({60, 120}, Qt::darkCyan));
-    m_stage = std::make_unique<Stage>(m_content->path(), size);
+    if (!android) {
+        m_stage = std::make_unique<Stage>(m_content->path(), size);
+        QVERIFY(m_stage->waitUntilRunning());
+        return;
+    }
+    // With the downloaded content in place, so that the home page comes up at once.
+    m_storage = std::make_unique<ContentFolder>();
+    m_storage->write(Osmira3::MARKER_FILE, "video");
+    m_stage = std::make_unique<Stage>(m_content->path(), size, Platform::Kind::Android,
+                                      m_storage->path());
     QVERIFY(m_stage->waitUntilRunning());
 }
 
 void TestHome::panelWidths_data()
 {
     QTest::addColumn<int>("modules");
-    QTest::newRow("one module") << 1;
-    QTest::newRow("five modules") << 5;
+    QTest::addColumn<bool>("android");
+    QTest::newRow("one module") << 1 << false;
+    QTest::newRow("five modules") << 5 << false;
+    QTest::newRow("five modules on a tablet") << 5 << true;
 }
 
 void TestHome::panelWidths()
 {
     QFETCH(int, modules);
-    start(modules);
+    QFETCH(bool, android);
+    start(modules, {1024, 768}, android);
     const qreal hw = home()->columnWidth();
     QVERIFY(hw > 0);
     QCOMPARE(home()->menuPanel_mc()->pos(), QPointF(20 + hw + 20, 60));
-    const qreal p0 = 1024 - hw - 75 - modules * 70 + 75;
+    // Built a little wider than the resize rule makes them, less so on a tablet.
+    const qreal p0 = 1024 - hw - 75 - modules * 70 + (android ? 25 : 75);
     const auto& panels = home()->mpanels();
     QCOMPARE(panels.size(), modules);
     for (int m = 0; m < modules; ++m) {
