@@ -154,6 +154,7 @@ void TestRoad::goHomeByBreadcrumb()
     click(m_stage->main(), shell()->crumb(1));
     QVERIFY(isShown(home()));
     QVERIFY(!isShown(shell()));
+    QVERIFY(m_stage->main().border_mc()->isVisible());
 }
 
 // The entry's set reaches Self Review, which is the tab in front.
@@ -187,6 +188,7 @@ void TestRoad::fromPanelAndIndexAndBackHome()
     click(main, region(muscles, QStringLiteral("C_1_0")));
     QVERIFY(waitFor([] { return isShown(shell()->display()); }));
     QVERIFY(!isShown(home()));
+    QVERIFY(!main.border_mc()->isVisible());
     QCOMPARE(
         crumbTexts(),
         QStringList({"Home", ">", "Cat (including Sheep Organs and Cow Eyes) : Muscular System",
