@@ -62,9 +62,39 @@ void Index::startColumn(Cursor& at) const
 
 void Index::setXMLData(const QDomDocument& catalogue)
 {
+    m_catalogue = catalogue;
+    m_built = false;
+    if (isVisibleTo(parentItem()))
+        build();
+}
+
+const QList<TextField*>& Index::moduleFields()
+{
+    build();
+    return m_moduleFields;
+}
+
+const QList<nav::LinkItem*>& Index::items()
+{
+    build();
+    return m_items;
+}
+
+QVariant Index::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && value.toBool())
+        build();
+    return Common::itemChange(change, value);
+}
+
+void Index::build()
+{
+    if (m_built)
+        return;
+    m_built = true;
     Cursor at;
     const QList<QDomElement> modules =
-        Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
+        Xml::childElements(m_catalogue.documentElement(), QStringLiteral("mod"));
     for (qsizetype m = 0; m < modules.size(); ++m) {
         const QDomElement& mod = modules.at(m);
         placeModule(mod, m == 0, at);

@@ -25,6 +25,7 @@ public:
 
     explicit Index(QGraphicsItem* parent = nullptr);
 
+    // The entries are laid out when the page is first shown or asked for, not at start-up.
     void setXMLData(const QDomDocument& catalogue);
     void resizeIdx();
 
@@ -32,8 +33,11 @@ public:
     nav::Group* title_mc() const { return m_titleView; }
     TextField* title_tf() const { return m_title; }
     nav::Group* entries() const { return m_entries; }
-    const QList<TextField*>& moduleFields() const { return m_moduleFields; }
-    const QList<nav::LinkItem*>& items() const { return m_items; }
+    const QList<TextField*>& moduleFields();
+    const QList<nav::LinkItem*>& items();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     struct Cursor
@@ -44,6 +48,7 @@ private:
     };
 
     void defineSheets();
+    void build();
     void startColumn(Cursor& at) const;
     void placeModule(const QDomElement& mod, bool first, Cursor& at);
     void placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& at);
@@ -53,6 +58,8 @@ private:
     void makeLink(nav::LinkItem* item, const LinkRecord& record);
     qreal columnTop() const;
 
+    QDomDocument m_catalogue;
+    bool m_built = true;
     qreal m_maxHeight = 0;
     nav::Group* m_titleView = nullptr;
     TextField* m_title = nullptr;
