@@ -878,6 +878,9 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
                                                     : initialScaleUpdateForFullScreen;
         if (!(sx > lowest || (m_inFullscreenMode && sx > lowestFull)))
             return false;
+        // The larger full-screen vertical step would otherwise flip the artwork upside down.
+        if (sx - stepX <= 0 || sy - stepY <= 0)
+            return false;
         sx -= stepX;
         sy -= stepY;
     } else {

@@ -272,7 +272,8 @@ void TestImageHotspots::tidiesLabels()
     QCOMPARE(label->icon() != nullptr, !an.isEmpty());
     if (const Asset* icon = label->icon()) {
         QCOMPARE(icon->objectName(), QStringLiteral("icon_mc"));
-        QVERIFY(icon->isVisible());
+        // Shown inside its label, which itself waits for the pointer or showAllLabels.
+        QVERIFY(icon->isVisibleTo(label));
         const qreal textRight = endsMultiLine ? field->document()->idealWidth() : field->width();
         QCOMPARE(icon->pos(), QPointF(textRight + 5, 1));
     }

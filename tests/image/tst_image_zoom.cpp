@@ -142,7 +142,8 @@ void TestImageZoom::stepSizesAndLowerLimits()
         const auto [dx, dy] = steps(image, fullScreen);
         const qreal sy = image.scaleY();
         image.zoomByButton(true, fullScreen);
-        if (before > lowest) {
+        const bool flips = sy - dy <= 0;
+        if (before > lowest && !flips) {
             QVERIFY(qAbs(image.scaleX() - (before - dx)) < 1e-9);
             QVERIFY(qAbs(image.scaleY() - (sy - dy)) < 1e-9);
         } else {
@@ -151,7 +152,10 @@ void TestImageZoom::stepSizesAndLowerLimits()
             break;
         }
     }
-    QVERIFY(image.scaleX() <= lowest);
+    // Stopped at the lowest factor, or where the next step would have flipped the artwork.
+    const qreal sy = image.scaleY();
+    QVERIFY(sy > 0);
+    QVERIFY(image.scaleX() <= lowest || sy - steps(image, fullScreen).second <= 0);
     QVERIFY(image.scaleX() > lowest - 0.2);
 }
 
