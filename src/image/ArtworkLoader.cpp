@@ -123,15 +123,11 @@ void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
     m_job->fileBytes = bytes.size();
     const QString folder = m_job->svgFolder;
     const QString root = m_job->contentRoot;
-    offThread([bytes, folder, root] { return ArtworkParser::linkedFiles(bytes, folder, root); },
-              [this](const QStringList& files) {
-                  // Once parsed, the document itself says what is read.
-                  if (m_job->drawn)
-                      return;
-                  for (const QString& file : files)
-                      pictureFor(file);
-                  reportProgress();
-              });
+    // Here rather than on a worker: the scan is quicker than the hand-over would be.
+    const QStringList files = ArtworkParser::linkedFiles(bytes, folder, root);
+    for (const QString& file : files)
+        pictureFor(file);
+    reportProgress();
     offThread([bytes, folder, root] { return ArtworkParser::parse(bytes, folder, root); },
               [this](const ArtworkParser::Result& parsed) { onParsed(parsed); });
 }

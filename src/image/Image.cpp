@@ -91,6 +91,10 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
+    // One label per turn of the event loop, so that the loads' answers are not held up.
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &Image::prepareNextLabel);
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
         fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
     });
@@ -252,6 +256,9 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
+    m_prepareTimer.stop();
+    m_labelsToPrepare.clear();
+    m_preparedLabels.clear();
     replaceLayers();
     removeArtwork();
     removeInset();
@@ -315,6 +322,7 @@ void Image::onDataLoaded(const QByteArray& bytes)
         fillFields(root);
     reScaleDispAssets();
     m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
+    startPreparingLabels();
 }
 
 QString Image::artworkAddressFor(const QString& id) const
@@ -388,6 +396,12 @@ void Image::processArtwork()
     const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
     for (const QDomElement& element : elements)
         processHotspot(element, ids);
+    // Listed in the data file but without an artwork item: never shown.
+    m_prepareTimer.stop();
+    m_labelsToPrepare.clear();
+    for (const auto& label : std::as_const(m_preparedLabels))
+        delete label;
+    m_preparedLabels.clear();
 }
 
 void Image::fadeProgress()
@@ -619,6 +633,40 @@ bool Image::darkScheme() const
     return m_mod == MODULE_A && !m_whiteBackground;
 }
 
+void Image::startPreparingLabels()
+{
+    const QStringList ids = m_entry.hs.split(u',');
+    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
+    for (const QDomElement& element : elements) {
+        if (ids.contains(element.attribute(QStringLiteral("id"))))
+            m_labelsToPrepare.append(element);
+    }
+    if (!m_labelsToPrepare.isEmpty())
+        m_prepareTimer.start();
+}
+
+void Image::prepareNextLabel()
+{
+    if (m_labelsToPrepare.isEmpty())
+        return;
+    const QDomElement element = m_labelsToPrepare.takeFirst();
+    const QString id = element.attribute(QStringLiteral("id"));
+    if (!m_preparedLabels.contains(id)) {
+        HotspotLabel* label = newLabel(element);
+        label->hide();
+        label->prepare(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, Xml::firstText(element));
+        m_preparedLabels.insert(id, label);
+    }
+    if (!m_labelsToPrepare.isEmpty())
+        m_prepareTimer.start();
+}
+
+HotspotLabel* Image::newLabel(const QDomElement& element)
+{
+    return new HotspotLabel(element.attribute(QStringLiteral("id")),
+                            element.attribute(QStringLiteral("an")), m_labelLayer);
+}
+
 void Image::processHotspot(const QDomElement& element, const QStringList& ids)
 {
     const QString id = element.attribute(QStringLiteral("id"));
@@ -645,7 +693,9 @@ void Image::drawLabel(HotspotItem* item)
     if (!anchor)
         return;
     const QString an = item->attribute(QStringLiteral("an"));
-    auto* label = new HotspotLabel(item->id(), an, m_labelLayer);
+    HotspotLabel* label = m_preparedLabels.take(item->id());
+    if (!label)
+        label = newLabel(item->element());
     label->setPos(item->mapToItem(m_labelLayer, anchor->position));
     const bool withIcon = !an.isEmpty() && m_entry.node == SELF_REVIEW_NODE;
     label->build(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, item->text(), *anchor,

@@ -8,8 +8,10 @@
 
 #include <QDomDocument>
 #include <QEasingCurve>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ class Artwork;
 class Asset;
 class FileLoader;
 class HotspotItem;
+class HotspotLabel;
 class LeaderLine;
 class ProgressIndicator;
 class QGraphicsRectItem;
@@ -230,6 +233,9 @@ private:
     void takeInset();
     void placeInset();
 
+    void startPreparingLabels();
+    void prepareNextLabel();
+    HotspotLabel* newLabel(const QDomElement& element);
     void processHotspot(const QDomElement& element, const QStringList& ids);
     void drawLabel(HotspotItem* item);
     void addLeader(HotspotItem* item);
@@ -288,6 +294,10 @@ private:
     Pronouncer m_pronouncer;
     QPointer<QPropertyAnimation> m_progressFade;
     QList<QPointer<HotspotItem>> m_hotspots;
+    // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
+    QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
+    QList<QDomElement> m_labelsToPrepare;
+    QTimer m_prepareTimer;
     std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
     QPointer<LeaderLine> m_assessmentLeader;
 };
