@@ -127,9 +127,10 @@ void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
     const QStringList files = ArtworkParser::linkedFiles(bytes, folder, root);
     for (const QString& file : files)
         pictureFor(file);
-    reportProgress();
+    // Parsing starts first: a listener of the progress may drop this load.
     offThread([bytes, folder, root] { return ArtworkParser::parse(bytes, folder, root); },
               [this](const ArtworkParser::Result& parsed) { onParsed(parsed); });
+    reportProgress();
 }
 
 void ArtworkLoader::onParsed(const ArtworkParser::Result& parsed)

@@ -318,10 +318,11 @@ void Image::onDataLoaded(const QByteArray& bytes)
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
+    // Asked for first: it answers only on a later turn, after the texts are laid out.
+    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
-    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
     startPreparingLabels();
 }
 
