@@ -256,9 +256,7 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
-    m_prepareTimer.stop();
-    m_labelsToPrepare.clear();
-    m_preparedLabels.clear();
+    dropPreparedLabels();
     replaceLayers();
     removeArtwork();
     removeInset();
@@ -398,6 +396,11 @@ void Image::processArtwork()
     for (const QDomElement& element : elements)
         processHotspot(element, ids);
     // Listed in the data file but without an artwork item: never shown.
+    dropPreparedLabels();
+}
+
+void Image::dropPreparedLabels()
+{
     m_prepareTimer.stop();
     m_labelsToPrepare.clear();
     for (const auto& label : std::as_const(m_preparedLabels))
@@ -428,6 +431,7 @@ void Image::onProgressFaded()
 
 void Image::fail(const QString& text)
 {
+    dropPreparedLabels();
     m_progress->hide();
     m_error->setMarkup(errorText(text));
     m_error->show();

@@ -235,6 +235,7 @@ private:
 
     void startPreparingLabels();
     void prepareNextLabel();
+    void dropPreparedLabels();
     HotspotLabel* newLabel(const QDomElement& element);
     void processHotspot(const QDomElement& element, const QStringList& ids);
     void drawLabel(HotspotItem* item);
