@@ -385,7 +385,6 @@ void Image::enableGestures()
     m_gesturesOn = true;
     setAcceptTouchEvents(true);
     grabGesture(Qt::PinchGesture);
-    grabGesture(Qt::PanGesture);
 }
 
 void Image::processArtwork()
@@ -992,27 +991,27 @@ bool Image::sceneEvent(QEvent* event)
     return Common::sceneEvent(event);
 }
 
+// Qt reports every move of two fingers as a pinch, whether they spread or move side by side:
+// an event whose spread changed is a zoom step, any other moves the artwork with the fingers.
 bool Image::handleGesture(QEvent* event)
 {
     auto* gestures = static_cast<QGestureEvent*>(event);
-    const auto phaseOf = [](Qt::GestureState state) {
-        if (state == Qt::GestureStarted)
-            return GesturePhase::Begin;
-        if (state == Qt::GestureFinished || state == Qt::GestureCanceled)
-            return GesturePhase::End;
-        return GesturePhase::Update;
-    };
-    bool handled = false;
-    if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
-        const qreal factor = pinch->scaleFactor();
-        gestureZoom(factor, factor, phaseOf(pinch->state()));
-        gestures->accept(pinch);
-        handled = true;
+    auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
+    if (!pinch)
+        return false;
+    gestures->accept(pinch);
+    GesturePhase phase = GesturePhase::Update;
+    if (pinch->state() == Qt::GestureStarted)
+        phase = GesturePhase::Begin;
+    else if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled)
+        phase = GesturePhase::End;
+    const qreal factor = pinch->scaleFactor();
+    if (phase == GesturePhase::Update && std::abs(factor - 1) >= PINCH_THRESHOLD) {
+        gestureZoom(factor, factor, phase);
+        return true;
     }
-    if (auto* pan = static_cast<QPanGesture*>(gestures->gesture(Qt::PanGesture))) {
-        gesturePan(pan->delta().x(), pan->delta().y(), phaseOf(pan->state()));
-        gestures->accept(pan);
-        handled = true;
-    }
-    return handled;
+    const QPointF move =
+        phase == GesturePhase::Update ? pinch->centerPoint() - pinch->lastCenterPoint() : QPointF();
+    gesturePan(move.x(), move.y(), phase);
+    return true;
 }

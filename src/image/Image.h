@@ -91,6 +91,8 @@ public:
     static constexpr qreal MAX_ZOOM = 5;
     static constexpr qreal ZOOM_STEP = 0.2;
     static constexpr qreal ZOOM_STEP_FULLSCREEN = 0.3;
+    // Fingers that spread or close by less than this per event are taken to move side by side.
+    static constexpr qreal PINCH_THRESHOLD = 0.01;
 
     // One image of the caller's list.
     struct Entry
