@@ -210,6 +210,7 @@ int main(int argc, char** argv)
     // Each view stays until the next one is up, then is released.
     std::unique_ptr<Image> shown;
     double after10 = 0;
+    double last = 0;
     for (int n = 1; n <= views; ++n) {
         std::unique_ptr<Image> next(bench.load());
         if (!next) {
@@ -222,11 +223,10 @@ int main(int argc, char** argv)
             const double rss = rssMiB();
             if (n == 10)
                 after10 = rss;
+            last = rss;
             std::printf("RSS after %d views: %.1f MiB\n", n, rss);
         }
     }
-    shown.reset();
-    settle();
-    std::printf("RSS growth from view 10 to view %d: %.1f MiB\n", views, rssMiB() - after10);
+    std::printf("RSS growth from view 10 to view %d: %.1f MiB\n", views, last - after10);
     return 0;
 }

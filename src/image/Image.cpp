@@ -17,6 +17,7 @@
 #include "util/Xml.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
@@ -769,6 +770,7 @@ void Image::drawShape(HotspotItem* item)
         shape->setColor(
             QColor(hsColors[size_t(colourClass(item->attribute(QStringLiteral("t"))))]));
         shape->setAlpha(isSelfReview() ? hsAlphaNorm : hsAlphaOver);
+        shape->setCursor(Qt::PointingHandCursor);
         shape->setEnabled(true);
     }
     if (isSelfReview()) {
