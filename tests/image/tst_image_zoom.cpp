@@ -310,7 +310,8 @@ void TestImageZoom::touchGestures()
     QVERIFY(z.loaded());
     Image& image = z.image();
     QWidget* viewport = z.stage().main().viewport();
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     const QPoint centre = z.stage().main().mapFromScene(image.mapToScene(QPointF(370, 270)));
     const auto fingers = [&](int spread, QPoint shift) {
         return std::pair{centre + shift - QPoint(spread, 0), centre + shift + QPoint(spread, 0)};
