@@ -3,11 +3,13 @@
 #include "app/Osmira3.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "image/ImageViewerWindow.h"
 #include "nav/DeepLink.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -27,12 +29,18 @@ int main(int argc, char* argv[])
     Settings settings;
     for (auto it = options->settings.cbegin(); it != options->settings.cend(); ++it)
         settings.override(it.key(), it.value());
-    Osmira3 main(platform, settings, options->contentFolder);
-    main.setWindowTitle(QStringLiteral("Osmira"));
+    std::unique_ptr<Osmira3> main;
+    if (options->viewImage.isEmpty()) {
+        main = std::make_unique<Osmira3>(platform, settings, options->contentFolder);
+        main->setWindowTitle(QStringLiteral("Osmira"));
+    } else {
+        main = std::make_unique<ImageViewerWindow>(platform, settings, options->contentFolder,
+                                                   options->viewImage, options->assessmentHotspots);
+    }
     if (options->exitAfterFirstFrame)
-        new FirstFrameProbe(main);
+        new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
-        nav::DeepLink::openWhenRunning(main, options->openEntry, options->openImage);
-    main.show();
+        nav::DeepLink::openWhenRunning(*main, options->openEntry, options->openImage);
+    main->show();
     return QApplication::exec();
 }

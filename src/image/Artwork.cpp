@@ -35,6 +35,24 @@ bool Artwork::Shape::contains(const QPointF& point) const
     return qAlpha(line[x]) > 0;
 }
 
+bool Artwork::Shape::intersects(const QRectF& rect) const
+{
+    const QRect pixels =
+        QRect(QPoint(int(std::floor(rect.left() * scale)), int(std::floor(rect.top() * scale))),
+              QPoint(int(std::ceil(rect.right() * scale)) - 1,
+                     int(std::ceil(rect.bottom() * scale)) - 1))
+            .translated(-pixelOrigin)
+            .intersected(coverage.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (qAlpha(line[x]) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 qsizetype Artwork::indexOf(const QString& name) const
 {
     for (qsizetype i = 0; i < m_items.size(); ++i) {

@@ -48,6 +48,8 @@ public:
         qreal scale = 1; // coverage pixels per artwork unit
 
         bool contains(const QPointF& point) const;
+        // Whether any painted pixel lies in rect (artwork units).
+        bool intersects(const QRectF& rect) const;
     };
 
     // The item hs_<id> and the parts of it that the view uses; a part the item lacks is absent.

@@ -123,17 +123,14 @@ void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
     m_job->fileBytes = bytes.size();
     const QString folder = m_job->svgFolder;
     const QString root = m_job->contentRoot;
-    offThread([bytes, folder, root] { return ArtworkParser::linkedFiles(bytes, folder, root); },
-              [this](const QStringList& files) {
-                  // Once parsed, the document itself says what is read.
-                  if (m_job->drawn)
-                      return;
-                  for (const QString& file : files)
-                      pictureFor(file);
-                  reportProgress();
-              });
+    // Here rather than on a worker: the scan is quicker than the hand-over would be.
+    const QStringList files = ArtworkParser::linkedFiles(bytes, folder, root);
+    for (const QString& file : files)
+        pictureFor(file);
+    // Parsing starts first: a listener of the progress may drop this load.
     offThread([bytes, folder, root] { return ArtworkParser::parse(bytes, folder, root); },
               [this](const ArtworkParser::Result& parsed) { onParsed(parsed); });
+    reportProgress();
 }
 
 void ArtworkLoader::onParsed(const ArtworkParser::Result& parsed)

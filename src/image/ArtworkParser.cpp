@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -384,27 +383,34 @@ ArtworkParser::Result ArtworkParser::parse(const QByteArray& bytes, const QStrin
     return Pass(*doc, svgFolder, root).run();
 }
 
+// A plain byte search: reading the document as XML takes longer than reading the picture.
+// What it misses the parse still finds, and what it finds wrongly the parse drops.
 QStringList ArtworkParser::linkedFiles(const QByteArray& bytes, const QString& svgFolder,
                                        const QString& contentRoot)
 {
     const QString root = QFileInfo(contentRoot).canonicalFilePath();
     QStringList files;
-    QXmlStreamReader xml(bytes);
-    // Names as the parse reads them: prefixes kept, not resolved.
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        // Entities are refused by the parse; expanding them here would only cost.
-        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty())
-            return {};
-        if (token != QXmlStreamReader::StartElement ||
-            xml.qualifiedName().split(u':').last() != u"image")
+    const QByteArrayView text(bytes);
+    for (qsizetype at = text.indexOf("image"); at > 0; at = text.indexOf("image", at + 5)) {
+        const char before = text.at(at - 1);
+        const qsizetype after = at + 5;
+        if ((before != '<' && before != ':') || after >= text.size() ||
+            !QByteArrayView(" \t\r\n").contains(text.at(after)))
             continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        QStringView href = attributes.value(QStringLiteral("xlink:href"));
-        if (href.isEmpty())
-            href = attributes.value(QStringLiteral("href"));
-        const QString file = ArtworkPicture::resolveLink(href.toString(), svgFolder, root);
+        const qsizetype close = text.indexOf('>', after);
+        const QByteArrayView tag = text.sliced(after, (close < 0 ? text.size() : close) - after);
+        const qsizetype name = tag.indexOf("href=");
+        if (name < 0 || name + 6 >= tag.size())
+            continue;
+        const char quote = tag.at(name + 5);
+        const qsizetype end = tag.indexOf(quote, name + 6);
+        if ((quote != '"' && quote != '\'') || end < 0)
+            continue;
+        const QByteArrayView value = tag.sliced(name + 6, end - name - 6);
+        // Escaped or embedded: left to the parse.
+        if (value.contains('&') || value.startsWith("data:"))
+            continue;
+        const QString file = ArtworkPicture::resolveLink(QString::fromUtf8(value), svgFolder, root);
         if (!file.isEmpty() && !files.contains(file))
             files.append(file);
     }

@@ -71,6 +71,18 @@ bool ArtworkShapeItem::contains(const QPointF& point) const
     return shape && shape->contains(point);
 }
 
+// Inside a clipping view the scene tests an item's clip, its bounding box cut by the view, and
+// not its shape: the painted area has to be asked for here.
+bool ArtworkShapeItem::collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const
+{
+    if (!QGraphicsItem::collidesWithPath(path, mode))
+        return false;
+    if (mode != Qt::IntersectsItemShape)
+        return true;
+    const auto& s = hotspot().shape;
+    return s && s->intersects(path.controlPointRect());
+}
+
 void ArtworkShapeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (!hotspot().shape)

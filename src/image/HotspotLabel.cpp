@@ -24,17 +24,24 @@ HotspotLabel::HotspotLabel(const QString& id, const QString& an, QGraphicsItem* 
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+void HotspotLabel::prepare(TextManager& tm, const QString& sheet, const QString& name)
+{
+    m_singleLine = tm.newSingleLineTF(this, FIELD_NAME, 0, 0, 0, sheet);
+    m_singleLine->setMarkup(QStringLiteral("<p>%1</p>").arg(name));
+    m_field = m_singleLine;
+}
+
 void HotspotLabel::build(TextManager& tm, const QString& sheet, const QString& name,
                          const Artwork::LabelAnchor& anchor, bool withIcon)
 {
-    const QString markup = QStringLiteral("<p>%1</p>").arg(name);
+    if (!m_field)
+        prepare(tm, sheet, name);
     if (anchor.multiline) {
+        m_singleLine->hide();
         m_field =
             tm.newMultiLineTF(this, FIELD_NAME, 0, 0, 0, anchor.width + MULTILINE_EXTRA, 0, sheet);
-    } else {
-        m_field = tm.newSingleLineTF(this, FIELD_NAME, 0, 0, 0, sheet);
+        m_field->setMarkup(QStringLiteral("<p>%1</p>").arg(name));
     }
-    m_field->setMarkup(markup);
     if (withIcon) {
         m_icon = AssetFactory::create(QStringLiteral("AnimationIcon"), this);
         if (m_icon) {
@@ -42,22 +49,26 @@ void HotspotLabel::build(TextManager& tm, const QString& sheet, const QString& n
             m_icon->setPos(m_field->width(), ICON_Y);
         }
     }
-    tidy(tm, sheet, markup);
+    tidy();
     updateRect();
 }
 
-void HotspotLabel::tidy(TextManager& tm, const QString& sheet, const QString& markup)
+// The single-line field made ahead is the one a multi-line label becomes.
+void HotspotLabel::tidy()
 {
-    const bool multiLine = m_field->kind() == TextField::Kind::MultiLine;
-    if (multiLine && m_field->height() < ONE_LINE_HEIGHT) {
+    if (m_field != m_singleLine && m_field->height() < ONE_LINE_HEIGHT) {
         delete m_field;
-        m_field = tm.newSingleLineTF(this, FIELD_NAME, 0, 0, 0, sheet);
-        m_field->setMarkup(markup);
+        m_field = m_singleLine;
+        m_field->show();
+    }
+    if (m_field != m_singleLine) {
+        delete m_singleLine;
+        m_singleLine = nullptr;
     }
     if (!m_icon)
         return;
-    const bool stillMultiLine = m_field->kind() == TextField::Kind::MultiLine;
-    const qreal textRight = stillMultiLine ? m_field->document()->idealWidth() : m_field->width();
+    const bool multiLine = m_field->kind() == TextField::Kind::MultiLine;
+    const qreal textRight = multiLine ? m_field->document()->idealWidth() : m_field->width();
     m_icon->setPos(textRight + ICON_GAP, ICON_Y);
     m_icon->show();
 }

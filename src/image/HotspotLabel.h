@@ -27,8 +27,11 @@ public:
     QString id() const { return m_id; }
     QString an() const { return m_an; }
 
-    // Makes the field with the structure's name in the sheet, and the icon when asked, then
-    // tidies: a multi-line field whose text fits on one line becomes single-line.
+    // Makes the single-line field with the structure's name in the sheet. Done ahead, while the
+    // artwork is on its way, because laying out text is the costly part of a label.
+    void prepare(TextManager& tm, const QString& sheet, const QString& name);
+    // Makes the field the anchor asks for, and the icon when asked, then tidies: a multi-line
+    // field whose text fits on one line becomes single-line. Prepares first when not prepared.
     void build(TextManager& tm, const QString& sheet, const QString& name,
                const Artwork::LabelAnchor& anchor, bool withIcon);
 
@@ -56,12 +59,13 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    void tidy(TextManager& tm, const QString& sheet, const QString& markup);
+    void tidy();
     void updateRect();
 
     QString m_id;
     QString m_an;
     TextField* m_field = nullptr;
+    TextField* m_singleLine = nullptr;
     Asset* m_icon = nullptr;
     QRectF m_rect;
 };

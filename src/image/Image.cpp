@@ -17,6 +17,7 @@
 #include "util/Xml.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
@@ -91,6 +92,10 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
+    // One label per turn of the event loop, so that the loads' answers are not held up.
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &Image::prepareNextLabel);
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
         fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
     });
@@ -252,6 +257,7 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
+    dropPreparedLabels();
     replaceLayers();
     removeArtwork();
     removeInset();
@@ -311,10 +317,12 @@ void Image::onDataLoaded(const QByteArray& bytes)
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
+    // Asked for first: it answers only on a later turn, after the texts are laid out.
+    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
-    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
+    startPreparingLabels();
 }
 
 QString Image::artworkAddressFor(const QString& id) const
@@ -378,7 +386,6 @@ void Image::enableGestures()
     m_gesturesOn = true;
     setAcceptTouchEvents(true);
     grabGesture(Qt::PinchGesture);
-    grabGesture(Qt::PanGesture);
 }
 
 void Image::processArtwork()
@@ -388,6 +395,17 @@ void Image::processArtwork()
     const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
     for (const QDomElement& element : elements)
         processHotspot(element, ids);
+    // Listed in the data file but without an artwork item: never shown.
+    dropPreparedLabels();
+}
+
+void Image::dropPreparedLabels()
+{
+    m_prepareTimer.stop();
+    m_labelsToPrepare.clear();
+    for (const auto& label : std::as_const(m_preparedLabels))
+        delete label;
+    m_preparedLabels.clear();
 }
 
 void Image::fadeProgress()
@@ -413,6 +431,7 @@ void Image::onProgressFaded()
 
 void Image::fail(const QString& text)
 {
+    dropPreparedLabels();
     m_progress->hide();
     m_error->setMarkup(errorText(text));
     m_error->show();
@@ -619,6 +638,40 @@ bool Image::darkScheme() const
     return m_mod == MODULE_A && !m_whiteBackground;
 }
 
+void Image::startPreparingLabels()
+{
+    const QStringList ids = m_entry.hs.split(u',');
+    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
+    for (const QDomElement& element : elements) {
+        if (ids.contains(element.attribute(QStringLiteral("id"))))
+            m_labelsToPrepare.append(element);
+    }
+    if (!m_labelsToPrepare.isEmpty())
+        m_prepareTimer.start();
+}
+
+void Image::prepareNextLabel()
+{
+    if (m_labelsToPrepare.isEmpty())
+        return;
+    const QDomElement element = m_labelsToPrepare.takeFirst();
+    const QString id = element.attribute(QStringLiteral("id"));
+    if (!m_preparedLabels.contains(id)) {
+        HotspotLabel* label = newLabel(element);
+        label->hide();
+        label->prepare(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, Xml::firstText(element));
+        m_preparedLabels.insert(id, label);
+    }
+    if (!m_labelsToPrepare.isEmpty())
+        m_prepareTimer.start();
+}
+
+HotspotLabel* Image::newLabel(const QDomElement& element)
+{
+    return new HotspotLabel(element.attribute(QStringLiteral("id")),
+                            element.attribute(QStringLiteral("an")), m_labelLayer);
+}
+
 void Image::processHotspot(const QDomElement& element, const QStringList& ids)
 {
     const QString id = element.attribute(QStringLiteral("id"));
@@ -645,7 +698,9 @@ void Image::drawLabel(HotspotItem* item)
     if (!anchor)
         return;
     const QString an = item->attribute(QStringLiteral("an"));
-    auto* label = new HotspotLabel(item->id(), an, m_labelLayer);
+    HotspotLabel* label = m_preparedLabels.take(item->id());
+    if (!label)
+        label = newLabel(item->element());
     label->setPos(item->mapToItem(m_labelLayer, anchor->position));
     const bool withIcon = !an.isEmpty() && m_entry.node == SELF_REVIEW_NODE;
     label->build(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, item->text(), *anchor,
@@ -715,6 +770,7 @@ void Image::drawShape(HotspotItem* item)
         shape->setColor(
             QColor(hsColors[size_t(colourClass(item->attribute(QStringLiteral("t"))))]));
         shape->setAlpha(isSelfReview() ? hsAlphaNorm : hsAlphaOver);
+        shape->setCursor(Qt::PointingHandCursor);
         shape->setEnabled(true);
     }
     if (isSelfReview()) {
@@ -878,6 +934,9 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
                                                     : initialScaleUpdateForFullScreen;
         if (!(sx > lowest || (m_inFullscreenMode && sx > lowestFull)))
             return false;
+        // The larger full-screen vertical step would otherwise flip the artwork upside down.
+        if (sx - stepX <= 0 || sy - stepY <= 0)
+            return false;
         sx -= stepX;
         sy -= stepY;
     } else {
@@ -934,27 +993,27 @@ bool Image::sceneEvent(QEvent* event)
     return Common::sceneEvent(event);
 }
 
+// Qt reports every move of two fingers as a pinch, whether they spread or move side by side:
+// an event whose spread changed is a zoom step, any other moves the artwork with the fingers.
 bool Image::handleGesture(QEvent* event)
 {
     auto* gestures = static_cast<QGestureEvent*>(event);
-    const auto phaseOf = [](Qt::GestureState state) {
-        if (state == Qt::GestureStarted)
-            return GesturePhase::Begin;
-        if (state == Qt::GestureFinished || state == Qt::GestureCanceled)
-            return GesturePhase::End;
-        return GesturePhase::Update;
-    };
-    bool handled = false;
-    if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
-        const qreal factor = pinch->scaleFactor();
-        gestureZoom(factor, factor, phaseOf(pinch->state()));
-        gestures->accept(pinch);
-        handled = true;
+    auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
+    if (!pinch)
+        return false;
+    gestures->accept(pinch);
+    GesturePhase phase = GesturePhase::Update;
+    if (pinch->state() == Qt::GestureStarted)
+        phase = GesturePhase::Begin;
+    else if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled)
+        phase = GesturePhase::End;
+    const qreal factor = pinch->scaleFactor();
+    if (phase == GesturePhase::Update && std::abs(factor - 1) >= PINCH_THRESHOLD) {
+        gestureZoom(factor, factor, phase);
+        return true;
     }
-    if (auto* pan = static_cast<QPanGesture*>(gestures->gesture(Qt::PanGesture))) {
-        gesturePan(pan->delta().x(), pan->delta().y(), phaseOf(pan->state()));
-        gestures->accept(pan);
-        handled = true;
-    }
-    return handled;
+    const QPointF move =
+        phase == GesturePhase::Update ? pinch->centerPoint() - pinch->lastCenterPoint() : QPointF();
+    gesturePan(move.x(), move.y(), phase);
+    return true;
 }

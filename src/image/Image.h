@@ -8,8 +8,10 @@
 
 #include <QDomDocument>
 #include <QEasingCurve>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ class Artwork;
 class Asset;
 class FileLoader;
 class HotspotItem;
+class HotspotLabel;
 class LeaderLine;
 class ProgressIndicator;
 class QGraphicsRectItem;
@@ -88,6 +91,8 @@ public:
     static constexpr qreal MAX_ZOOM = 5;
     static constexpr qreal ZOOM_STEP = 0.2;
     static constexpr qreal ZOOM_STEP_FULLSCREEN = 0.3;
+    // Fingers that spread or close by less than this per event are taken to move side by side.
+    static constexpr qreal PINCH_THRESHOLD = 0.01;
 
     // One image of the caller's list.
     struct Entry
@@ -230,6 +235,10 @@ private:
     void takeInset();
     void placeInset();
 
+    void startPreparingLabels();
+    void prepareNextLabel();
+    void dropPreparedLabels();
+    HotspotLabel* newLabel(const QDomElement& element);
     void processHotspot(const QDomElement& element, const QStringList& ids);
     void drawLabel(HotspotItem* item);
     void addLeader(HotspotItem* item);
@@ -288,6 +297,10 @@ private:
     Pronouncer m_pronouncer;
     QPointer<QPropertyAnimation> m_progressFade;
     QList<QPointer<HotspotItem>> m_hotspots;
+    // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
+    QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
+    QList<QDomElement> m_labelsToPrepare;
+    QTimer m_prepareTimer;
     std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
     QPointer<LeaderLine> m_assessmentLeader;
 };

@@ -125,9 +125,7 @@ void LeaderLine::draw(const QList<QLineF>& lines, const QRectF& erase, const QCo
     m_color = color;
     m_strokes->set(lines, erase, color);
     m_erase->setRect(erase);
-    QPainterPath erased;
-    erased.addRect(erase);
-    m_shape = m_strokes->outline().subtracted(erased);
+    m_shape.reset();
 }
 
 void LeaderLine::setGlow(const QColor& color, qreal strength)
@@ -152,12 +150,27 @@ void LeaderLine::setInteractive(bool interactive)
 
 QRectF LeaderLine::boundingRect() const
 {
-    return m_shape.boundingRect();
+    return m_strokes ? m_strokes->boundingRect() : QRectF();
 }
 
+// Inside the clipping view the scene would test the clipped bounding box: a long diagonal line
+// would then answer the pointer far from its stroke.
+bool LeaderLine::collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const
+{
+    if (!QGraphicsObject::collidesWithPath(path, mode))
+        return false;
+    return mode != Qt::IntersectsItemShape || shape().intersects(path);
+}
+
+// Asked for by hit tests only, and costly to cut: made when first needed.
 QPainterPath LeaderLine::shape() const
 {
-    return m_shape;
+    if (!m_shape) {
+        QPainterPath erased;
+        erased.addRect(eraseRect());
+        m_shape = m_strokes ? m_strokes->outline().subtracted(erased) : QPainterPath();
+    }
+    return *m_shape;
 }
 
 void LeaderLine::hoverEnterEvent(QGraphicsSceneHoverEvent*)

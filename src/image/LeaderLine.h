@@ -4,6 +4,7 @@
 #include <QGraphicsObject>
 #include <QLineF>
 #include <QList>
+#include <QPainterPath>
 #include <optional>
 
 class GlowEffect;
@@ -50,6 +51,8 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    bool collidesWithPath(const QPainterPath& path,
+                          Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
 Q_SIGNALS:
@@ -68,7 +71,7 @@ private:
     QString m_llt;
     QList<QLineF> m_lines;
     QColor m_color;
-    QPainterPath m_shape;
+    mutable std::optional<QPainterPath> m_shape;
     Strokes* m_strokes = nullptr;
     EraseBox* m_erase = nullptr;
     GlowEffect* m_glow = nullptr;

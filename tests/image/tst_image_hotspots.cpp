@@ -84,6 +84,7 @@ private Q_SLOTS:
     void revealsAndConcealsUnderThePointer_data();
     void revealsAndConcealsUnderThePointer();
     void hitTestsThePaintedArea();
+    void leaderAnswersAlongItsStroke();
     void assessmentHighlightsWithoutLabels();
     void showAllLabelsRefreshesLoadedImage();
 };
@@ -272,7 +273,8 @@ void TestImageHotspots::tidiesLabels()
     QCOMPARE(label->icon() != nullptr, !an.isEmpty());
     if (const Asset* icon = label->icon()) {
         QCOMPARE(icon->objectName(), QStringLiteral("icon_mc"));
-        QVERIFY(icon->isVisible());
+        // Shown inside its label, which itself waits for the pointer or showAllLabels.
+        QVERIFY(icon->isVisibleTo(label));
         const qreal textRight = endsMultiLine ? field->document()->idealWidth() : field->width();
         QCOMPARE(icon->pos(), QPointF(textRight + 5, 1));
     }
@@ -464,6 +466,28 @@ void TestImageHotspots::hitTestsThePaintedArea()
     TestSupport::hover(view, &image, shown(image, QPointF(110, 110)));
     QCOMPARE(item->shapeItem()->alpha(), 0.0);
     TestSupport::hover(view, &image, shown(image, QPointF(200, 200)));
+    QCOMPARE(item->shapeItem()->alpha(), 0.6);
+}
+
+void TestImageHotspots::leaderAnswersAlongItsStroke()
+{
+    ContentFolder folder;
+    Structure s = structure(QStringLiteral("01"), QStringLiteral("Sacrum"), QPointF(100, 100));
+    s.label = QPointF(600, 400);
+    write(folder, {.id = ID, .structures = {s}});
+    Harness h(folder.path());
+    QVERIFY(load(h, QStringLiteral("M"), ID, QStringLiteral("01")));
+    Image& image = h.image();
+    image.setShowAllLabels(true);
+    QGraphicsView& view = h.stage().main();
+    const HotspotItem* item = image.hotspotItem(QStringLiteral("01"));
+    const QLineF stroke = item->leader()->lines().first();
+
+    // Inside the diagonal's box, far from the stroke.
+    const QPointF off = stroke.pointAt(0.5) + QPointF(0, 60);
+    TestSupport::hover(view, item->leader(), off);
+    QCOMPARE(item->shapeItem()->alpha(), 0.0);
+    TestSupport::hover(view, item->leader(), stroke.pointAt(0.5));
     QCOMPARE(item->shapeItem()->alpha(), 0.6);
 }
 

@@ -7,6 +7,8 @@
 #include "image/LeaderLine.h"
 #include "util/Clock.h"
 
+#include <QGraphicsView>
+#include <QPointingDevice>
 #include <QTest>
 
 using namespace ImageFixture;
@@ -57,10 +59,11 @@ bool labelsOnAnchors(const Image& image)
 class ZoomHarness
 {
 public:
-    explicit ZoomHarness(bool allLabels = false)
+    explicit ZoomHarness(bool allLabels = false, bool touchDevice = false)
     {
         write(m_folder, fittedPicture());
         m_harness = std::make_unique<Harness>(m_folder.path());
+        Osmira3::isMobile = touchDevice;
         image().setDataSr(record(QStringLiteral("A")),
                           selfReviewSet({{ID, QStringLiteral("01,02,03")}}));
         image().setShowAllLabels(allLabels);
@@ -70,6 +73,7 @@ public:
 
     bool loaded() const { return m_loaded; }
     Image& image() const { return m_harness->image(); }
+    TestSupport::Stage& stage() const { return m_harness->stage(); }
 
 private:
     ContentFolder m_folder;
@@ -85,7 +89,11 @@ class TestImageZoom : public QObject
 
 private Q_SLOTS:
     void initTestCase() { Clock::setSpeed(0); }
-    void cleanup() { Osmira3::isAndroid = false; }
+    void cleanup()
+    {
+        Osmira3::isAndroid = false;
+        Osmira3::isMobile = false;
+    }
 
     void stepSizesAndLowerLimits_data();
     void stepSizesAndLowerLimits();
@@ -97,6 +105,7 @@ private Q_SLOTS:
     void meanOfOneZoomsOut();
     void panMovesArtworkAndRealignsAtTheEnd();
     void resizeAfterZoomKeepsArtwork();
+    void touchGestures();
 };
 
 void TestImageZoom::stepSizesAndLowerLimits_data()
@@ -142,7 +151,8 @@ void TestImageZoom::stepSizesAndLowerLimits()
         const auto [dx, dy] = steps(image, fullScreen);
         const qreal sy = image.scaleY();
         image.zoomByButton(true, fullScreen);
-        if (before > lowest) {
+        const bool flips = sy - dy <= 0;
+        if (before > lowest && !flips) {
             QVERIFY(qAbs(image.scaleX() - (before - dx)) < 1e-9);
             QVERIFY(qAbs(image.scaleY() - (sy - dy)) < 1e-9);
         } else {
@@ -151,7 +161,10 @@ void TestImageZoom::stepSizesAndLowerLimits()
             break;
         }
     }
-    QVERIFY(image.scaleX() <= lowest);
+    // Stopped at the lowest factor, or where the next step would have flipped the artwork.
+    const qreal sy = image.scaleY();
+    QVERIFY(sy > 0);
+    QVERIFY(image.scaleX() <= lowest || sy - steps(image, fullScreen).second <= 0);
     QVERIFY(image.scaleX() > lowest - 0.2);
 }
 
@@ -287,6 +300,55 @@ void TestImageZoom::resizeAfterZoomKeepsArtwork()
     image.resizeImageClip();
     QCOMPARE(image.artworkRect(), shown);
     QCOMPARE(image.captionField()->pos(), caption);
+    QVERIFY(labelsOnAnchors(image));
+}
+
+// Two fingers on the screen of a touch device, moved apart or together.
+void TestImageZoom::touchGestures()
+{
+    ZoomHarness z(true, true);
+    QVERIFY(z.loaded());
+    Image& image = z.image();
+    QWidget* viewport = z.stage().main().viewport();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
+    const QPoint centre = z.stage().main().mapFromScene(image.mapToScene(QPointF(370, 270)));
+    const auto fingers = [&](int spread, QPoint shift) {
+        return std::pair{centre + shift - QPoint(spread, 0), centre + shift + QPoint(spread, 0)};
+    };
+
+    // A pinch: the fingers spread by ten events.
+    const qreal sx = image.scaleX();
+    auto [a, b] = fingers(40, {});
+    QTest::touchEvent(viewport, screen).press(0, a).press(1, b);
+    for (int i = 1; i <= 10; ++i) {
+        std::tie(a, b) = fingers(40 + 8 * i, {});
+        QTest::touchEvent(viewport, screen).move(0, a).move(1, b);
+    }
+    // Labels are away while the fingers are down.
+    const HotspotLabel* label = image.hotspotItem(QStringLiteral("01"))->label();
+    QVERIFY(!label->isVisible());
+    QVERIFY(!image.zoomed());
+    QTest::touchEvent(viewport, screen).release(0, a).release(1, b);
+    // Whole steps of about 0.086 each, one per event after the first.
+    QVERIFY2(image.scaleX() - sx > 8 * 0.08, qPrintable(QString::number(image.scaleX())));
+    QVERIFY(image.zoomed());
+    QVERIFY(label->isVisible());
+    QVERIFY(labelsOnAnchors(image));
+
+    // A drag: both fingers move the same way; the artwork moves, its size stays.
+    const QRectF before = image.artworkRect();
+    std::tie(a, b) = fingers(60, {});
+    QTest::touchEvent(viewport, screen).press(0, a).press(1, b);
+    for (int i = 1; i <= 10; ++i) {
+        std::tie(a, b) = fingers(60, QPoint(5 * i, 3 * i));
+        QTest::touchEvent(viewport, screen).move(0, a).move(1, b);
+    }
+    QTest::touchEvent(viewport, screen).release(0, a).release(1, b);
+    QCOMPARE(image.artworkRect().size(), before.size());
+    const QPointF moved = image.artworkRect().center() - before.center();
+    QVERIFY(moved.x() > 20 && moved.y() > 12);
+    QVERIFY(image.showAllLabels());
     QVERIFY(labelsOnAnchors(image));
 }
 

@@ -1,0 +1,191 @@
+#include "ImageFixture.h"
+#include "app/Osmira3.h"
+#include "image/Artwork.h"
+#include "image/HotspotItem.h"
+#include "image/HotspotLabel.h"
+#include "image/HotspotShape.h"
+#include "image/Image.h"
+#include "image/LeaderLine.h"
+#include "image/ProgressIndicator.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+using namespace ImageFixture;
+
+namespace {
+
+const QString ID = QStringLiteral("A2031");
+
+Structure structure(const QString& id, const QString& name, QPointF at)
+{
+    return {.id = id,
+            .name = name,
+            .shape = QRectF(at, QSizeF(40, 40)),
+            .label = at + QPointF(60, 0),
+            .snap = at + QPointF(20, 20)};
+}
+
+// Loads the one image of a self-review set listing hs; true when "ENABLE_BUTTONS" came once.
+bool loadOnce(Harness& h, const QString& hs)
+{
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, hs}}));
+    image.setShowAllLabels(true);
+    image.loadImg(0);
+    if (!h.waitForEnable())
+        return false;
+    Harness::settle();
+    return h.enableCount() == 1;
+}
+
+QString plainText(const TextField* field)
+{
+    return field->document()->toPlainText();
+}
+
+} // namespace
+
+class TestImageBadInput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Clock::setSpeed(0); }
+
+    void dataFileNotWellFormed();
+    void hotspotWithoutArtworkItem();
+    void itemsMissingParts();
+    void artworkNotUsable_data();
+    void artworkNotUsable();
+    void hugeCaption();
+};
+
+void TestImageBadInput::dataFileNotWellFormed()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Ulna"),
+                                            QPointF(100, 100))}});
+    folder.write(QStringLiteral("data/A2031.xml"), "\xEF\xBB\xBF<img id=\"A2031\"><cap>Ulna</img");
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01")));
+    Image& image = h.image();
+    // The artwork the entry names still shows, without texts or hotspots.
+    QVERIFY(image.artwork());
+    QVERIFY(!image.errorField()->isVisible());
+    QVERIFY(plainText(image.captionField()).isEmpty());
+    QVERIFY(image.hotspotItems().isEmpty());
+    QVERIFY(image.labelLayer()->childItems().isEmpty());
+}
+
+void TestImageBadInput::hotspotWithoutArtworkItem()
+{
+    ContentFolder folder;
+    Structure missing = structure(QStringLiteral("01"), QStringLiteral("Radius"), QPointF(50, 50));
+    missing.withItem = false;
+    write(folder, {.id = ID,
+                   .structures = {missing, structure(QStringLiteral("02"), QStringLiteral("Ulna"),
+                                                     QPointF(300, 300))}});
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01,02")));
+    Image& image = h.image();
+    QCOMPARE(image.hotspotItems().size(), 1);
+    QVERIFY(!image.hotspotItem(QStringLiteral("01")));
+    const HotspotItem* drawn = image.hotspotItem(QStringLiteral("02"));
+    QVERIFY(drawn->isVisible());
+    QVERIFY(drawn->label()->isVisible());
+    // No label made ahead for the missing item is left behind.
+    QCOMPARE(image.labelLayer()->childItems().size(), 1);
+    QCOMPARE(image.leaderLayer()->childItems().size(), 1);
+}
+
+void TestImageBadInput::itemsMissingParts()
+{
+    ContentFolder folder;
+    Structure noLabel = structure(QStringLiteral("01"), QStringLiteral("Carpals"), QPointF(50, 50));
+    noLabel.withLabel = false;
+    Structure noSnap = structure(QStringLiteral("02"), QStringLiteral("Talus"), QPointF(50, 250));
+    noSnap.withSnap = false;
+    Structure bracketWithoutEnds =
+        structure(QStringLiteral("03"), QStringLiteral("Ribs"), QPointF(50, 450));
+    bracketWithoutEnds.llt = QStringLiteral("1");
+    write(folder, {.id = ID, .structures = {noLabel, noSnap, bracketWithoutEnds}});
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01,02,03")));
+    Image& image = h.image();
+
+    // Without an anchor: the shape is drawn, but there is no label and so no line.
+    const HotspotItem* first = image.hotspotItem(QStringLiteral("01"));
+    QVERIFY(first->isVisible());
+    QVERIFY(first->shapeItem());
+    QVERIFY(!first->label());
+    QVERIFY(!first->leader());
+    // Without a snap point: the label, but no line.
+    const HotspotItem* second = image.hotspotItem(QStringLiteral("02"));
+    QVERIFY(second->label()->isVisible());
+    QVERIFY(!second->leader());
+    // A bracket without its ends: the straight stroke alone.
+    const HotspotItem* third = image.hotspotItem(QStringLiteral("03"));
+    QCOMPARE(third->leader()->lines().size(), 1);
+
+    // Layout steps and zooms pass over the missing parts.
+    image.zoomByButton(false, false);
+    image.resizeImageClip();
+    QVERIFY(third->label()->isVisible());
+}
+
+void TestImageBadInput::artworkNotUsable_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::newRow("not well-formed") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><g>");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no size and nothing drawn")
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
+}
+
+void TestImageBadInput::artworkNotUsable()
+{
+    QFETCH(QByteArray, svg);
+
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Ulna"),
+                                            QPointF(100, 100))}});
+    folder.write(QStringLiteral("images/A2031.svg"), svg);
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01")));
+    Image& image = h.image();
+    QVERIFY(image.errorField()->isVisible());
+    QCOMPARE(plainText(image.errorField()), QStringLiteral("Error: image \"A2031\" is missing."));
+    QVERIFY(!image.artwork());
+    QVERIFY(!image.progress()->isVisible());
+    QVERIFY(image.labelLayer()->childItems().isEmpty());
+    // The caption of the data file stays.
+    QCOMPARE(plainText(image.captionField()), QStringLiteral("A caption"));
+}
+
+void TestImageBadInput::hugeCaption()
+{
+    ContentFolder folder;
+    const QString caption = QStringLiteral("Vertebral column ").repeated(5000);
+    write(folder, {.id = ID,
+                   .cap = caption,
+                   .mag = QStringLiteral("40x"),
+                   .structures = {structure(QStringLiteral("01"), caption, QPointF(100, 100))}});
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01")));
+    Image& image = h.image();
+    QVERIFY(image.artwork());
+    QVERIFY(!image.errorField()->isVisible());
+    // Right-aligned: its end stays 8 pixels from the edge, its start leaves the clip.
+    const TextField* cap = image.captionField();
+    QCOMPARE(cap->x() + cap->width(), image.imageWidth() + 2 - 8);
+    QVERIFY(cap->x() < 0);
+    QVERIFY(image.hotspotItem(QStringLiteral("01"))->label()->isVisible());
+}
+
+QTEST_MAIN(TestImageBadInput)
+#include "tst_image_badinput.moc"
