@@ -100,6 +100,7 @@ private:
     void defineSheet();
     void buildViews();
     void startFadeIn();
+    void showIfOnStage();
     qreal rowStartX() const;
     void clearContent();
     void readRows(const QDomElement& set);

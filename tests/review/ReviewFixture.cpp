@@ -7,6 +7,7 @@
 #include "review/SelfReview.h"
 
 #include <QBuffer>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QTest>
@@ -129,11 +130,15 @@ LinkRecord record(const QString& module, std::optional<int> imageNumber)
 Harness::Harness(const QString& folder)
     : m_stage(std::make_unique<TestSupport::Stage>(folder))
 {
-    m_review = new SelfReview;
-    m_review->setPos(0, SHELL_PAGE_Y + Common::IMAGE_OFFSET_TOP);
+    // Where the tab host stands in the shell, and Self Review in the tab host.
+    auto* host = new QGraphicsRectItem;
+    host->setPen(Qt::NoPen);
+    host->setY(SHELL_PAGE_Y);
     // In front of the home page, should the folder hold a catalogue.
-    m_review->setZValue(1);
-    m_stage->main().scene()->addItem(m_review);
+    host->setZValue(1);
+    m_stage->main().scene()->addItem(host);
+    m_review = new SelfReview(host);
+    m_review->setY(Common::IMAGE_OFFSET_TOP);
     m_review->resizeSr();
 }
 

@@ -14,6 +14,7 @@
 #include "util/Clock.h"
 #include "util/TextField.h"
 
+#include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QPointer>
 #include <QTest>
@@ -349,7 +350,11 @@ void TestSelfReview::galleryButtonsSwapAtThePress()
     SelfReview& r = h.review();
     QTRY_VERIFY(r.gallery()->open());
     const qreal rest = r.gallery()->y();
+    // At rest the strip lies below the stage, and is not drawn.
+    QCOMPARE(r.gallery()->mapToScene(r.gallery()->strip()->pos()).y(), 768);
+    QVERIFY(!r.gallery()->isVisible());
     h.press(QStringLiteral("showGallery_btn"));
+    QVERIFY(r.gallery()->isVisible());
     QVERIFY(r.hideGalleryButton()->isVisible());
     QVERIFY(!r.showGalleryButton()->isVisible());
     QTRY_VERIFY(!r.gallery()->open());
@@ -359,6 +364,7 @@ void TestSelfReview::galleryButtonsSwapAtThePress()
     QVERIFY(r.showGalleryButton()->isVisible());
     QTRY_VERIFY(r.gallery()->open());
     QCOMPARE(r.gallery()->y(), rest);
+    QVERIFY(!r.gallery()->isVisible());
     h.press(QStringLiteral("showGallery_btn"));
     QTRY_VERIFY(!r.gallery()->open());
     h.press(QStringLiteral("hideGallery_btn"));
