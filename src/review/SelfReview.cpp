@@ -376,14 +376,12 @@ void SelfReview::onEnableButtons(Image* sender)
     m_stopped = false;
 }
 
-// The view may be the one whose event is being delivered: it is taken off the stage now and
-// deleted once that delivery is over.
+// The view may be the one whose event is being delivered: it is hidden now and deleted once that
+// delivery is over. It stays a child until then, so that nothing outlives this view.
 void SelfReview::discard(Image* view)
 {
     disconnect(view, nullptr, this, nullptr);
     view->hide();
-    if (view->scene())
-        view->scene()->removeItem(view);
     view->deleteLater();
 }
 

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void fullScreenShowsTheNextImageAtOnce();
     void leavingFullScreenRestoresTheSlider();
     void togglesLabelsInFullScreen();
+    void fullScreenMagnificationKeepsReacting();
 
     void cleanup();
 
@@ -578,6 +579,30 @@ void TestSelfReview::togglesLabelsInFullScreen()
     QVERIFY(r.showLabelButton()->isVisible());
     QVERIFY(r.currentView()->showAllLabels());
     QCOMPARE(r.currentView()->parentItem(), full);
+}
+
+void TestSelfReview::fullScreenMagnificationKeepsReacting()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(histologyRows(), record(QStringLiteral("H"))));
+    SelfReview& r = h.review();
+    r.enterFullScreen();
+    ZoomTool* copy = r.fullScreen()->zoomTool();
+    QCOMPARE(copy->objectName(), QStringLiteral("fullZoom"));
+    QVERIFY(copy->isVisible());
+    QCOMPARE(copy->state(), ZoomTool::State::Lowest);
+    QCOMPARE(copy->pos(), r.zoomTool()->pos());
+    QVERIFY(r.buttonsStopped());
+    h.press(QStringLiteral("plus"), copy->art());
+    QCOMPARE(r.curImg(), 1);
+    copy = r.fullScreen()->zoomTool();
+    QCOMPARE(copy->state(), ZoomTool::State::Middle);
+    QCOMPARE(r.zoomTool()->state(), ZoomTool::State::Middle);
+    h.press(QStringLiteral("plus"), copy->art());
+    QCOMPARE(r.curImg(), 2);
+    QCOMPARE(r.fullScreen()->zoomTool()->state(), ZoomTool::State::Highest);
+    QVERIFY(h.waitReady());
+    QCOMPARE(h.imageViews().size(), 1);
 }
 
 QTEST_MAIN(TestSelfReview)
