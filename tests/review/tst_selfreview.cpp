@@ -54,6 +54,7 @@ private Q_SLOTS:
     void placesTheToolbar();
     void wrapsAroundBothWaysAndMarksTheThumbnail();
     void pickingTheRowShownDoesNothing();
+    void returnsToTheFirstImageFromASummary();
     void stopsBackNextAndToggleWhileLoading();
     void aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen();
     void carriesLabelsToTheNextImage();
@@ -169,6 +170,21 @@ void TestSelfReview::pickingTheRowShownDoesNothing()
     QCOMPARE(r.curImg(), 5);
     QCOMPARE(r.lastImg(), 2);
     QVERIFY(r.currentView() != shown);
+}
+
+void TestSelfReview::returnsToTheFirstImageFromASummary()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(stackRows(), record(QStringLiteral("A"), 4)));
+    SelfReview& r = h.review();
+    QVERIFY(!r.layerTool()->isVisible());
+    r.fromSummary();
+    QCOMPARE(r.curImg(), 0);
+    QVERIFY(r.chkTool());
+    QCOMPARE(r.gallery()->framedThumb(), thumbOf(r, QStringLiteral("A3001")));
+    QVERIFY(h.waitReady());
+    QCOMPARE(r.currentView()->currentEntry(), 0);
+    QCOMPARE(h.imageViews().size(), 1);
 }
 
 void TestSelfReview::stopsBackNextAndToggleWhileLoading()
