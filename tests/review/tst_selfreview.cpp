@@ -135,6 +135,14 @@ void TestSelfReview::placesTheToolbar()
     QCOMPARE(r.blueBorder()->rect(), QRectF(258, 0, 1024 - 282, 538 + 60 + 27));
     QCOMPARE(r.gallery()->y(), 768 - r.y() - 85);
     QCOMPARE(r.layerTool()->pos(), QPointF(1024 - r.layerTool()->width() - 20, 95));
+
+    h.stage().resize({1280, 900});
+    r.resizeSr();
+    QCOMPARE(r.layerTool()->pos(), QPointF(1280 - r.layerTool()->width() - 20, 95));
+    QCOMPARE(r.gallery()->y(), 900 - r.y() - 85);
+    QCOMPARE(r.gallery()->restingY(), r.gallery()->y());
+    // The image area keeps the size of the stage at construction.
+    QCOMPARE(r.blueBorder()->rect().width(), 1024 - 282);
 }
 
 void TestSelfReview::wrapsAroundBothWaysAndMarksTheThumbnail()
@@ -232,6 +240,18 @@ void TestSelfReview::aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen()
     QTRY_COMPARE(h.imageViews().size(), 1);
     QCOMPARE(h.imageViews().constFirst(), r.currentView());
     QCOMPARE(r.currentView()->currentEntry(), 4);
+
+    // The earlier view may finish first: it goes, and the controls answer again at once.
+    h.press(QStringLiteral("sr_next_btn"));
+    r.loadFromImgGallery(8);
+    Image* stillLoading = r.currentView();
+    Q_EMIT r.oldView()->enableButtons();
+    QVERIFY(!r.oldView());
+    QVERIFY(!r.buttonsStopped());
+    QVERIFY(!r.loadingAnimation()->isVisible());
+    QTRY_COMPARE(h.imageViews().size(), 1);
+    QTRY_VERIFY(stillLoading->loaded());
+    QCOMPARE(r.currentView(), stillLoading);
 }
 
 void TestSelfReview::carriesLabelsToTheNextImage()
