@@ -161,7 +161,10 @@ void ImageGallery::startFadeIn()
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setDuration(Clock::frames(FADE_FRAMES));
-    connect(fade, &QPropertyAnimation::finished, this, [this] { m_open = true; });
+    connect(fade, &QPropertyAnimation::finished, this, [this] {
+        m_open = true;
+        showIfOnStage();
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -196,6 +199,15 @@ void ImageGallery::imageGalMenuResize()
     static_cast<Box*>(m_clip)->setRect(
         QRectF(clipX, startY + 15, m_rightArrow->x() - 10 - clipX, thumbHeight + 20));
     m_restY = y();
+    if (m_open)
+        showIfOnStage();
+}
+
+// At rest the strip lies below the stage's bottom edge: drawing it, with its shadow, on every
+// repaint of the views above would cost each step through a set for nothing.
+void ImageGallery::showIfOnStage()
+{
+    setVisible(mapToScene(m_strip->pos()).y() < Osmira3::DStageHeight);
 }
 
 void ImageGallery::clearContent()
@@ -412,6 +424,7 @@ void ImageGallery::scrollRowTo(qreal x)
 void ImageGallery::onGalBtnClick()
 {
     if (m_open) {
+        show();
         m_strip->setOpacity(RAISED_STRIP_OPACITY);
         slideTo(m_restY - galleryHeight());
         m_dimTimer->start();
@@ -441,6 +454,8 @@ void ImageGallery::slideTo(qreal y)
 void ImageGallery::onSlideFinished()
 {
     m_open = !m_open;
+    if (m_open)
+        showIfOnStage();
 }
 
 qreal ImageGallery::rowRight() const
@@ -516,4 +531,5 @@ void ImageGallery::reset()
     m_open = true;
     setY(m_restY);
     m_strip->setOpacity(1);
+    showIfOnStage();
 }

@@ -60,6 +60,8 @@ public:
     const QStringList& slidLoaction() const { return m_slidLoaction; }
     const QList<int>& layersArray() const { return m_layersArray; }
     bool open() const { return m_open; }
+    // Taken as lowered or raised without moving; the next gallery button press follows it.
+    void setOpen(bool open) { m_open = open; }
     GalleryOwner* dispObj() const { return m_dispObj; }
     void setDispObj(GalleryOwner* owner) { m_dispObj = owner; }
 
@@ -98,6 +100,7 @@ private:
     void defineSheet();
     void buildViews();
     void startFadeIn();
+    void showIfOnStage();
     qreal rowStartX() const;
     void clearContent();
     void readRows(const QDomElement& set);

@@ -9,6 +9,7 @@
 #include "nav/PendingActivity.h"
 #include "nav/PendingSummary.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 
 #include <QGraphicsScene>
 
@@ -56,7 +57,8 @@ void Display::buildTabs()
 
 void Display::buildViews()
 {
-    m_selfReview = addActivity(QStringLiteral("selfReview_mc"), true);
+    m_selfReview = new SelfReview(this);
+    m_selfReview->setY(IMAGE_OFFSET_TOP);
     m_quiz = addActivity(QStringLiteral("quiz_mc"), false);
     m_lab = addActivity(QStringLiteral("lab_mc"), false);
     m_animations = addActivity(QStringLiteral("animations_mc"), false);
@@ -86,11 +88,17 @@ PendingSummary* Display::addSummary(const QString& name)
     return summary;
 }
 
-PendingActivity* Display::view(Tab tab) const
+Common* Display::view(Tab tab) const
+{
+    if (tab == SelfReviewTab)
+        return m_selfReview;
+    return pending(tab);
+}
+
+PendingActivity* Display::pending(Tab tab) const
 {
     switch (tab) {
     case SelfReviewTab:
-        return m_selfReview;
     case QuizTab:
         return m_quiz;
     case LabTab:
@@ -107,7 +115,7 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<Q
                                  const std::optional<QDomDocument>& animXML)
 {
     m_record = record;
-    m_selfReview->reload(record, srXML.value_or(QDomDocument()));
+    m_selfReview->reloadSr(record, srXML.value_or(QDomDocument()));
     m_quiz->reload(record, qzXML.value_or(QDomDocument()));
     m_lab->reload(record, labXML.value_or(QDomDocument()));
     if (!animXML) {
@@ -140,7 +148,7 @@ void Display::dropAnimationTab()
 
 void Display::displayResize()
 {
-    m_selfReview->resize();
+    m_selfReview->resizeSr();
     m_quiz->resize();
     m_lab->resize();
     if (m_showAnimBtn)
@@ -308,7 +316,7 @@ void Display::showStartTabs()
 void Display::resetDisp()
 {
     showStartTabs();
-    m_selfReview->reset();
+    m_selfReview->resetSr();
     m_quiz->reset();
     m_lab->reset();
     m_animations->reset();

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Alert;
+class SelfReview;
 class Asset;
 class AudioSliderassets;
 
@@ -67,8 +68,11 @@ public:
     PendingSummary* sum_anim() const { return m_sumAnim; }
 
     Asset* tabButton(Tab tab) const { return m_tabs[tab].button; }
+    SelfReview* selfReview() const { return m_selfReview; }
     // The activity view under a tab.
-    PendingActivity* view(Tab tab) const;
+    Common* view(Tab tab) const;
+    // The view under the Quiz, Lab Practical or Animation tab.
+    PendingActivity* pending(Tab tab) const;
     Asset* background() const { return m_background; }
     // In the tab row, in front of the views that its slider unfolds over.
     AudioSliderassets* volume() const { return m_volume; }
@@ -109,7 +113,7 @@ private:
     std::array<TabButton, 4> m_tabs;
     Asset* m_background = nullptr;
     // The views back to front, in the order of their tabs.
-    PendingActivity* m_selfReview = nullptr;
+    SelfReview* m_selfReview = nullptr;
     PendingActivity* m_quiz = nullptr;
     PendingActivity* m_lab = nullptr;
     PendingActivity* m_animations = nullptr;

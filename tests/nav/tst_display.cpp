@@ -15,6 +15,7 @@
 #include "nav/PendingSummary.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "search/Search.h"
 #include "util/Clock.h"
 
@@ -56,7 +57,11 @@ QString shown()
 // The root of the data file each view holds, and the entry it came with.
 QString held(Host::Tab tab)
 {
-    const nav::PendingActivity* view = display()->view(tab);
+    if (tab == Host::SelfReviewTab) {
+        const SelfReview* view = display()->selfReview();
+        return view->set().documentElement().tagName() + u'@' + view->record().id;
+    }
+    const nav::PendingActivity* view = display()->pending(tab);
     return view->xml().documentElement().tagName() + u'@' + view->params().id;
 }
 
@@ -136,8 +141,8 @@ void TestDisplay::filesArriveLabQuizSelfReview()
     QCOMPARE(held(Host::SelfReviewTab), QStringLiteral("sr@A_3"));
     QCOMPARE(held(Host::QuizTab), QStringLiteral("qz@A_3"));
     QCOMPARE(held(Host::LabTab), QStringLiteral("lp@A_3"));
-    QCOMPARE(display()->view(Host::QuizTab)->starts(), 1);
-    QVERIFY(display()->view(Host::AnimationTab)->xml().isNull());
+    QCOMPARE(display()->pending(Host::QuizTab)->starts(), 1);
+    QVERIFY(display()->pending(Host::AnimationTab)->xml().isNull());
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QCOMPARE(display()->record().id, QStringLiteral("A_3"));
     QCOMPARE(display()->pos(), QPointF(0, Shell::PAGE_Y));
@@ -187,8 +192,8 @@ void TestDisplay::leavingRunningQuizAsksFirst()
     pressTab(Host::SelfReviewTab);
     click(m_stage->main(), display()->alertWarn()->exit());
     // The quiz starts afresh behind its tab.
-    QCOMPARE(display()->view(Host::QuizTab)->starts(), 2);
-    QCOMPARE(display()->view(Host::LabTab)->starts(), 1);
+    QCOMPARE(display()->pending(Host::QuizTab)->starts(), 2);
+    QCOMPARE(display()->pending(Host::LabTab)->starts(), 1);
     QVERIFY(display()->sum_quiz() != summaryBefore);
     QVERIFY(!display()->sum_quiz()->isVisibleTo(display()));
     QCOMPARE(display()->sum_quiz()->y(), 65.0);
@@ -201,7 +206,7 @@ void TestDisplay::summaryOnShowCountsAsOpen()
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
     // The quiz has ended: its summary is the tab's content.
-    display()->view(Host::QuizTab)->hide();
+    display()->pending(Host::QuizTab)->hide();
     display()->sum_quiz()->setCurShown(true);
     display()->sum_quiz()->show();
 
@@ -221,7 +226,7 @@ void TestDisplay::returnFromSummaryAsksAndGoesBack()
 {
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
-    display()->view(Host::QuizTab)->hide();
+    display()->pending(Host::QuizTab)->hide();
     display()->sum_quiz()->setCurShown(true);
     display()->sum_quiz()->show();
 
@@ -251,7 +256,7 @@ void TestDisplay::breadcrumbHomeAsksOnlyWhenOpen()
     click(m_stage->main(), display()->alertWarn()->exit());
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
-    QVERIFY(display()->view(Host::QuizTab)->xml().isNull());
+    QVERIFY(display()->pending(Host::QuizTab)->xml().isNull());
 }
 
 void TestDisplay::indexFromRunningQuizThenHomeAsks()
@@ -272,9 +277,9 @@ void TestDisplay::resetOnGoingHome()
     open(QStringLiteral("C_1"));
     pressTab(Host::LabTab);
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    for (int t = Host::SelfReviewTab; t <= Host::AnimationTab; ++t) {
-        QVERIFY(display()->view(Host::Tab(t))->xml().isNull());
-        QCOMPARE(display()->view(Host::Tab(t))->starts(), 0);
+    for (int t = Host::QuizTab; t <= Host::AnimationTab; ++t) {
+        QVERIFY(display()->pending(Host::Tab(t))->xml().isNull());
+        QCOMPARE(display()->pending(Host::Tab(t))->starts(), 0);
     }
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
@@ -294,7 +299,7 @@ void TestDisplay::animationTabLeftForIndexIsNotKept()
     open(QStringLiteral("A_3"));
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
-    QVERIFY(display()->view(Host::AnimationTab)->xml().isNull());
+    QVERIFY(display()->pending(Host::AnimationTab)->xml().isNull());
 }
 
 void TestDisplay::resizeRecentresWarning()

@@ -12,6 +12,7 @@
 #include "nav/PanelEntry.h"
 #include "nav/PendingActivity.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "util/Clock.h"
 
 #include <QTest>
@@ -136,8 +137,18 @@ void TestRoad::init()
     m_content->write(QStringLiteral("config.xml"), roadCatalogue);
     NavFixtures::writeActivityFiles(*m_content,
                                     {"A_1_0_sr", "A_1_0_quiz", "A_1_0_lab", "A_3_sr", "A_3_quiz",
-                                     "A_3_lab", "C_1_0_sr", "C_1_0_quiz", "C_1_0_lab", "C_1_1_sr",
-                                     "C_1_1_quiz", "C_1_1_lab", "C_2_sr", "C_2_quiz", "C_2_lab"});
+                                     "A_3_lab", "C_1_0_quiz", "C_1_0_lab", "C_1_1_sr", "C_1_1_quiz",
+                                     "C_1_1_lab", "C_2_sr", "C_2_quiz", "C_2_lab"});
+    // A set of three images that are not in the folder: each shows its error and still hands
+    // the buttons back, which is all that stepping needs.
+    m_content->write(QStringLiteral("data/C_1_0_sr.xml"),
+                     "<sr mod=\"C\" sys=\"1\" r=\"0\">"
+                     "<r id=\"01\" img=\"C1001\" imgsr=\"-1\" ot=\"0\" sd=\"-1\" sl=\"-1\" "
+                     "pm=\"-1\" pmo=\"-1\" hs=\"01\"/>"
+                     "<r id=\"02\" img=\"C1002\" imgsr=\"-1\" ot=\"0\" sd=\"-1\" sl=\"-1\" "
+                     "pm=\"-1\" pmo=\"-1\" hs=\"01\"/>"
+                     "<r id=\"03\" img=\"C1003\" imgsr=\"-1\" ot=\"0\" sd=\"-1\" sl=\"-1\" "
+                     "pm=\"-1\" pmo=\"-1\" hs=\"01\"/></sr>");
     m_stage = std::make_unique<Stage>(m_content->path());
     QVERIFY(m_stage->waitUntilRunning());
 }
@@ -157,16 +168,24 @@ void TestRoad::goHomeByBreadcrumb()
     QVERIFY(m_stage->main().border_mc()->isVisible());
 }
 
-// The entry's set reaches Self Review, which is the tab in front.
+// The entry's set reaches Self Review, which is the tab in front; next and back step through it.
 void TestRoad::studySelfReview()
 {
     nav::Display* display = shell()->display();
     QVERIFY(display->chosen(nav::Display::SelfReviewTab));
     QCOMPARE(display->tabState(nav::Display::SelfReviewTab), nav::Display::SELECTED);
-    const nav::PendingActivity* selfReview = display->view(nav::Display::SelfReviewTab);
-    QVERIFY(isShown(selfReview));
-    QCOMPARE(selfReview->xml().documentElement().tagName(), QStringLiteral("sr"));
-    QCOMPARE(selfReview->params().id, QStringLiteral("C_1_0"));
+    SelfReview* review = display->selfReview();
+    QVERIFY(isShown(review));
+    QCOMPARE(review->record().id, QStringLiteral("C_1_0"));
+    QCOMPARE(review->numImgs(), 2);
+    const auto settled = [review] { return !review->buttonsStopped() && !review->oldView(); };
+    QVERIFY(waitFor(settled));
+    QCOMPARE(review->curImg(), 0);
+    for (const int expected : {1, 2, 0}) {
+        click(m_stage->main(), review->nextButton());
+        QVERIFY(waitFor(settled));
+        QCOMPARE(review->curImg(), expected);
+    }
 }
 
 void TestRoad::fromPanelAndIndexAndBackHome()
@@ -206,8 +225,7 @@ void TestRoad::fromPanelAndIndexAndBackHome()
     QVERIFY(waitFor([] { return isShown(shell()->display()); }));
     QVERIFY(!isShown(shell()->index_mc()));
     QCOMPARE(crumbTexts(), QStringList({"Home", ">", "Human Cadaver", ">", "Nervous System"}));
-    QCOMPARE(shell()->display()->view(nav::Display::SelfReviewTab)->params().id,
-             QStringLiteral("A_3"));
+    QCOMPARE(shell()->display()->selfReview()->record().id, QStringLiteral("A_3"));
 
     goHomeByBreadcrumb();
     QCOMPARE(panelStates(), asLeft);

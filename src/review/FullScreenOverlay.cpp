@@ -1,0 +1,120 @@
+#include "FullScreenOverlay.h"
+
+#include "app/Common.h"
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "assets/ZoomTool.h"
+#include "image/Image.h"
+#include "util/Clock.h"
+#include "util/TextField.h"
+#include "util/TextManager.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterSheet,
+                                     const QString& counter, qreal toolX, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+{
+    setObjectName(QStringLiteral("fullscreen_mc"));
+    m_toolbar = AssetFactory::create(QStringLiteral("imageToolbarBackground"), this);
+    m_toolbar->setSize({Osmira3::DStageWidth, Common::IMAGETOOLBAR_HEIGHT});
+
+    m_back = button(QStringLiteral("backBtn"), QStringLiteral("fullBack"), 10, BUTTON_Y);
+    m_counter = tm.newSingleLineTF(this, QStringLiteral("fullCount"), 0,
+                                   m_back->x() + m_back->width() + GAP, COUNTER_Y, counterSheet);
+    m_counter->setMarkup(counter);
+    m_next = button(QStringLiteral("nextBtn"), QStringLiteral("fullNext"), 0, BUTTON_Y);
+    placeNext();
+    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("full_zoomin_btn"),
+                      m_next->x() + m_next->width() + GAP, BUTTON_Y);
+    m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("full_zoomout_btn"),
+                       m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
+    m_zoomTool = new ZoomTool(QStringLiteral("fullZoom"), this);
+    m_zoomTool->setPos(toolX, BUTTON_Y);
+    m_zoomTool->hide();
+
+    m_hideLabel = button(QStringLiteral("hideLabel"), QStringLiteral("hide_btn"), 0, TOGGLE_Y);
+    m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
+    for (Asset* toggle : {m_hideLabel, m_showLabel})
+        toggle->setX((Osmira3::DStageWidth - toggle->width()) * 0.5);
+    m_exit = button(QStringLiteral("expandButton"), QStringLiteral("full_exit_btn"), 0, 10);
+    m_exit->setX(Osmira3::DStageWidth - m_exit->width() - 10);
+
+    connect(m_back, &Asset::pressed, this, &FullScreenOverlay::backPressed);
+    connect(m_next, &Asset::pressed, this, &FullScreenOverlay::nextPressed);
+    connect(m_zoomIn, &Asset::pressed, this, [this] { Q_EMIT zoomPressed(false); });
+    connect(m_zoomOut, &Asset::pressed, this, [this] { Q_EMIT zoomPressed(true); });
+    connect(m_hideLabel, &Asset::pressed, this, &FullScreenOverlay::hideLabelPressed);
+    connect(m_showLabel, &Asset::pressed, this, &FullScreenOverlay::showLabelPressed);
+    connect(m_exit, &Asset::pressed, this, &FullScreenOverlay::exitPressed);
+}
+
+Asset* FullScreenOverlay::button(const QString& artwork, const QString& name, qreal x, qreal y)
+{
+    Asset* asset = AssetFactory::create(artwork, this);
+    asset->setObjectName(name);
+    asset->setPos(x, y);
+    asset->setInteractive(true);
+    return asset;
+}
+
+void FullScreenOverlay::adopt(Image* view)
+{
+    view->setParentItem(this);
+    view->stackBefore(m_back);
+    view->setPos(0, Common::IMAGETOOLBAR_HEIGHT);
+    const QRectF area = view->boundingRect();
+    const qreal height = Osmira3::DStageHeight - Common::IMAGETOOLBAR_HEIGHT;
+    if (area.width() > 0 && area.height() > 0)
+        view->setTransform(
+            QTransform::fromScale(Osmira3::DStageWidth / area.width(), height / area.height()));
+    view->setInFullscreenMode(true);
+    view->resizeImageClip();
+}
+
+void FullScreenOverlay::setCounter(const QString& markup)
+{
+    m_counter->setMarkup(markup);
+    placeNext();
+}
+
+void FullScreenOverlay::placeNext()
+{
+    m_next->setX(m_counter->x() + m_counter->width() + GAP);
+}
+
+void FullScreenOverlay::setLabelsShown(bool shown)
+{
+    m_showLabel->setVisible(shown);
+    m_hideLabel->setVisible(!shown);
+}
+
+void FullScreenOverlay::fadeIn()
+{
+    setOpacity(0);
+    auto* fade = new QPropertyAnimation(this, "opacity", this);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(Clock::ms(FADE_MS));
+    fade->setEasingCurve(QEasingCurve::InExpo);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRectF FullScreenOverlay::boundingRect() const
+{
+    return {0, 0, Osmira3::DStageWidth, Osmira3::DStageHeight};
+}
+
+void FullScreenOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->fillRect(boundingRect(), Qt::black);
+}
+
+// The cover takes every press, so that nothing under it reacts.
+void FullScreenOverlay::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+}

@@ -1,0 +1,125 @@
+#include "Instructions.h"
+
+#include "app/LinkRecord.h"
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "util/TextField.h"
+#include "util/TextManager.h"
+
+namespace {
+
+bool isModule(const LinkRecord& record, const QString& letter)
+{
+    return record.prnId == letter || record.pprnId == letter;
+}
+
+QString paragraph(const QString& text)
+{
+    return QStringLiteral("<p>") + text + QStringLiteral("</p>");
+}
+
+} // namespace
+
+Instructions::Instructions(TextManager& tm, const QString& sheet, qreal x, QGraphicsItem* parent)
+    : QGraphicsObject(parent)
+    , m_x(x)
+{
+    setObjectName(QStringLiteral("instructions_mc"));
+    setFlag(ItemHasNoContents);
+    setX(COLUMN_X);
+    for (int n = 1; n <= FIELD_COUNT; ++n) {
+        m_fields.append(tm.newMultiLineTF(this, QStringLiteral("desc%1_tf").arg(n), 0, x, 0,
+                                          FIELD_WIDTH, 0, sheet));
+    }
+    m_pinch = icon(QStringLiteral("pinchGesture"));
+    m_zoom = icon(QStringLiteral("zoomGesture"));
+    m_pan = icon(QStringLiteral("twoFingerPan"));
+    m_minicam = icon(QStringLiteral("minicam"));
+    m_miniLayer = icon(QStringLiteral("miniLayer"));
+    m_minimag = icon(QStringLiteral("minimag"));
+    hideIcons();
+}
+
+Asset* Instructions::icon(const QString& name)
+{
+    Asset* asset = AssetFactory::create(name, this);
+    asset->setObjectName(name);
+    return asset;
+}
+
+void Instructions::hideIcons()
+{
+    for (Asset* asset : {m_minicam, m_miniLayer, m_minimag})
+        asset->hide();
+}
+
+void Instructions::write(const LinkRecord& record, bool skeleton)
+{
+    for (TextField* field : std::as_const(m_fields)) {
+        field->setMarkup({});
+        field->setPos(m_x, 0);
+    }
+    writeGeneral();
+    if (isModule(record, QStringLiteral("M"))) {
+        writeAnimation(5, 2, 4);
+    } else if (isModule(record, QStringLiteral("A"))) {
+        writeAnimation(3, 5, 0);
+        if (!skeleton)
+            writeLayers();
+    } else if (isModule(record, QStringLiteral("H"))) {
+        writeMagnification();
+    }
+}
+
+void Instructions::writeGeneral()
+{
+    set(1, QStringLiteral("Tap image to view structure name."), FIRST_Y);
+    set(2, QStringLiteral("Tap structure or label to hear a pronunciation."), below(1));
+    set(3, QStringLiteral("Pinch or zoom to magnify the image."), below(2));
+    m_pinch->setPos(fromOwner(PICTURE_X, field(3)->y() + PICTURE_DROP));
+    m_zoom->setPos(m_pinch->x() + m_pinch->width() + 10, m_pinch->y() - 4);
+    set(4, QStringLiteral("Touch with two fingers and drag to move the image."), below(3));
+    m_pan->setPos(fromOwner(PICTURE_X + 80, field(4)->y() + PICTURE_DROP));
+}
+
+void Instructions::writeAnimation(qreal camX, qreal textLift, qreal textGap)
+{
+    set(5, QStringLiteral("<b>Double-tap</b> structure or label"), below(4));
+    m_minicam->setPos(field(5)->x() + camX, field(5)->y() + 20);
+    m_minicam->show();
+    set(6, QStringLiteral(" to see animation."), m_minicam->y() - textLift);
+    field(6)->setX(m_minicam->x() + m_minicam->width() + textGap);
+}
+
+void Instructions::writeLayers()
+{
+    set(7, QStringLiteral("Drag slider to see different layers."), below(6));
+    TextField* line = field(7);
+    m_miniLayer->setPos(line->x() + 4, line->y() + line->height() + 4);
+    m_miniLayer->show();
+}
+
+void Instructions::writeMagnification()
+{
+    set(5, QStringLiteral("<b>Tap</b>"), below(4));
+    m_minimag->setPos(field(5)->x() + 35, field(5)->y() - 2);
+    m_minimag->show();
+    set(6, QStringLiteral("to see different magnifications."),
+        field(5)->y() + field(5)->height() + 4);
+}
+
+void Instructions::set(int n, const QString& text, qreal y)
+{
+    field(n)->setMarkup(paragraph(text));
+    field(n)->setY(y);
+}
+
+qreal Instructions::below(int n) const
+{
+    return field(n)->y() + field(n)->height() + FIELD_GAP;
+}
+
+QPointF Instructions::fromOwner(qreal x, qreal y) const
+{
+    return {x - this->x(), y - this->y()};
+}

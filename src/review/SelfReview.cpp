@@ -1,0 +1,619 @@
+#include "SelfReview.h"
+
+#include "app/Osmira3.h"
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "assets/LayerSlider.h"
+#include "assets/LoadingAnimation.h"
+#include "assets/ZoomTool.h"
+#include "image/Image.h"
+#include "image/ImageGallery.h"
+#include "nav/Shell.h"
+#include "review/FullScreenOverlay.h"
+#include "review/Instructions.h"
+#include "util/TextField.h"
+#include "util/Xml.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPen>
+#include <cmath>
+
+namespace {
+
+const QString AXIAL = QStringLiteral("Axial Skeleton");
+const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
+const QString NUMBER_SHEET = QStringLiteral("layerNumber");
+// Without a shell the overlay lies on the stage, in front of every other view.
+constexpr qreal STAGE_OVERLAY_Z = 1000;
+
+bool skeletonRegion()
+{
+    if (!Osmira3::shellObject)
+        return false;
+    const QString& which = Osmira3::shellObject->whichLinkClicked();
+    return which == AXIAL || which == APPENDICULAR;
+}
+
+void putBehindAll(QGraphicsItem* item)
+{
+    const QList<QGraphicsItem*> siblings = item->parentItem()->childItems();
+    for (QGraphicsItem* sibling : siblings) {
+        if (sibling != item) {
+            item->stackBefore(sibling);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+SelfReview::SelfReview(QGraphicsItem* parent)
+    : Common(parent)
+{
+    setObjectName(QStringLiteral("selfReview_mc"));
+    defineSheets();
+    m_instructions = new Instructions(TM(), DESC_SHEET, TEXT_LEFT_OFFSET, this);
+    m_current = newView();
+    buildToolbar();
+    buildTools();
+    m_border = new QGraphicsRectItem(this);
+    m_gallery = new ImageGallery(this);
+    m_gallery->setDispObj(this);
+    m_loading = new LoadingAnimation(this);
+    m_loading->setZValue(1);
+    m_loading->hide();
+    resizeSr();
+}
+
+SelfReview::~SelfReview()
+{
+    delete m_full.data();
+}
+
+Image* SelfReview::currentView() const
+{
+    return m_current;
+}
+
+Image* SelfReview::oldView() const
+{
+    return m_old;
+}
+
+FullScreenOverlay* SelfReview::fullScreen() const
+{
+    return m_full;
+}
+
+void SelfReview::defineSheets()
+{
+    const TextStyle white{
+        .fontFamily = QStringLiteral("Myriad Pro"), .fontSize = 16, .color = QColor(color10)};
+    for (const QString& sheet : {DISPLAY_SHEET, DESC_SHEET}) {
+        TM().newStyle(sheet, QStringLiteral("p"), white);
+        TM().newStyle(sheet, QStringLiteral("b"), {.bold = true});
+    }
+    // The slider is drawn at half size: its numbers are written twice as large.
+    TM().newStyle(NUMBER_SHEET, QStringLiteral("p"),
+                  {.fontFamily = QStringLiteral("Myriad Pro"),
+                   .fontSize = 26,
+                   .color = QColor(color10),
+                   .bold = true});
+}
+
+Asset* SelfReview::button(const QString& artwork, const QString& name, qreal x, qreal y)
+{
+    Asset* asset = AssetFactory::create(artwork, this);
+    asset->setObjectName(name);
+    asset->setPos(x, y);
+    asset->setInteractive(true);
+    return asset;
+}
+
+void SelfReview::buildToolbar()
+{
+    m_toolbar = AssetFactory::create(QStringLiteral("imageToolbarBackground"), this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar_mc"));
+    m_toolbar->setPos(IMAGE_OFFSET_LEFT, 0);
+    m_toolbar->setSize({imageWidth(), IMAGETOOLBAR_HEIGHT});
+    m_backBtn = button(QStringLiteral("backBtn"), QStringLiteral("sr_back_btn"),
+                       IMAGE_OFFSET_LEFT + GAP, BUTTON_Y);
+    m_counter =
+        TM().newSingleLineTF(this, QStringLiteral("image_count_tf"), 0,
+                             m_backBtn->x() + m_backBtn->width() + GAP, COUNTER_Y, DISPLAY_SHEET);
+    m_counter->setMarkup(counterText());
+    m_nextBtn = button(QStringLiteral("nextBtn"), QStringLiteral("sr_next_btn"), 0, BUTTON_Y);
+    placeNext();
+    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("sr_zoomin_btn"),
+                      m_nextBtn->x() + m_nextBtn->width() + GAP, BUTTON_Y);
+    m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("sr_zoomout_btn"),
+                       m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
+    m_expand = button(QStringLiteral("expandButton"), QStringLiteral("sr_expand_btn"),
+                      Osmira3::DStageWidth - IMAGE_OFFSET_RIGHT - EXPAND_FROM_RIGHT, BUTTON_Y);
+
+    connect(m_backBtn, &Asset::pressed, this, &SelfReview::back);
+    connect(m_nextBtn, &Asset::pressed, this, &SelfReview::next);
+    connect(m_zoomIn, &Asset::pressed, this, [this] { zoom(false); });
+    connect(m_zoomOut, &Asset::pressed, this, [this] { zoom(true); });
+    connect(m_expand, &Asset::pressed, this, &SelfReview::enterFullScreen);
+}
+
+void SelfReview::buildTools()
+{
+    m_zoomTool = new ZoomTool(QStringLiteral("zoom_tool"), this);
+    m_zoomTool->setPos(m_expand->x() - m_zoomTool->width() - GAP, BUTTON_Y);
+    m_zoomTool->hide();
+    m_hideGallery =
+        button(QStringLiteral("HideGalleryButton"), QStringLiteral("hideGallery_btn"), 0, TOGGLE_Y);
+    m_showGallery =
+        button(QStringLiteral("ShowGalleryButton"), QStringLiteral("showGallery_btn"), 0, TOGGLE_Y);
+    for (Asset* b : {m_hideGallery, m_showGallery})
+        b->setX(m_expand->x() - b->width() - GALLERY_BUTTON_GAP);
+    m_hideGallery->hide();
+    m_hideLabel = button(QStringLiteral("hideLabel"), QStringLiteral("hide_btn"), 0, TOGGLE_Y);
+    m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
+    for (Asset* b : {m_hideLabel, m_showLabel})
+        b->setX(m_showGallery->x() - b->width() - GAP);
+    setLabels(false);
+    m_slider = new LayerSlider(TM(), NUMBER_SHEET, this);
+
+    connect(m_zoomTool, &ZoomTool::plusPressed, this, &SelfReview::plus);
+    connect(m_zoomTool, &ZoomTool::minusPressed, this, &SelfReview::minus);
+    connect(m_hideGallery, &Asset::pressed, this, &SelfReview::pressGalleryButton);
+    connect(m_showGallery, &Asset::pressed, this, &SelfReview::pressGalleryButton);
+    connect(m_hideLabel, &Asset::pressed, this, &SelfReview::pressHideLabel);
+    connect(m_showLabel, &Asset::pressed, this, &SelfReview::pressShowLabel);
+    connect(m_slider, &LayerSlider::layerPicked, this, &SelfReview::onLayerPicked);
+}
+
+void SelfReview::drawBorder()
+{
+    const qreal high = imageHeight() + IMAGETOOLBAR_HEIGHT;
+    const qreal margin = std::floor(BORDER_MARGIN_PERCENT * high / 100);
+    m_border->setRect(IMAGE_OFFSET_LEFT, 0, imageWidth(), high + margin);
+    QPen pen{QColor(BORDER_COLOR), 2};
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    m_border->setPen(pen);
+    m_border->setBrush(Qt::NoBrush);
+}
+
+// --- Calls of the tab host ---
+
+void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
+{
+    m_set = set;
+    m_rows = Xml::childElements(set.documentElement(), QStringLiteral("r"));
+    m_record = record;
+    m_instructions->hideIcons();
+    m_numImgs = int(m_rows.size()) - 1;
+    const int start = record.imageNumber.value_or(0);
+    // A search result that points past the set opens it at its first row.
+    m_curImg = start >= 0 && start <= m_numImgs ? start : 0;
+    m_instructions->write(record, skeletonRegion());
+    m_slider->setY(SLIDER_Y);
+    m_gallery->reDrawContent(set.documentElement());
+    m_current->setDataSr(record, set);
+    m_chkTool = true;
+    showRow();
+}
+
+void SelfReview::resizeSr()
+{
+    m_slider->setPos(Osmira3::DStageWidth - m_slider->width() - SLIDER_FROM_RIGHT, SLIDER_Y);
+    if (m_current)
+        m_current->resizeImageClip();
+    drawBorder();
+    m_gallery->setY(Osmira3::DStageHeight - y() - GALLERY_FROM_BOTTOM);
+    m_gallery->imageGalMenuResize();
+}
+
+void SelfReview::resetSr()
+{
+    if (m_inFullScreen) {
+        m_inFullScreen = false;
+        closeOverlay();
+    }
+    if (m_current)
+        m_current->reset();
+    setLabels(true);
+    m_showGallery->show();
+    m_hideGallery->hide();
+    m_slider->resetSlider();
+    m_curImgOnLayr = 0;
+    m_gallery->reset();
+    m_backClicked = false;
+    m_zoomTool->hide();
+}
+
+void SelfReview::resetGalleryButtons()
+{
+    m_gallery->setOpen(true);
+    m_hideGallery->hide();
+    m_showGallery->show();
+}
+
+void SelfReview::fromSummary()
+{
+    if (m_rows.isEmpty())
+        return;
+    m_curImg = 0;
+    m_gallery->onMainImageLoad(m_curImg);
+    m_chkTool = true;
+    showRow();
+}
+
+void SelfReview::killLeaderLines()
+{
+    if (m_current)
+        m_current->setShowAllLabels(false);
+}
+
+// --- Stepping ---
+
+void SelfReview::next()
+{
+    if (!m_stopped)
+        step(+1);
+}
+
+void SelfReview::back()
+{
+    if (!m_stopped)
+        step(-1);
+}
+
+void SelfReview::step(int direction)
+{
+    if (m_rows.isEmpty())
+        return;
+    m_backClicked = direction < 0;
+    m_lastImg = m_curImg;
+    if (direction > 0)
+        m_curImg = m_curImg == m_numImgs ? 0 : m_curImg + 1;
+    else
+        m_curImg = m_curImg == 0 ? m_numImgs : m_curImg - 1;
+    m_gallery->onMainImageLoad(m_curImg);
+    m_chkTool = true;
+    showRow();
+    if (m_gallery->lyrRzoom() == ImageGallery::Magnification)
+        setZoomStates(positionOf(m_curImg));
+}
+
+void SelfReview::loadFromImgGallery(int row)
+{
+    if (row < 0 || row > m_numImgs || row == m_curImg)
+        return;
+    m_lastImg = m_curImg;
+    m_curImg = row;
+    m_chkTool = true;
+    showRow();
+}
+
+void SelfReview::zoom(bool zoomingOut)
+{
+    if (m_current)
+        m_current->zoomByButton(zoomingOut, false);
+}
+
+// --- Showing a row ---
+
+void SelfReview::showRow()
+{
+    const bool full = m_inFullScreen;
+    if (full)
+        closeOverlay();
+    m_stopped = true;
+    replaceView();
+    m_current->loadImg(m_curImg);
+    writeCounter();
+    if (m_chkTool)
+        chooseTool();
+    if (full)
+        openOverlay(false);
+    showLoadingAnimation();
+    placeNext();
+}
+
+void SelfReview::replaceView()
+{
+    if (m_old)
+        discard(m_old);
+    m_old = m_current;
+    m_current = newView();
+    m_current->setDataSr(m_record, m_set);
+    m_current->setShowAllLabels(m_labelsShown);
+}
+
+Image* SelfReview::newView()
+{
+    auto* view = new Image(this);
+    view->setObjectName(VIEW_NAME);
+    view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
+    putBehindAll(view);
+    connect(view, &Image::enableButtons, this, [this, view] { onEnableButtons(view); });
+    return view;
+}
+
+void SelfReview::showLoadingAnimation()
+{
+    if (!m_old) {
+        m_loading->stop();
+        m_loading->hide();
+        return;
+    }
+    m_loading->setParentItem(m_old->parentItem());
+    m_loading->setPos(m_old->x() + (m_old->width() - m_loading->width()) / 2,
+                      m_old->y() + m_old->height() - (m_loading->height() + LOADING_LIFT));
+    m_loading->show();
+    m_loading->restart();
+}
+
+void SelfReview::onEnableButtons(Image* sender)
+{
+    disconnect(sender, &Image::enableButtons, this, nullptr);
+    if (m_old)
+        discard(m_old);
+    m_old = nullptr;
+    m_loading->stop();
+    m_loading->hide();
+    m_stopped = false;
+}
+
+// The view may be the one whose event is being delivered: it is hidden now and deleted once that
+// delivery is over. It stays a child until then, so that nothing outlives this view.
+void SelfReview::discard(Image* view)
+{
+    disconnect(view, nullptr, this, nullptr);
+    view->hide();
+    view->deleteLater();
+}
+
+QString SelfReview::counterText() const
+{
+    if (m_rows.isEmpty())
+        return QStringLiteral("<p>?\?   of   ?\?</p>");
+    return QStringLiteral("<p><b>%1   of   %2</b></p>").arg(m_curImg + 1).arg(m_numImgs + 1);
+}
+
+void SelfReview::writeCounter()
+{
+    m_counter->setMarkup(counterText());
+    if (m_full)
+        m_full->setCounter(counterText());
+}
+
+void SelfReview::placeNext()
+{
+    m_nextBtn->setX(m_counter->x() + m_counter->width() + GAP);
+}
+
+// --- Label toggle and gallery buttons ---
+
+void SelfReview::pressHideLabel()
+{
+    if (!m_stopped)
+        toggleLabels(true);
+}
+
+void SelfReview::pressShowLabel()
+{
+    if (!m_stopped)
+        toggleLabels(false);
+}
+
+void SelfReview::toggleLabels(bool shown)
+{
+    setLabels(shown);
+    if (m_current)
+        m_current->setShowAllLabels(shown);
+    m_gallery->onGalBtnClickCloseOnly();
+    m_showGallery->show();
+    m_hideGallery->hide();
+}
+
+void SelfReview::setLabels(bool shown)
+{
+    m_labelsShown = shown;
+    m_showLabel->setVisible(shown);
+    m_hideLabel->setVisible(!shown);
+    if (m_full)
+        m_full->setLabelsShown(shown);
+}
+
+void SelfReview::pressGalleryButton()
+{
+    const bool wasLowered = m_gallery->open();
+    m_gallery->onGalBtnClick();
+    m_hideGallery->setVisible(wasLowered);
+    m_showGallery->setVisible(!wasLowered);
+}
+
+// --- Layer slider and magnification tool ---
+
+void SelfReview::chooseTool()
+{
+    m_numLayers = m_gallery->layersArray().value(m_curImg, 0);
+    const int kind = m_gallery->lyrRzoom();
+    // A tool of an earlier set never stays up over a set of another kind.
+    if (kind != ImageGallery::Layers)
+        m_slider->resetSlider();
+    if (kind != ImageGallery::Magnification)
+        showZoomTools(false);
+    if (kind == ImageGallery::Layers)
+        buildSlider();
+    else if (kind == ImageGallery::Magnification)
+        setUpZoomTool();
+}
+
+int SelfReview::positionOf(int row) const
+{
+    const int position = m_gallery->slidLoaction().value(row).toInt();
+    return std::clamp(position, 1, std::max(1, m_numLayers));
+}
+
+void SelfReview::buildSlider()
+{
+    if (m_numLayers <= 1) {
+        m_slider->resetSlider();
+        return;
+    }
+    const int position = positionOf(m_curImg);
+    m_slider->build(m_numLayers, position);
+    m_curImgOnLayr = std::max(0, m_curImg - (position - 1));
+}
+
+void SelfReview::onLayerPicked(int index)
+{
+    m_lastImg = m_curImg;
+    const int row = std::clamp(m_curImgOnLayr + index, 0, std::max(0, m_numImgs));
+    if (row == m_curImg)
+        return;
+    m_curImg = row;
+    m_chkTool = false;
+    showRow();
+}
+
+void SelfReview::setUpZoomTool()
+{
+    if (m_numLayers <= 1) {
+        showZoomTools(false);
+        return;
+    }
+    setZoomStates(positionOf(m_curImg));
+    showZoomTools(true);
+}
+
+void SelfReview::showZoomTools(bool shown)
+{
+    m_zoomTool->setVisible(shown);
+    if (m_full)
+        m_full->zoomTool()->setVisible(shown);
+}
+
+void SelfReview::setZoomStates(int position)
+{
+    const ZoomTool::State state = ZoomTool::stateFor(position, m_numLayers);
+    m_zoomTool->setState(state);
+    if (m_full)
+        m_full->zoomTool()->setState(state);
+}
+
+void SelfReview::plus()
+{
+    if (!m_stopped)
+        magnify(+1);
+}
+
+void SelfReview::minus()
+{
+    if (!m_stopped)
+        magnify(-1);
+}
+
+void SelfReview::magnify(int direction)
+{
+    const int position = positionOf(m_curImg);
+    const bool atEnd = direction > 0 ? position >= m_numLayers : position <= 1;
+    const int row = m_curImg + direction;
+    if (atEnd || row < 0 || row > m_numImgs)
+        return;
+    m_curImg = row;
+    setZoomStates(positionOf(m_curImg));
+    m_chkTool = false;
+    showRow();
+}
+
+// --- Full screen ---
+
+QGraphicsItem* SelfReview::overlayHost() const
+{
+    Shell* shell = Osmira3::shellObject;
+    return shell && shell->isAncestorOf(this) ? shell : nullptr;
+}
+
+void SelfReview::enterFullScreen()
+{
+    if (m_inFullScreen || m_rows.isEmpty() || (!overlayHost() && !scene()))
+        return;
+    m_chkTool = false;
+    showRow();
+    openOverlay(true);
+    showLoadingAnimation();
+}
+
+void SelfReview::leaveFullScreen()
+{
+    if (!m_inFullScreen)
+        return;
+    m_inFullScreen = false;
+    closeOverlay();
+    m_chkTool = false;
+    showRow();
+}
+
+void SelfReview::openOverlay(bool fade)
+{
+    auto* overlay = new FullScreenOverlay(TM(), DISPLAY_SHEET, counterText(), m_zoomTool->x());
+    if (QGraphicsItem* host = overlayHost()) {
+        overlay->setParentItem(host);
+    } else {
+        scene()->addItem(overlay);
+        overlay->setZValue(STAGE_OVERLAY_Z);
+    }
+    m_full = overlay;
+    overlay->adopt(m_current);
+    if (m_old)
+        overlay->adopt(m_old);
+    overlay->setLabelsShown(m_labelsShown);
+    overlay->zoomTool()->setState(m_zoomTool->state());
+    overlay->zoomTool()->setVisible(m_zoomTool->isVisibleTo(this));
+    m_slider->setParentItem(overlay);
+
+    connect(overlay, &FullScreenOverlay::backPressed, this, [this] { step(-1); });
+    connect(overlay, &FullScreenOverlay::nextPressed, this, [this] { step(+1); });
+    connect(overlay, &FullScreenOverlay::zoomPressed, this, [this](bool zoomingOut) {
+        if (m_current)
+            m_current->zoomByButton(zoomingOut, true);
+    });
+    connect(overlay, &FullScreenOverlay::hideLabelPressed, this, [this] { toggleLabels(true); });
+    connect(overlay, &FullScreenOverlay::showLabelPressed, this, [this] { toggleLabels(false); });
+    connect(overlay, &FullScreenOverlay::exitPressed, this, &SelfReview::leaveFullScreen);
+    connect(overlay->zoomTool(), &ZoomTool::plusPressed, this, [this] { magnify(+1); });
+    connect(overlay->zoomTool(), &ZoomTool::minusPressed, this, [this] { magnify(-1); });
+
+    m_inFullScreen = true;
+    if (fade)
+        overlay->fadeIn();
+}
+
+// The overlay may be dropped from a press on one of its own buttons: it is hidden now and
+// deleted once that press is over. Everything of this view inside it comes back first.
+void SelfReview::closeOverlay()
+{
+    if (!m_full)
+        return;
+    m_slider->setParentItem(this);
+    m_loading->setParentItem(this);
+    for (Image* view : {m_old.data(), m_current.data()}) {
+        if (view && view->parentItem() == m_full)
+            takeBack(view);
+    }
+    FullScreenOverlay* overlay = m_full;
+    m_full = nullptr;
+    disconnect(overlay, nullptr, this, nullptr);
+    disconnect(overlay->zoomTool(), nullptr, this, nullptr);
+    overlay->hide();
+    overlay->deleteLater();
+}
+
+void SelfReview::takeBack(Image* view)
+{
+    view->setParentItem(this);
+    putBehindAll(view);
+    view->setTransform(QTransform());
+    view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
+    view->setInFullscreenMode(false);
+    view->resizeImageClip();
+}

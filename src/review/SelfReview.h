@@ -1,0 +1,174 @@
+#pragma once
+
+#include "app/Common.h"
+#include "app/LinkRecord.h"
+#include "image/GalleryOwner.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QPointer>
+
+class Asset;
+class FullScreenOverlay;
+class Image;
+class ImageGallery;
+class Instructions;
+class LayerSlider;
+class LoadingAnimation;
+class QGraphicsRectItem;
+class TextField;
+class ZoomTool;
+
+// The study activity: steps through a self-review set one image at a time, each image in a
+// fresh image view that loads behind the one on screen, with the toolbar above it, the
+// instructions on the left, the thumbnail gallery at the bottom, the layer slider or the
+// magnification tool beside the image, and full-screen mode.
+class SelfReview : public Common, public GalleryOwner
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal BUTTON_Y = 8;
+    static constexpr qreal COUNTER_Y = 20;
+    static constexpr qreal TOGGLE_Y = 7;
+    static constexpr qreal GAP = 10;
+    static constexpr qreal EXPAND_FROM_RIGHT = 50;
+    static constexpr qreal GALLERY_BUTTON_GAP = 110;
+    static constexpr qreal GALLERY_FROM_BOTTOM = 85;
+    static constexpr qreal SLIDER_Y = IMAGETOOLBAR_HEIGHT + 35;
+    static constexpr qreal SLIDER_FROM_RIGHT = 20;
+    static constexpr qreal BORDER_MARGIN_PERCENT = 4.56769;
+    static constexpr qreal LOADING_LIFT = 10;
+    static constexpr quint32 BORDER_COLOR = 0x41BFBF;
+    static inline const QString DISPLAY_SHEET = QStringLiteral("displayText");
+    static inline const QString DESC_SHEET = QStringLiteral("descText");
+    static inline const QString VIEW_NAME = QStringLiteral("sr_img_mc");
+
+    explicit SelfReview(QGraphicsItem* parent = nullptr);
+    ~SelfReview() override;
+
+    // Called by the tab host.
+    void reloadSr(const LinkRecord& record, const QDomDocument& set);
+    void resizeSr();
+    void resetSr();
+    void resetGalleryButtons();
+    void fromSummary();
+    void killLeaderLines();
+
+    // A thumbnail of the gallery stands for that row.
+    void loadFromImgGallery(int row) override;
+
+    // The toolbar's actions, as its buttons (and the full-screen toolbar's) trigger them.
+    void next();
+    void back();
+    void zoom(bool zoomingOut);
+    void pressHideLabel();
+    void pressShowLabel();
+    void pressGalleryButton();
+    void plus();
+    void minus();
+    void enterFullScreen();
+    void leaveFullScreen();
+
+    const LinkRecord& record() const { return m_record; }
+    const QDomDocument& set() const { return m_set; }
+    int curImg() const { return m_curImg; }
+    int numImgs() const { return m_numImgs; }
+    int lastImg() const { return m_lastImg; }
+    bool backClicked() const { return m_backClicked; }
+    bool chkTool() const { return m_chkTool; }
+    bool inFullScreen() const { return m_inFullScreen; }
+    // Back, next, the label toggle and the magnification tool are stopped while a row loads.
+    bool buttonsStopped() const { return m_stopped; }
+    bool labelsShown() const { return m_labelsShown; }
+    int numLayers() const { return m_numLayers; }
+    int curImgOnLayr() const { return m_curImgOnLayr; }
+
+    Image* currentView() const;
+    Image* oldView() const;
+    ImageGallery* gallery() const { return m_gallery; }
+    LayerSlider* layerTool() const { return m_slider; }
+    ZoomTool* zoomTool() const { return m_zoomTool; }
+    LoadingAnimation* loadingAnimation() const { return m_loading; }
+    FullScreenOverlay* fullScreen() const;
+    Instructions* instructions() const { return m_instructions; }
+    TextField* counter() const { return m_counter; }
+    Asset* nextButton() const { return m_nextBtn; }
+    Asset* hideLabelButton() const { return m_hideLabel; }
+    Asset* showLabelButton() const { return m_showLabel; }
+    Asset* showGalleryButton() const { return m_showGallery; }
+    Asset* hideGalleryButton() const { return m_hideGallery; }
+    Asset* expandButton() const { return m_expand; }
+    QGraphicsRectItem* blueBorder() const { return m_border; }
+
+private:
+    void defineSheets();
+    void buildToolbar();
+    void buildTools();
+    Asset* button(const QString& artwork, const QString& name, qreal x, qreal y);
+    void drawBorder();
+
+    void step(int direction);
+    void toggleLabels(bool shown);
+    void magnify(int direction);
+    void showZoomTools(bool shown);
+    void showRow();
+    void replaceView();
+    Image* newView();
+    void showLoadingAnimation();
+    void onEnableButtons(Image* sender);
+    void discard(Image* view);
+    void writeCounter();
+    QString counterText() const;
+    void placeNext();
+    void setLabels(bool shown);
+
+    void chooseTool();
+    void buildSlider();
+    void setUpZoomTool();
+    int positionOf(int row) const;
+    void setZoomStates(int position);
+    void onLayerPicked(int index);
+
+    void openOverlay(bool fade);
+    void closeOverlay();
+    void takeBack(Image* view);
+    QGraphicsItem* overlayHost() const;
+
+    QDomDocument m_set;
+    QList<QDomElement> m_rows;
+    LinkRecord m_record;
+    int m_curImg = 0;
+    int m_numImgs = -1;
+    int m_lastImg = 0;
+    bool m_backClicked = false;
+    bool m_chkTool = false;
+    bool m_inFullScreen = false;
+    bool m_stopped = false;
+    bool m_labelsShown = false;
+    int m_numLayers = 0;
+    int m_curImgOnLayr = 0;
+
+    QPointer<Image> m_current;
+    QPointer<Image> m_old;
+    Instructions* m_instructions = nullptr;
+    Asset* m_toolbar = nullptr;
+    Asset* m_backBtn = nullptr;
+    TextField* m_counter = nullptr;
+    Asset* m_nextBtn = nullptr;
+    Asset* m_zoomIn = nullptr;
+    Asset* m_zoomOut = nullptr;
+    Asset* m_expand = nullptr;
+    ZoomTool* m_zoomTool = nullptr;
+    Asset* m_hideGallery = nullptr;
+    Asset* m_showGallery = nullptr;
+    Asset* m_hideLabel = nullptr;
+    Asset* m_showLabel = nullptr;
+    LayerSlider* m_slider = nullptr;
+    QGraphicsRectItem* m_border = nullptr;
+    ImageGallery* m_gallery = nullptr;
+    LoadingAnimation* m_loading = nullptr;
+    // Lives on the shell (or the stage), not in this view; dropped when full screen ends.
+    QPointer<FullScreenOverlay> m_full;
+};

@@ -1,0 +1,106 @@
+// Shows Self Review on a content pack through the real shell and tab host, in one state:
+//   osmira-reviewshot [--content DIR] [--open ID] [--image N] [--gallery] [--fullscreen]
+//                     [--next N] [--grab FILE]
+// With --grab it saves the window once the state is reached and quits; otherwise it stays open.
+#include "app/Osmira3.h"
+#include "app/Platform.h"
+#include "app/Settings.h"
+#include "image/ImageGallery.h"
+#include "nav/DeepLink.h"
+#include "review/SelfReview.h"
+#include "util/Fonts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QGraphicsScene>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+SelfReview* findSelfReview(const Osmira3& main)
+{
+    const QList<QGraphicsItem*> items = main.scene()->items();
+    for (QGraphicsItem* item : items) {
+        if (auto* review = dynamic_cast<SelfReview*>(item->toGraphicsObject()))
+            return review;
+    }
+    return nullptr;
+}
+
+struct Script
+{
+    int steps = 0;
+    bool gallery = false;
+    bool fullscreen = false;
+    QString grab;
+};
+
+// Polls until the shown row has loaded, then takes the next action of the script.
+void drive(Osmira3& main, Script script)
+{
+    auto* timer = new QTimer(&main);
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, &main, [&main, timer, script]() mutable {
+        SelfReview* review = findSelfReview(main);
+        if (!review || !review->isVisible() || review->buttonsStopped())
+            return;
+        if (script.steps > 0) {
+            --script.steps;
+            review->next();
+        } else if (script.fullscreen) {
+            script.fullscreen = false;
+            review->enterFullScreen();
+        } else if (script.gallery) {
+            // The gallery answers its buttons once it has faded in.
+            if (!review->gallery()->open())
+                return;
+            script.gallery = false;
+            review->pressGalleryButton();
+        } else {
+            timer->stop();
+            if (script.grab.isEmpty())
+                return;
+            QTimer::singleShot(1200, &main, [&main, script] {
+                main.grab().save(script.grab);
+                QApplication::quit();
+            });
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions(
+        {{QStringLiteral("content"), QStringLiteral("Content folder."), QStringLiteral("dir"),
+          QStringLiteral(OSMIRA_CONTENT)},
+         {QStringLiteral("open"), QStringLiteral("Entry id."), QStringLiteral("id"),
+          QStringLiteral("A_11")},
+         {QStringLiteral("image"), QStringLiteral("Start row."), QStringLiteral("n")},
+         {QStringLiteral("next"), QStringLiteral("Steps."), QStringLiteral("n")},
+         {QStringLiteral("gallery"), QStringLiteral("Raise the gallery.")},
+         {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
+         {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
+    parser.process(application);
+    Fonts::startRegistering();
+
+    Platform platform(Platform::Kind::Desktop);
+    Settings settings;
+    Osmira3 main(platform, settings, parser.value(QStringLiteral("content")));
+    main.resize(1024, 768);
+    std::optional<int> image;
+    if (parser.isSet(QStringLiteral("image")))
+        image = parser.value(QStringLiteral("image")).toInt();
+    nav::DeepLink::openWhenRunning(main, parser.value(QStringLiteral("open")), image);
+    drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
+                 .gallery = parser.isSet(QStringLiteral("gallery")),
+                 .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
+                 .grab = parser.value(QStringLiteral("grab"))});
+    main.show();
+    return QApplication::exec();
+}
