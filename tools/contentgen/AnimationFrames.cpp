@@ -67,9 +67,15 @@ QImage AnimationFrames::frame(int index) const
     const QPointF hand = joint + polar(lowerAngle, 100);
 
     // The limb's outline, faint, behind the bones.
-    p.setPen(QPen(QColor(0xc9, 0x9a, 0x80, 60), 34, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
-    p.drawLine(shoulder, joint);
-    p.drawLine(joint, hand);
+    QPainterPath limb;
+    limb.moveTo(shoulder);
+    limb.lineTo(joint);
+    limb.lineTo(hand);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xc9, 0x9a, 0x80, 55), 38, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(limb);
+    p.setPen(QPen(QColor(0xc9, 0x9a, 0x80, 40), 30, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(limb);
 
     const QColor bone(0xe8, 0xde, 0xc4);
     for (const auto& [a, b] : {std::pair{shoulder, joint}, std::pair{joint, hand}}) {

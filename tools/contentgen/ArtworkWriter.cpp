@@ -104,11 +104,17 @@ QString ArtworkWriter::inset(const ImageSpec& image, const PictureLayout& layout
                                        -layout.area.width() * 0.2, -layout.area.height() * 0.35));
     const bool dark = image.darkBackground;
     QString g = QStringLiteral("  <g id=\"thumbnail\">\n");
+    // The frame is stroked inside the filled box, so the item's top-left corner is the box's
+    // whether or not a reader counts strokes into bounds.
     g += QStringLiteral("    <rect") + XmlText::attr("x", num(box.x())) +
          XmlText::attr("y", num(box.y())) + XmlText::attr("width", num(box.width())) +
          XmlText::attr("height", num(box.height())) +
          XmlText::attr("fill", dark ? QStringLiteral("#1a1a1a") : QStringLiteral("#f4f4f4")) +
-         QStringLiteral(" stroke=\"#41bfbf\" stroke-width=\"2\"/>\n");
+         QStringLiteral("/>\n");
+    g += QStringLiteral("    <rect") + XmlText::attr("x", num(box.x() + 1)) +
+         XmlText::attr("y", num(box.y() + 1)) + XmlText::attr("width", num(box.width() - 2)) +
+         XmlText::attr("height", num(box.height() - 2)) +
+         QStringLiteral(" fill=\"none\" stroke=\"#41bfbf\" stroke-width=\"2\"/>\n");
     g += QStringLiteral("    <path") + XmlText::attr("d", sketch.svgData()) +
          XmlText::attr("fill", dark ? QStringLiteral("#8a6a55") : QStringLiteral("#d9b8a8")) +
          QStringLiteral(" stroke=\"#5a4035\" stroke-width=\"1\"/>\n");

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 
-// A bone as a union of spheres and capsules (a shaft, heads, condyles, trochanters), with the
-// ray intersection a software renderer needs.
+// A bone as a union of simple solids (tapered shafts, ellipsoidal heads, condyles and
+// tuberosities), with the ray intersection a software renderer needs. The long axis is y,
+// from -1 (distal) to 1 (proximal); x points laterally, z forwards.
 class BoneSolid
 {
 public:
@@ -22,9 +23,18 @@ public:
 
     struct Part
     {
+        enum Kind
+        {
+            Ellipsoid, // centre a, radii r
+            Cone       // a round cone from a (radius ra) to b (radius rb)
+        } kind;
         Vec a;
-        Vec b; // equal to a for a sphere
-        double r;
+        Vec b;
+        Vec r;
+        double ra = 0, rb = 0;
+        // Bounding sphere, for culling.
+        Vec centre;
+        double reach = 0;
     };
 
     const QList<Part>& parts() const { return m_parts; }
@@ -32,9 +42,14 @@ public:
     // unit length) with t > 0: t and the outward unit normal, or false.
     bool hit(const Vec& origin, const Vec& dir, unsigned mask, double& t, Vec& normal) const;
 
-private:
-    void capsule(Vec a, Vec b, double r) { m_parts.append({a, b, r}); }
-    void sphere(Vec c, double r) { m_parts.append({c, c, r}); }
+    static bool hitEllipsoid(const Part& part, const Vec& ro, const Vec& rd, double& t, Vec& n);
+    static bool hitCone(const Part& part, const Vec& ro, const Vec& rd, double& t, Vec& n);
 
+private:
+    void cone(Vec a, Vec b, double ra, double rb);
+    void ellipsoid(Vec c, Vec r);
+    void sphere(Vec c, double r) { ellipsoid(c, {r, r, r}); }
+
+    double m_k = 1;
     QList<Part> m_parts;
 };

@@ -23,9 +23,13 @@ struct Structure
     QString t = QStringLiteral("0");
     QString llt = QStringLiteral("0");
     QString an;
-    QString color; // "#rrggbb" or empty for the kind's own colour
+    QString color;       // "#rrggbb" or empty for the kind's own colour
+    bool placed = false; // at holds where the structure lies
+    double atX = 0;      // percent of the picture's specimen area, from its left
+    double atY = 0;      // and from its top
     QStringList synonyms;
     QList<StructureFact> facts;
+    int line = 0; // of the description, for messages
 };
 
 struct ImageSpec
@@ -36,7 +40,8 @@ struct ImageSpec
     QString mag;
     QString specimen; // pictures sharing a specimen key show the same specimen
     QString ground;   // kind of the unlabelled tissue around the structures
-    QString inset;    // "", "tl", "br" or "bl": corner of the orientation inset
+    QString inset;    // "", "tl", "ml", "bl" or "br": corner of the orientation inset
+    QString outline;  // "", "long", "limb", "triangle" or "skull": the specimen's outline
     int width = 1000;
     int height = 750;
     bool darkBackground = false;
@@ -54,6 +59,7 @@ struct SetRow
     QString pm = QStringLiteral("0");
     QString pmo = QStringLiteral("0");
     QString hs; // empty: every hotspot of the image
+    int line = 0;
 };
 
 // One openable entry: a region, or a system without regions.
@@ -70,6 +76,7 @@ struct Entry
     bool animationQuiz = false;
     QString commentedAct; // text of an activity kept commented out in the catalogue
     QString systemTitle;
+    int line = 0;
 };
 
 struct System
@@ -98,7 +105,8 @@ struct Animation
     QString name;
 };
 
-// One child of the animation index: a region with its muscles, or the column break.
+// One child of the animation index: a region with its muscles, or the column break with the
+// heading of the new column.
 struct AnimationRegion
 {
     QString id;
@@ -128,6 +136,7 @@ struct RotationLink
 {
     QString img;
     QString link;
+    int line = 0;
 };
 
 struct Catalogue

@@ -148,6 +148,7 @@ bool DescriptionParser::system(const DescriptionNode& node, Module& module)
         return m_error.isEmpty() ? fail(node, QStringLiteral("bad system id \"%1\"").arg(s.id))
                                  : false;
     s.whole.id = s.id;
+    s.whole.line = node.line;
     s.whole.title = s.title;
     s.whole.systemTitle = s.title;
     idParts(s.id, s.whole.mod, s.whole.sys, s.whole.r);
@@ -156,6 +157,7 @@ bool DescriptionParser::system(const DescriptionNode& node, Module& module)
             s.txt = child.arg(0);
         } else if (child.keyword == QLatin1String("region")) {
             Entry region;
+            region.line = child.line;
             region.id = child.arg(0);
             region.title = child.arg(1);
             region.systemTitle = s.title;
@@ -223,6 +225,7 @@ bool DescriptionParser::review(const DescriptionNode& node, Entry& e, const QStr
     const bool dark = mod == QLatin1String("A") || skeleton;
     for (const DescriptionNode& child : node.children) {
         SetRow row;
+        row.line = child.line;
         if (child.keyword == QLatin1String("image")) {
             if (!image(child, mod, dark, row))
                 return false;
@@ -277,13 +280,18 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
     img.specimen = node.setting(QStringLiteral("specimen"), img.id);
     img.ground = node.setting(QStringLiteral("ground"));
     img.inset = node.setting(QStringLiteral("inset"));
+    img.outline = node.setting(QStringLiteral("outline"));
+    if (!img.outline.isEmpty() && !QStringList{QStringLiteral("long"), QStringLiteral("limb"),
+                                               QStringLiteral("triangle"), QStringLiteral("skull")}
+                                       .contains(img.outline))
+        return fail(node, QStringLiteral("outline must be long, limb, triangle or skull"));
     img.darkBackground = dark && !whiteBackgroundImages.contains(img.id);
     if (!img.ground.isEmpty() && !Kind::find(img.ground))
         return fail(node, QStringLiteral("unknown ground kind \"%1\"").arg(img.ground));
-    if (!img.inset.isEmpty() &&
-        !QStringList{QStringLiteral("tl"), QStringLiteral("bl"), QStringLiteral("br")}.contains(
-            img.inset))
-        return fail(node, QStringLiteral("inset must be tl, bl or br"));
+    if (!img.inset.isEmpty() && !QStringList{QStringLiteral("tl"), QStringLiteral("ml"),
+                                             QStringLiteral("bl"), QStringLiteral("br")}
+                                     .contains(img.inset))
+        return fail(node, QStringLiteral("inset must be tl, ml, bl or br"));
     if (node.settings.contains(QStringLiteral("size"))) {
         const QStringList wh = node.setting(QStringLiteral("size")).split(QLatin1Char('x'));
         img.width = wh.value(0).toInt();
@@ -304,6 +312,14 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
     }
     if (img.structures.isEmpty() || img.structures.size() > 24)
         return fail(node, QStringLiteral("an image holds 1 to 24 structures"));
+    // A picture is a photograph or a micrograph, and its structures are of that sort.
+    const bool micrograph = Kind::find(img.structures.first().kind)->micrograph;
+    for (const Structure& s : img.structures) {
+        if (Kind::find(s.kind)->micrograph != micrograph)
+            return fail(
+                node,
+                QStringLiteral("image %1 mixes histology and gross structure kinds").arg(img.id));
+    }
     row.img = img.id;
     if (!rowSettings(node, row))
         return false;
@@ -317,6 +333,7 @@ bool DescriptionParser::structure(const DescriptionNode& node, Structure& s, int
     if (!Kind::find(node.keyword))
         return fail(node, QStringLiteral("unknown structure kind \"%1\"").arg(node.keyword));
     s.kind = node.keyword;
+    s.line = node.line;
     s.name = node.arg(0);
     const QString problem = nameProblem(s.name);
     if (!problem.isEmpty())
@@ -351,6 +368,16 @@ bool DescriptionParser::structure(const DescriptionNode& node, Structure& s, int
     static const QRegularExpression video(QStringLiteral("^[A-Za-z0-9_-]+\\.mp4$"));
     if (!s.an.isEmpty() && !video.match(s.an).hasMatch())
         return fail(node, QStringLiteral("an must name a .mp4 file in animations/"));
+    if (node.settings.contains(QStringLiteral("at"))) {
+        const QStringList xy = node.setting(QStringLiteral("at")).split(QLatin1Char(','));
+        bool okX = false, okY = false;
+        s.atX = xy.value(0).toDouble(&okX);
+        s.atY = xy.value(1).toDouble(&okY);
+        if (xy.size() != 2 || !okX || !okY || s.atX < 0 || s.atX > 100 || s.atY < 0 || s.atY > 100)
+            return fail(node,
+                        QStringLiteral("at must be X,Y in percent of the specimen, 0 to 100"));
+        s.placed = true;
+    }
     if (node.settings.contains(QStringLiteral("aka")))
         s.synonyms = node.setting(QStringLiteral("aka")).split(QLatin1Char('|'));
     for (const DescriptionNode& child : node.children) {
@@ -372,6 +399,7 @@ bool DescriptionParser::animations(const DescriptionNode& node)
         } else if (child.keyword == QLatin1String("newcolumn")) {
             AnimationRegion br;
             br.newColumn = true;
+            br.title = child.arg(0); // the second column's heading
             m_cat.animations.regions.append(br);
         } else if (child.keyword == QLatin1String("region")) {
             AnimationRegion region;
@@ -415,7 +443,7 @@ bool DescriptionParser::rotations(const DescriptionNode& node)
                 return fail(child, QStringLiteral("a rotation has 1 or 9 layers"));
             m_cat.rotationFolders.append(f);
         } else if (child.keyword == QLatin1String("link")) {
-            m_cat.rotationLinks.append({child.arg(0), child.arg(1)});
+            m_cat.rotationLinks.append({child.arg(0), child.arg(1), child.line});
         } else {
             return fail(child,
                         QStringLiteral("unknown keyword \"%1\" in rotations").arg(child.keyword));
@@ -463,15 +491,15 @@ bool DescriptionParser::resolve()
                 for (const Structure& s : img.structures)
                     found = found || s.id == hs;
                 if (!found) {
-                    m_error = QStringLiteral("set %1: image %2 has no hotspot %3")
-                                  .arg(e->id, row.img, hs);
-                    return false;
+                    at.line = row.line;
+                    return fail(at, QStringLiteral("set %1: image %2 has no hotspot %3")
+                                        .arg(e->id, row.img, hs));
                 }
             }
         }
         if (e->rows.size() < 2) {
-            m_error = QStringLiteral("set %1 holds fewer than 2 rows").arg(e->id);
-            return false;
+            at.line = e->line;
+            return fail(at, QStringLiteral("set %1 holds fewer than 2 rows").arg(e->id));
         }
     }
     const QStringList videos = m_cat.animationFiles();
@@ -483,9 +511,10 @@ bool DescriptionParser::resolve()
                     indexed = indexed || a.id + QStringLiteral(".mp4") == s.an;
             }
             if (!indexed) {
-                m_error = QStringLiteral("image %1: animation %2 is not in the animation index")
-                              .arg(img.id, s.an);
-                return false;
+                at.line = s.line;
+                return fail(at,
+                            QStringLiteral("image %1: animation %2 is not in the animation index")
+                                .arg(img.id, s.an));
             }
         }
     }
@@ -495,9 +524,9 @@ bool DescriptionParser::resolve()
         for (const RotationFolder& f : m_cat.rotationFolders)
             known = known || f.name == folder;
         if (!known || !m_cat.images.contains(link.img) || link.link.count(QLatin1Char('/')) != 1) {
-            m_error = QStringLiteral("rotation link %1 -> %2 names no image or folder")
-                          .arg(link.img, link.link);
-            return false;
+            at.line = link.line;
+            return fail(at, QStringLiteral("rotation link %1 -> %2 names no image or folder")
+                                .arg(link.img, link.link));
         }
     }
     return true;

@@ -65,6 +65,8 @@ QByteArray IndexWriter::animationIndex(const AnimationIndex& index)
         if (r.newColumn) {
             x += QStringLiteral("    ") + XmlText::cdata(QStringLiteral("NEWCOLUMN")) +
                  QLatin1Char('\n');
+            if (!r.title.isEmpty())
+                x += QStringLiteral("    ") + XmlText::cdata(r.title) + QLatin1Char('\n');
             continue;
         }
         x += QStringLiteral("    <reg") + XmlText::attr("id", r.id) + QLatin1Char('>') +

@@ -4,13 +4,11 @@
 #include "PictureLayout.h"
 #include "PicturePainter.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -66,19 +64,7 @@ QString PictureFiles::saveFile(const QString& path, const QByteArray& bytes)
 
 QString PictureFiles::writeImage(const ImageSpec& image, const QString& root)
 {
-    QElapsedTimer tt;
-    tt.start();
     const PictureLayout layout = PictureLayout::make(image);
-    struct T
-    {
-        QElapsedTimer& t;
-        QString id;
-        ~T()
-        {
-            if (qEnvironmentVariableIsSet("CGTRACE"))
-                fprintf(stderr, "%s %lld\n", qPrintable(id), t.elapsed());
-        }
-    } trace{tt, image.id};
     const QImage photo = PicturePainter::paint(image, layout, PicturePainter::styleOf(image.mod));
     QString error = saveJpeg(
         photo, root + QStringLiteral("/images/") + image.id + QStringLiteral(".jpg"), photoQuality);

@@ -1,9 +1,12 @@
 #include "PictureLayout.h"
 
 #include "DetMath.h"
+#include "PackedLayout.h"
 #include "Rng.h"
 #include "ShapeMaker.h"
 
+#include <QPainterPathStroker>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -61,8 +64,12 @@ Outline specimenOutline(const QRectF& area, bool micrograph, Rng& rng)
     const double p1 = rng.range(0, 6.28), p2 = rng.range(0, 6.28), p3 = rng.range(0, 6.28);
     for (int i = 0; i < n; ++i) {
         const double phi = 2 * DetMath::pi * i / n;
-        const double wob = 1 + 0.04 * DetMath::cos(3 * phi + p1) +
-                           0.03 * DetMath::cos(5 * phi + p2) + 0.02 * DetMath::cos(7 * phi + p3);
+        const double g = micrograph ? 1.0 : 1.8;
+        const double wob =
+            1 +
+            g * (0.04 * DetMath::cos(3 * phi + p1) + 0.03 * DetMath::cos(5 * phi + p2) +
+                 0.02 * DetMath::cos(7 * phi + p3)) +
+            (micrograph ? 0.0 : 0.05 * DetMath::cos(2 * phi + p2));
         // A squarish ring for a section on a slide, an oval for a specimen.
         const double c = DetMath::cos(phi), s = DetMath::sin(phi);
         const double k = micrograph ? 0.25 : 1.0;
@@ -70,15 +77,143 @@ Outline specimenOutline(const QRectF& area, bool micrograph, Rng& rng)
         const double ss = s < 0 ? -std::sqrt(std::abs(s)) : std::sqrt(s);
         const double x = (k * c + (1 - k) * sc) * wob;
         const double y = (k * s + (1 - k) * ss) * wob;
-        ring.append({area.center().x() + x * area.width() / 2 * (micrograph ? 1.0 : 1.08),
-                     area.center().y() + y * area.height() / 2 * (micrograph ? 1.0 : 1.04)});
+        const double top = area.top() - area.height() * 0.06;
+        const double bottom = area.bottom() + area.height() * 0.06;
+        ring.append(
+            {area.center().x() + x * area.width() / 2 * (micrograph ? 1.0 : 1.08),
+             std::clamp(area.center().y() + y * area.height() / 2 * (micrograph ? 1.0 : 1.04), top,
+                        bottom)});
     }
     Outline o;
     o.addRing(ring);
     return o;
 }
 
+// A closed contour through the points (x, y in [-1, 1] of the area), tilted, slightly uneven.
+Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng)
+{
+    const double cs = DetMath::cos(tilt), sn = DetMath::sin(tilt);
+    const double p1 = rng.range(0, 6.28), p2 = rng.range(0, 6.28);
+    // Points close to the one before make the curve through them overshoot.
+    QList<QPointF> spaced;
+    for (const QPointF& p : points) {
+        if (!spaced.isEmpty()) {
+            const QPointF d = p - spaced.last();
+            if (d.x() * d.x() + d.y() * d.y() < 0.06 * 0.06)
+                continue;
+        }
+        spaced.append(p);
+    }
+    points = spaced;
+    QList<QPointF> ring;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const double phi = 2 * DetMath::pi * double(i) / double(points.size());
+        const double wob =
+            1 + 0.025 * DetMath::cos(5 * phi + p1) + 0.015 * DetMath::cos(9 * phi + p2);
+        const QPointF p = points.at(i) * wob;
+        const double x = p.x() * cs - p.y() * sn, y = p.x() * sn + p.y() * cs;
+        ring.append(
+            {area.center().x() + x * area.width() / 2,
+             std::clamp(area.center().y() + y * area.height() / 2,
+                        area.top() - area.height() * 0.06, area.bottom() + area.height() * 0.06)});
+    }
+    Outline o;
+    o.addRing(ring);
+    return o;
+}
+
+// Outlines of whole specimens, for pictures whose description names one: a union of simple
+// shapes (x and y in [-1, 1] of the area), walked round at even steps.
+Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
+{
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    const auto oval = [&](double x, double y, double rx, double ry) {
+        shape.addEllipse(QPointF(x, y), rx, ry);
+    };
+    const auto rounded = [&](const QList<QPointF>& corners, double radius) {
+        QPainterPath p;
+        p.addPolygon(QPolygonF(corners));
+        p.closeSubpath();
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * radius);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        shape.addPath(p);
+        shape.addPath(stroker.createStroke(p));
+    };
+    const auto bar = [&](QPointF a, QPointF b, double radius) {
+        QPainterPath p;
+        p.moveTo(a);
+        p.lineTo(b);
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * radius);
+        stroker.setCapStyle(Qt::RoundCap);
+        shape.addPath(stroker.createStroke(p));
+    };
+    double tilt = 0;
+    if (name == QLatin1String("long")) {
+        // A long bone standing upright: head and greater trochanter above, condyles below.
+        bar({0, -0.62}, {0.02, 0.62}, 0.2);
+        bar({-0.32, -0.74}, {0.06, -0.55}, 0.14);
+        oval(-0.5, -0.8, 0.34, 0.16);
+        oval(0.42, -0.76, 0.3, 0.15);
+        oval(0.02, 0.68, 0.44, 0.15);
+        oval(-0.34, 0.84, 0.34, 0.13);
+        oval(0.36, 0.85, 0.32, 0.12);
+        tilt = rng.range(-0.1, 0.1);
+    } else if (name == QLatin1String("limb")) {
+        // A dissected segment of a limb, wider above, cut across at both ends.
+        rounded({{-0.82, -0.86}, {0.8, -0.88}, {0.6, 0.86}, {-0.6, 0.88}}, 0.12);
+        oval(0.05, -0.45, 0.86, 0.42);
+        tilt = rng.range(-0.08, 0.08);
+    } else if (name == QLatin1String("triangle")) {
+        // A flat bone such as the scapula: broad above, narrowing to an angle below.
+        rounded({{-0.78, -0.72}, {0.68, -0.8}, {0.1, 0.84}}, 0.13);
+        oval(0.78, -0.62, 0.2, 0.17);
+        oval(0.84, -0.3, 0.14, 0.2);
+        tilt = rng.range(-0.06, 0.06);
+    } else if (name == QLatin1String("skull")) {
+        // The cranium above, the face and the jaw narrowing below.
+        oval(0, -0.22, 0.92, 0.76);
+        oval(0, 0.32, 0.72, 0.5);
+        oval(0, 0.74, 0.5, 0.22);
+        tilt = rng.range(-0.04, 0.04);
+    } else {
+        return {};
+    }
+    const QPolygonF polygon = shape.simplified().toFillPolygon();
+    // Even steps along the edge.
+    QList<double> along{0};
+    for (qsizetype i = 1; i < polygon.size(); ++i) {
+        const QPointF d = polygon.at(i) - polygon.at(i - 1);
+        along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
+    }
+    const int n = 72;
+    QList<QPointF> points;
+    qsizetype k = 1;
+    for (int i = 0; i < n; ++i) {
+        const double target = along.last() * i / n;
+        while (k < polygon.size() - 1 && along.at(k) < target)
+            ++k;
+        const double span = std::max(1e-9, along.at(k) - along.at(k - 1));
+        const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
+        points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
+    }
+    return contour(area, points, tilt, rng);
+}
+
 } // namespace
+
+bool PictureLayout::bony(const ImageSpec& image)
+{
+    int bones = 0;
+    for (const Structure& s : image.structures) {
+        const Kind* k = Kind::find(s.kind);
+        bones += k->texture == Kind::Texture::Bone || k->texture == Kind::Texture::Hole ||
+                 k->texture == Kind::Texture::Tooth;
+    }
+    return bones * 2 > image.structures.size();
+}
 
 double PictureLayout::textWidth(const QString& line)
 {
@@ -118,16 +253,45 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     else
         layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
     layout.magnification = parseMagnification(image.mag);
+    layout.micrograph = micrograph;
+    // Above the lowest power the section fills the whole field of view.
+    layout.filled = micrograph && !image.fullFrame && layout.magnification >= 1.0;
     Rng specimenRng(QStringLiteral("specimen:") + image.specimen);
-    layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
+    if (layout.filled) {
+        Outline field;
+        field.addRing({QPointF(-6, -6), QPointF(w / 2, -8), QPointF(w + 6, -6),
+                       QPointF(w + 8, h / 2), QPointF(w + 6, h + 6), QPointF(w / 2, h + 8),
+                       QPointF(-6, h + 6), QPointF(-8, h / 2)});
+        layout.specimen = field;
+    } else {
+        layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
+        if (!image.outline.isEmpty())
+            layout.specimen = namedOutline(image.outline, layout.area, specimenRng);
+    }
     if (image.inset == QLatin1String("tl"))
         layout.inset = QRectF(insetMargin, insetMargin, insetWidth, insetHeight);
+    else if (image.inset == QLatin1String("ml"))
+        // Exactly on the border of Part 3.1's corner rule: y = 300 still goes top-left.
+        layout.inset = QRectF(insetMargin, 300, insetWidth, insetHeight);
     else if (image.inset == QLatin1String("bl"))
         layout.inset = QRectF(insetMargin, h - insetMargin - insetHeight, insetWidth, insetHeight);
     else if (image.inset == QLatin1String("br"))
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
 
+    if (!micrograph) {
+        for (const Structure& structure : image.structures) {
+            PlacedStructure placed;
+            placed.structure = &structure;
+            placed.kind = Kind::find(structure.kind);
+            layout.structures.append(placed);
+        }
+        Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
+        PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
+        layout.placeLabels(image);
+        layout.placeMarkers();
+        return layout;
+    }
     QList<int> bands;
     QList<int> others;
     for (int i = 0; i < image.structures.size(); ++i) {
@@ -139,12 +303,11 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         (kind->shape == Kind::Shape::Band ? bands : others).append(i);
     }
     Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
-    const double bandBottom =
-        others.isEmpty()
-            ? layout.area.bottom()
-            : layout.area.top() + layout.area.height() * (bands.size() > 2 ? 0.6 : 0.45);
+    double bandBottom = others.isEmpty() ? layout.area.bottom()
+                                         : layout.area.top() + layout.area.height() *
+                                                                   (bands.size() > 2 ? 0.6 : 0.45);
     if (!bands.isEmpty())
-        layout.placeBands(image, bands, bandBottom, rng);
+        bandBottom = layout.placeBands(image, bands, bandBottom, rng);
     QRectF rest = layout.area;
     if (!bands.isEmpty())
         rest.setTop(bandBottom + 8);
@@ -155,28 +318,31 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     return layout;
 }
 
-void PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands, double bottom,
-                               Rng& rng)
+double PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands, double bottom,
+                                 Rng& rng)
 {
     double total = 0;
     for (int i : bands)
         total += bandWeight(structures.at(i).kind->texture);
-    const double left = area.left() - 4;
-    const double right = area.right() + 4;
+    // A few thin layers (a membrane, a brush border) stay thin and leave the rest free.
+    const double share = std::max(total, 2.4);
+    // A section that fills the frame has its layers run from edge to edge.
+    const double left = filled ? -4.0 : area.left() - 4;
+    const double right = filled ? image.width + 4.0 : area.right() + 4;
     const double amplitude = std::min(10.0, (bottom - area.top()) / bands.size() / 6);
     Rng waves(QStringLiteral("bands:") + image.specimen);
     QList<QPointF> top = ShapeMaker::waveLine(left, right, area.top() + 6, amplitude, waves);
     double y = area.top() + 6;
     for (int n = 0; n < bands.size(); ++n) {
         PlacedStructure& p = structures[bands.at(n)];
-        y += (bottom - area.top() - 6) * bandWeight(p.kind->texture) / total;
+        y += (bottom - area.top() - 6) * bandWeight(p.kind->texture) / share;
         QList<QPointF> lower = n + 1 == bands.size()
                                    ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
                                    : ShapeMaker::waveLine(left, right, y, amplitude, waves);
         p.shape = ShapeMaker::band(left, right, top, lower);
         p.labelLeft = n % 2 == 0;
-        const double coreX = p.labelLeft ? left + (right - left) * rng.range(0.12, 0.3)
-                                         : right - (right - left) * rng.range(0.12, 0.3);
+        const double coreX = p.labelLeft ? area.left() + area.width() * rng.range(0.08, 0.3)
+                                         : area.right() - area.width() * rng.range(0.08, 0.3);
         const qsizetype i = std::clamp<qsizetype>(
             qsizetype((coreX - left) / (right - left) * (top.size() - 1) + 0.5), 0, top.size() - 1);
         p.shape.core = (top.at(i) + lower.at(i)) / 2;
@@ -184,6 +350,7 @@ void PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands, 
         p.shape.end2 = lower.at(i) - QPointF(0, 3);
         top = lower;
     }
+    return y;
 }
 
 void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region,

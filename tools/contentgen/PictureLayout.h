@@ -38,14 +38,19 @@ struct PictureLayout
     Outline specimen;
     QRectF inset;
     double magnification = 1; // cell size factor of micrographs
+    bool micrograph = false;
+    bool filled = false; // a section that fills the whole picture
     QList<PlacedStructure> structures;
 
     static PictureLayout make(const ImageSpec& image);
+    // Most of the image's structures are bone, openings in bone or teeth: a bony specimen.
+    static bool bony(const ImageSpec& image);
     static QStringList labelLines(const QString& name);
     static double textWidth(const QString& line);
 
 private:
-    void placeBands(const ImageSpec& image, const QList<int>& bands, double bottom, Rng& rng);
+    // Gives the bottom of the last layer.
+    double placeBands(const ImageSpec& image, const QList<int>& bands, double bottom, Rng& rng);
     void placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region, Rng& rng);
     void placeLabels(const ImageSpec& image);
     void placeMarkers();

@@ -1,10 +1,10 @@
 #include "PicturePainter.h"
 
 #include "Draw.h"
-#include "GrossPainter.h"
 #include "MicroPainter.h"
 #include "Noise.h"
 #include "Rng.h"
+#include "SurfacePainter.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -36,13 +36,7 @@ QColor PicturePainter::specimenColor(const ImageSpec& image, Kind::Style style)
     const Kind* ground = Kind::find(image.ground);
     if (ground && !ground->micrograph)
         return Draw::shade(ground->color(style), 0.85);
-    int bony = 0;
-    for (const Structure& s : image.structures) {
-        const Kind* k = Kind::find(s.kind);
-        bony += k->texture == Kind::Texture::Bone || k->texture == Kind::Texture::Hole ||
-                k->texture == Kind::Texture::Tooth;
-    }
-    if (bony * 2 > image.structures.size())
+    if (PictureLayout::bony(image))
         return Draw::shade(Kind::find(QStringLiteral("bone"))->color(style), 0.88);
     switch (style) {
     case Kind::Style::Cadaver:
@@ -57,42 +51,31 @@ QColor PicturePainter::specimenColor(const ImageSpec& image, Kind::Style style)
 
 QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout, Kind::Style style)
 {
-    QImage picture(image.width, image.height, QImage::Format_RGB32);
     const bool dark = image.darkBackground;
-    picture.fill(dark ? QColor(0, 0, 0) : QColor(255, 255, 255));
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(image.width / 2.0, image.height / 2.0);
-    QRadialGradient backdrop(centre, image.width * 0.7);
-    backdrop.setColorAt(0, dark ? QColor(0x10, 0x10, 0x10) : QColor(0xff, 0xff, 0xff));
-    backdrop.setColorAt(1, dark ? QColor(0, 0, 0) : QColor(0xf1, 0xf1, 0xf1));
-    p.fillRect(picture.rect(), backdrop);
-
     const double scale = image.width / 1000.0;
-    Rng rng(QStringLiteral("paint:") + image.id);
     Rng specimenRng(QStringLiteral("mass:") + image.specimen);
-    bool micrograph = false;
-    for (const PlacedStructure& s : layout.structures)
-        micrograph = micrograph || s.kind->micrograph;
-    if (micrograph) {
-        MicroPainter micro(p, 9 * layout.magnification * scale);
+    if (layout.micrograph) {
+        MicroPainter micro(image.width, image.height, 9 * layout.magnification * scale, scale);
         micro.field(layout, groundTexture(image), specimenRng);
         for (const PlacedStructure& s : layout.structures) {
             Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);
-            if (s.kind->micrograph)
-                micro.structure(s, own);
+            micro.structure(s, own);
         }
-    } else {
-        GrossPainter gross(p, style, scale);
-        gross.specimen(layout, specimenColor(image, style), specimenRng);
-        for (const PlacedStructure& s : layout.structures) {
-            Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);
-            const QColor c =
-                s.structure->color.isEmpty() ? s.kind->color(style) : QColor(s.structure->color);
-            gross.structure(s, c, own);
-        }
+        return micro.render(image.id);
     }
-    p.end();
+    SurfacePainter surface(image.width, image.height, style, dark, scale);
+    surface.specimen(layout, specimenColor(image, style),
+                     PictureLayout::bony(image) ? SurfacePainter::Ground::Bone
+                                                : SurfacePainter::Ground::Soft,
+                     specimenRng);
+    for (int i = 0; i < layout.structures.size(); ++i) {
+        const PlacedStructure& s = layout.structures.at(i);
+        Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);
+        const QColor c =
+            s.structure->color.isEmpty() ? s.kind->color(style) : QColor(s.structure->color);
+        surface.structure(s, c, i, own);
+    }
+    QImage picture = surface.render();
     finish(picture, dark, image.id);
     return picture;
 }
