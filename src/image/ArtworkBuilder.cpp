@@ -89,13 +89,17 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
         hotspot.id = h.id;
         hotspot.itemName = h.itemName;
         Artwork::Step step;
-        const auto shapeBounds = geometry.bounds(h.shapeId);
-        if (shapeBounds && !shapeBounds->isEmpty()) {
+        const QRectF own =
+            geometry.exists(h.shapeId) ? renderer.boundsOnElement(h.shapeId) : QRectF();
+        const QTransform toArtwork =
+            own.isNull() ? QTransform() : geometry.parentTransform(h.shapeId);
+        const QRectF shapeBounds = toArtwork.mapRect(own);
+        if (!own.isNull() && !shapeBounds.isEmpty()) {
             step.renderId = h.shapeId;
-            step.ownBounds = renderer.boundsOnElement(h.shapeId);
-            step.transform = geometry.parentTransform(h.shapeId);
+            step.ownBounds = own;
+            step.transform = toArtwork;
             Artwork::Shape shape;
-            shape.bounds = *shapeBounds;
+            shape.bounds = shapeBounds;
             shape.scale = scale;
             shape.coverage =
                 Artwork::renderCoverage(renderer, step, shape.bounds, scale, &shape.pixelOrigin);
