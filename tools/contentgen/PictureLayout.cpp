@@ -457,7 +457,9 @@ void PictureLayout::placeLabels(const ImageSpec& image)
         }
         for (qsizetype i = 0; i < side.size(); ++i) {
             PlacedStructure* p = side.at(i);
-            const double x = left ? labelMargin : w - labelMargin - p->labelWidth;
+            // The viewer may set a two-line label on one line: leave room for the whole name.
+            const double room = std::max(p->labelWidth, textWidth(p->structure->name));
+            const double x = left ? labelMargin : w - labelMargin - room;
             p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
         }
     }

@@ -2,10 +2,15 @@
 //   osmira-reviewshot [--content DIR] [--open ID] [--image N] [--gallery] [--fullscreen]
 //                     [--next N] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
+// --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
+// home page, the index, help or credits.
+#include "app/App.h"
 #include "app/Osmira3.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "image/Image.h"
 #include "image/ImageGallery.h"
+#include "image/ImageViewerWindow.h"
 #include "nav/DeepLink.h"
 #include "review/SelfReview.h"
 #include "util/Fonts.h"
@@ -70,6 +75,41 @@ void drive(Osmira3& main, Script script)
     timer->start();
 }
 
+// Saves the window once its image has loaded, then quits.
+void grabWhenLoaded(ImageViewerWindow& window, const QString& file)
+{
+    auto* timer = new QTimer(&window);
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, file] {
+        if (!window.image() || !window.image()->loaded())
+            return;
+        timer->stop();
+        QTimer::singleShot(1200, &window, [&window, file] {
+            window.grab().save(file);
+            QApplication::quit();
+        });
+    });
+    timer->start();
+}
+
+// Shows a page of the shell ("index", "help", "credits") or the home page ("home") once the
+// splash has gone, saves the window and quits.
+void grabPage(Osmira3& main, const QString& page, const QString& file)
+{
+    QObject::connect(&main, &Osmira3::running, &main, [&main, page, file] {
+        if (page == u"index")
+            Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, page);
+        else if (page == u"help")
+            Osmira3::appOjbect->homeHandler(App::SHOW_HELP);
+        else if (page == u"credits")
+            Osmira3::appOjbect->homeHandler(App::SHOW_CREDITS);
+        QTimer::singleShot(4500, &main, [&main, file] {
+            main.grab().save(file);
+            QApplication::quit();
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,14 +125,32 @@ int main(int argc, char* argv[])
          {QStringLiteral("next"), QStringLiteral("Steps."), QStringLiteral("n")},
          {QStringLiteral("gallery"), QStringLiteral("Raise the gallery.")},
          {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
+         {QStringLiteral("view-image"), QStringLiteral("Show one image instead."),
+          QStringLiteral("id")},
+         {QStringLiteral("page"), QStringLiteral("Show home, index, help or credits instead."),
+          QStringLiteral("name")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
 
     Platform platform(Platform::Kind::Desktop);
     Settings settings;
+    if (parser.isSet(QStringLiteral("view-image"))) {
+        ImageViewerWindow window(platform, settings, parser.value(QStringLiteral("content")),
+                                 parser.value(QStringLiteral("view-image")), {});
+        window.resize(1024, 768);
+        if (parser.isSet(QStringLiteral("grab")))
+            grabWhenLoaded(window, parser.value(QStringLiteral("grab")));
+        window.show();
+        return QApplication::exec();
+    }
     Osmira3 main(platform, settings, parser.value(QStringLiteral("content")));
     main.resize(1024, 768);
+    if (parser.isSet(QStringLiteral("page"))) {
+        grabPage(main, parser.value(QStringLiteral("page")), parser.value(QStringLiteral("grab")));
+        main.show();
+        return QApplication::exec();
+    }
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
