@@ -19,9 +19,11 @@
 #include "util/Xml.h"
 
 #include <QBrush>
+#include <QFutureWatcher>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -312,8 +314,15 @@ void Shell::startActivityLoads()
     for (const QDomElement& act : std::as_const(m_actList)) {
         const ActKind kind = kindOf(Xml::firstText(act));
         auto loader = std::make_unique<FileLoader>();
-        connect(loader.get(), &FileLoader::loaded, this,
-                [this, kind](const QByteArray& bytes) { onActivityLoaded(kind, bytes); });
+        // Parsed on a worker, all files at once. The watcher goes with its loader, so the answer
+        // of an entry left meanwhile never arrives.
+        FileLoader* owner = loader.get();
+        connect(owner, &FileLoader::loaded, this, [this, kind, owner](const QByteArray& bytes) {
+            auto* watcher = new QFutureWatcher<std::optional<QDomDocument>>(owner);
+            connect(watcher, &QFutureWatcherBase::finished, this,
+                    [this, kind, watcher] { onActivityParsed(kind, watcher->result()); });
+            watcher->setFuture(QtConcurrent::run([bytes] { return Xml::parse(bytes); }));
+        });
         connect(loader.get(), &FileLoader::failed, this, &Shell::onActivityFailed);
         loader->load(Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
                          QStringLiteral(".xml"),
@@ -322,11 +331,10 @@ void Shell::startActivityLoads()
     }
 }
 
-void Shell::onActivityLoaded(ActKind kind, const QByteArray& bytes)
+void Shell::onActivityParsed(ActKind kind, std::optional<QDomDocument> doc)
 {
     ++m_numXmlLoaded;
     // A file that is not well-formed cannot feed its activity: the entry stays closed.
-    auto doc = Xml::parse(bytes);
     if (!doc)
         m_errorLoad = true;
     else

@@ -116,7 +116,7 @@ private:
     void loadRotationList();
     void onRotationListLoaded(const QByteArray& bytes);
     void startActivityLoads();
-    void onActivityLoaded(ActKind kind, const QByteArray& bytes);
+    void onActivityParsed(ActKind kind, std::optional<QDomDocument> doc);
     void onActivityFailed();
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
