@@ -29,11 +29,4 @@ void PendingActivity::backFromSummary(bool repeat)
         ++m_starts;
 }
 
-// Gallery buttons, the first image and leader lines arrive with the study view itself.
-void PendingActivity::resetGalleryButtons() {}
-
-void PendingActivity::fromSummary() {}
-
-void PendingActivity::killLeaderLines() {}
-
 } // namespace nav

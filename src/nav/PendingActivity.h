@@ -21,9 +21,6 @@ public:
     void reset();
     void resize();
     void backFromSummary(bool repeat);
-    void resetGalleryButtons();
-    void fromSummary();
-    void killLeaderLines();
 
     const LinkRecord& params() const { return m_params; }
     const QDomDocument& xml() const { return m_xml; }

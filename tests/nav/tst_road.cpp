@@ -181,11 +181,15 @@ void TestRoad::studySelfReview()
     const auto settled = [review] { return !review->buttonsStopped() && !review->oldView(); };
     QVERIFY(waitFor(settled));
     QCOMPARE(review->curImg(), 0);
-    for (const int expected : {1, 2, 0}) {
+    for (const int expected : {1, 2, 0, 1}) {
         click(m_stage->main(), review->nextButton());
         QVERIFY(waitFor(settled));
         QCOMPARE(review->curImg(), expected);
     }
+    // A result summary's way back starts the set again from its first image.
+    display->showSrPanelToOne();
+    QVERIFY(waitFor(settled));
+    QCOMPARE(review->curImg(), 0);
 }
 
 void TestRoad::fromPanelAndIndexAndBackHome()
