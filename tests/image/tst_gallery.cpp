@@ -233,7 +233,9 @@ void TestGallery::holdsTheLeftArrowAtItsLimit()
     const qreal start = g.row()->x();
     QCOMPARE(g.origScrollX(), start + 10);
     TestSupport::press(s.main(), g.leftArrow());
-    QTest::qWait(Clock::frameInterval() * 20);
+    QTRY_COMPARE(g.row()->x(), start + 10);
+    // Held on, it stays at the limit.
+    QTest::qWait(Clock::frameInterval() * 10);
     QCOMPARE(g.row()->x(), start + 10);
     TestSupport::release(s.main(), g.leftArrow());
 }

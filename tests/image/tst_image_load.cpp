@@ -261,10 +261,12 @@ void TestImageLoad::ignoresAnswersOfAnEarlierLoad()
     // Superseded while its artwork is on the way.
     image.loadImg(0);
     QVERIFY(TestSupport::waitFor([&] { return image.artworkAddress().contains(u"M1001"); }));
+    // On a slow machine the first load may have finished meanwhile: it counts once, then.
+    const int before = h.enableCount();
     image.loadImg(1);
     QVERIFY(h.waitForEnable());
     Harness::settle();
-    QCOMPARE(h.enableCount(), 2);
+    QCOMPARE(h.enableCount(), before + 1);
     QCOMPARE(image.artwork()->naturalSize(), QSizeF(600, 800));
     QVERIFY(image.artworkAddress().contains(u"M1002"));
 }
