@@ -2,6 +2,7 @@
 // no time), against reading and decoding the same JPEG alone with QImageReader, alternately in
 // one run; medians are printed, then "ratio: X". Then the memory of image views created and
 // released one after another, as Self Review does when it steps.
+#include "../BenchSupport.h"
 #include "app/LinkRecord.h"
 #include "app/Osmira3.h"
 #include "app/Platform.h"
@@ -24,30 +25,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int LOAD_TIMEOUT_MS = 30000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Resident set size in MiB.
-double rssMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    if (fields.size() < 2)
-        return -1;
-    return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Reads and decodes the JPEG alone; the decoded size, or an empty size on failure.
 QSize decodeAlone(const QString& file)
@@ -124,14 +106,6 @@ private:
     LinkRecord m_record;
 };
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,7 +153,7 @@ int main(int argc, char** argv)
     const QSizeF natural = first->artwork()->naturalSize();
     const auto hotspots = first->hotspotItems().size();
     first.reset();
-    settle();
+    BenchSupport::settle();
     std::printf("image %s: artwork %g x %g, JPEG %d x %d, %lld hotspots\n", qPrintable(id),
                 natural.width(), natural.height(), decoded.width(), decoded.height(),
                 static_cast<long long>(hotspots));
@@ -199,10 +173,10 @@ int main(int argc, char** argv)
         }
         ours.push_back(ms);
         image.reset();
-        settle();
+        BenchSupport::settle();
     }
-    const double o = median(ours);
-    const double r = median(reference);
+    const double o = BenchSupport::median(ours);
+    const double r = BenchSupport::median(reference);
     std::printf("loadImg to hotspots processed (median of %d): %.2f ms\n", runs, o);
     std::printf("QImageReader read and decode of the JPEG (median of %d): %.2f ms\n", runs, r);
     std::printf("ratio: %.2f\n", o / r);
@@ -218,9 +192,9 @@ int main(int argc, char** argv)
             return 1;
         }
         shown = std::move(next);
-        settle();
+        BenchSupport::settle();
         if (n == 1 || n % 10 == 0) {
-            const double rss = rssMiB();
+            const double rss = BenchSupport::rssMiB();
             if (n == 10)
                 after10 = rss;
             last = rss;

@@ -1,6 +1,7 @@
 // Opening an entry: from the press on a region link in its module panel to the first image's
 // "ENABLE_BUTTONS" in Self Review (the fixed fades run in no time), against one image view
 // loading the same row on its own, alternately in one run; medians are printed, then "ratio: X".
+#include "../BenchSupport.h"
 #include "app/App.h"
 #include "app/LinkRecord.h"
 #include "app/Osmira3.h"
@@ -33,26 +34,12 @@ namespace {
 
 constexpr int TIMEOUT_MS = 30000;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 bool waitFor(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(TIMEOUT_MS);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return done();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 // The first region link of the first module panel that has one.
@@ -81,7 +68,7 @@ double openEntry(nav::LinkItem* link)
     });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    settle();
+    BenchSupport::settle();
     return opened ? ms : -1;
 }
 
@@ -101,7 +88,7 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
     const bool loaded = waitFor([&] { return enabled && image->loaded(); });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     image.reset();
-    settle();
+    BenchSupport::settle();
     return loaded ? ms : -1;
 }
 
@@ -160,8 +147,8 @@ int main(int argc, char** argv)
         reference.push_back(alone);
         ours.push_back(opened);
     }
-    const double o = median(ours);
-    const double r = median(reference);
+    const double o = BenchSupport::median(ours);
+    const double r = BenchSupport::median(reference);
     std::printf("entry %s (%s)\n", qPrintable(record.id), qPrintable(record.value));
     std::printf("press to first image's buttons (median of %d): %.2f ms\n", runs, o);
     std::printf("the same image loaded on its own (median of %d): %.2f ms\n", runs, r);
