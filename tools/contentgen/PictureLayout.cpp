@@ -271,7 +271,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     if (image.inset == QLatin1String("tl"))
         layout.inset = QRectF(insetMargin, insetMargin, insetWidth, insetHeight);
     else if (image.inset == QLatin1String("ml"))
-        // Exactly on the border of Part 3.1's corner rule: y = 300 still goes top-left.
+        // Exactly on the border of the viewer's corner rule: y = 300 still goes top-left.
         layout.inset = QRectF(insetMargin, 300, insetWidth, insetHeight);
     else if (image.inset == QLatin1String("bl"))
         layout.inset = QRectF(insetMargin, h - insetMargin - insetHeight, insetWidth, insetHeight);
