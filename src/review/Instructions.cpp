@@ -6,6 +6,11 @@
 #include "util/TextField.h"
 #include "util/TextManager.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+
 namespace {
 
 bool isModule(const LinkRecord& record, const QString& letter)
@@ -78,8 +83,10 @@ void Instructions::writeGeneral()
     set(3, QStringLiteral("Pinch or zoom to magnify the image."), below(2));
     m_pinch->setPos(fromOwner(PICTURE_X, field(3)->y() + PICTURE_DROP));
     m_zoom->setPos(m_pinch->x() + m_pinch->width() + 10, m_pinch->y() - 4);
+    clearOfText(3, {m_pinch, m_zoom});
     set(4, QStringLiteral("Touch with two fingers and drag to move the image."), below(3));
     m_pan->setPos(fromOwner(PICTURE_X + 80, field(4)->y() + PICTURE_DROP));
+    clearOfText(4, {m_pan});
 }
 
 void Instructions::writeAnimation(qreal camX, qreal textLift, qreal textGap)
@@ -117,6 +124,30 @@ void Instructions::set(int n, const QString& text, qreal y)
 qreal Instructions::below(int n) const
 {
     return field(n)->y() + field(n)->height() + FIELD_GAP;
+}
+
+void Instructions::clearOfText(int n, const QList<Asset*>& pictures) const
+{
+    const TextField* text = field(n);
+    const QTextLayout* layout = text->document()->lastBlock().layout();
+    if (!layout || layout->lineCount() < 2)
+        return;
+    const qreal textEnd = text->x() + layout->lineAt(layout->lineCount() - 1).naturalTextWidth();
+    qreal left = pictures.first()->x();
+    qreal right = left;
+    for (const Asset* picture : pictures)
+        right = std::max(right, picture->x() + picture->width());
+    const qreal gap = 8;
+    if (left >= textEnd + gap)
+        return;
+    qreal dx = textEnd + gap - left;
+    qreal dy = 0;
+    if (right + dx > text->x() + FIELD_WIDTH) {
+        dx = text->x() - left;
+        dy = text->y() + text->height() + 2 - pictures.first()->y();
+    }
+    for (Asset* picture : pictures)
+        picture->moveBy(dx, dy);
 }
 
 QPointF Instructions::fromOwner(qreal x, qreal y) const

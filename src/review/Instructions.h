@@ -51,6 +51,9 @@ private:
     void set(int n, const QString& text, qreal y);
     // y of a field below field n.
     qreal below(int n) const;
+    // Moves pictures standing at their place on field n's second line clear of its text: past
+    // the text's end when they fit in the column, else under the text.
+    void clearOfText(int n, const QList<Asset*>& pictures) const;
     // A point given in the owner's coordinates, in the column's.
     QPointF fromOwner(qreal x, qreal y) const;
 

@@ -18,7 +18,9 @@
 #include <QGraphicsRectItem>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace ReviewFixture;
 
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void resetOpensTheNextSetWithLabelsShown();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
+    void keepsTheGesturePicturesClearOfTheText();
     void leavesTheLayerLineOutForTheSkeletonSystems();
     void galleryButtonsSwapAtThePress();
 
@@ -361,6 +364,36 @@ void TestSelfReview::writesTheInstructionsOfTheModule()
         QCOMPARE(column->field(6)->pos(),
                  QPointF(column->minicam()->x() + column->minicam()->width(),
                          column->minicam()->y() - 5));
+    }
+}
+
+// With a wider font than the artwork was drawn for, the lines wrap further: the pictures make way.
+void TestSelfReview::keepsTheGesturePicturesClearOfTheText()
+{
+    Harness h(m_folder.path());
+    SelfReview& r = h.review();
+    r.reloadSr(record(QStringLiteral("A")), set(plainRows(2)));
+    Instructions* column = r.instructions();
+    // Whether rect touches any line of field n's text.
+    const auto overText = [column](int n, const QRectF& rect) {
+        const TextField* field = column->field(n);
+        const QTextLayout* layout = field->document()->lastBlock().layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (rect.intersects(QRectF(field->x(), field->y() + line.y(), line.naturalTextWidth(),
+                                       line.height())))
+                return true;
+        }
+        return false;
+    };
+    const QList<std::pair<Asset*, int>> pictures = {
+        {column->pinchGesture(), 3}, {column->zoomGesture(), 3}, {column->twoFingerPan(), 4}};
+    for (const auto& [picture, n] : pictures) {
+        // The artworks keep a small clear margin inside their boxes.
+        const QRectF at = QRectF(picture->pos(), picture->size()).adjusted(2, 2, -2, -2);
+        QVERIFY2(!overText(n, at), qPrintable(picture->objectName()));
+        QVERIFY2(!overText(n + 1, at), qPrintable(picture->objectName()));
+        QVERIFY(at.right() <= column->field(n)->x() + Instructions::FIELD_WIDTH);
     }
 }
 
