@@ -151,6 +151,15 @@ QList<QDomElement> questions(QDomDocument& owner,
     return out;
 }
 
+Structure structure(const QString& id, const QString& name, QPointF at, qreal side, qreal labelDx)
+{
+    return {.id = id,
+            .name = name,
+            .shape = QRectF(at, QSizeF(side, side)),
+            .label = at + QPointF(labelDx, 0),
+            .snap = at + QPointF(side / 2, side / 2)};
+}
+
 LinkRecord record(const QString& module)
 {
     LinkRecord r;

@@ -63,6 +63,11 @@ QList<QDomElement> questions(QDomDocument& owner,
 
 LinkRecord record(const QString& module);
 
+// A square structure of the given side at `at`, its label anchor labelDx to the right and its
+// snap point in its middle.
+Structure structure(const QString& id, const QString& name, QPointF at, qreal side = 40,
+                    qreal labelDx = 60);
+
 // A stage on the folder with one image view placed as the activities place it.
 class Harness
 {

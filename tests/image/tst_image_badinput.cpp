@@ -19,15 +19,6 @@ namespace {
 
 const QString ID = QStringLiteral("A2031");
 
-Structure structure(const QString& id, const QString& name, QPointF at)
-{
-    return {.id = id,
-            .name = name,
-            .shape = QRectF(at, QSizeF(40, 40)),
-            .label = at + QPointF(60, 0),
-            .snap = at + QPointF(20, 20)};
-}
-
 // Loads the one image of a self-review set listing hs; true when "ENABLE_BUTTONS" came once.
 bool loadOnce(Harness& h, const QString& hs)
 {

@@ -23,15 +23,6 @@ namespace {
 
 const QString ID = QStringLiteral("A2031");
 
-Structure structure(const QString& id, const QString& name, QPointF at)
-{
-    return {.id = id,
-            .name = name,
-            .shape = QRectF(at, QSizeF(40, 40)),
-            .label = at + QPointF(60, 0),
-            .snap = at + QPointF(20, 20)};
-}
-
 QColor textColor(const TextField* field)
 {
     QTextCursor cursor(field->document());

@@ -24,14 +24,9 @@ QByteArray sampleSound()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Structure structure(const QString& id, const QString& name, QPointF at)
-{
-    return {.id = id,
-            .name = name,
-            .shape = QRectF(at, QSizeF(60, 60)),
-            .label = at + QPointF(100, 0),
-            .snap = at + QPointF(30, 30)};
-}
+// Larger than the fixture's default, so that presses land well inside.
+constexpr qreal SIDE = 60;
+constexpr qreal LABEL_DX = 100;
 
 QPointF shown(const Image& image, QPointF artworkPoint)
 {
@@ -106,12 +101,13 @@ void TestImagePronounce::oneSoundAtATime()
     const QByteArray sound = sampleSound();
     QVERIFY(!sound.isEmpty());
     ContentFolder folder;
-    write(folder,
-          {.id = ID,
-           .structures = {
-               structure(QStringLiteral("01"), QStringLiteral("Crista galli"), QPointF(100, 100)),
-               structure(QStringLiteral("02"), QStringLiteral("Vomer (Bone)"), QPointF(100, 300)),
-               structure(QStringLiteral("03"), QStringLiteral("Hyoid"), QPointF(100, 500))}});
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Crista galli"),
+                                            QPointF(100, 100), SIDE, LABEL_DX),
+                                  structure(QStringLiteral("02"), QStringLiteral("Vomer (Bone)"),
+                                            QPointF(100, 300), SIDE, LABEL_DX),
+                                  structure(QStringLiteral("03"), QStringLiteral("Hyoid"),
+                                            QPointF(100, 500), SIDE, LABEL_DX)}});
     folder.write(QStringLiteral("audio/Crista galli.mp3"), sound);
     folder.write(QStringLiteral("audio/Vomer (Bone).mp3"), sound);
     Harness h(folder.path());

@@ -86,13 +86,13 @@ QString ArtworkWriter::hotspot(const PlacedStructure& placed, bool dark)
 QString ArtworkWriter::inset(const ImageSpec& image, const PictureLayout& layout)
 {
     const QRectF box = layout.inset;
-    const QRectF spec = layout.specimen.bounds();
+    const QRectF specimen = layout.specimen.bounds();
     const double s =
-        std::min((box.width() - 16) / spec.width(), (box.height() - 16) / spec.height());
+        std::min((box.width() - 16) / specimen.width(), (box.height() - 16) / specimen.height());
     QTransform t;
     t.translate(box.center().x(), box.center().y());
     t.scale(s, s);
-    t.translate(-spec.center().x(), -spec.center().y());
+    t.translate(-specimen.center().x(), -specimen.center().y());
     Outline sketch;
     QList<QPointF> ring;
     const QList<QPointF> samples = layout.specimen.samples();

@@ -125,13 +125,13 @@ QImage RotationRenderer::render(double yaw, double elevation) const
             unit(normal + Vec{(pits - 0.5) * 0.25, (mottle - 0.5) * 0.12, (pits - 0.5) * 0.25});
         const double diffuse = std::max(0.0, (bumped.dot(key) + 0.15) / 1.15);
         const double soft = std::max(0.0, bumped.dot(fill)) * 0.25;
-        const double spec = DetMath::powInt(std::max(0.0, bumped.dot(half)), 20);
+        const double specular = DetMath::powInt(std::max(0.0, bumped.dot(half)), 20);
         const double rim = DetMath::powInt(1 - std::max(0.0, bumped.dot(eye)), 3);
         const double ends = 1 - 0.1 * DetMath::smoothstep(0.6, 0.92, std::abs(p.y));
         const double tone = (0.86 + 0.2 * mottle) * (0.94 + 0.1 * stain) * ends;
         const double light = (0.22 + 0.7 * diffuse + soft) * tone - 0.08 * rim;
-        return Vec{255 * 0.9 * light + 60 * spec, 255 * 0.82 * light + 56 * spec,
-                   255 * 0.66 * light + 48 * spec};
+        return Vec{255 * 0.9 * light + 60 * specular, 255 * 0.82 * light + 56 * specular,
+                   255 * 0.66 * light + 48 * specular};
     };
     const auto smoothNormal = [&](int px, int py, const Vec& own) {
         const float w = weight.at(px, py);

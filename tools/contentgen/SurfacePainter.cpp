@@ -461,10 +461,10 @@ QImage SurfacePainter::render() const
                                0.3f, 1.08f);
                 const float above = wide.sample(x + 0.5 + sx, y + 0.5 + sy);
                 const float shade = clamp01((above - h - float(2 * s)) / float(14 * s)) * 0.55f;
-                const double spec =
+                const double specular =
                     DetMath::powInt(std::max(0.0, nx * hx + ny * hy + nz * hz), model ? 40 : 28);
                 const float lit = float(0.26 * ao + 0.84 * diffuse * (1 - shade) * std::sqrt(ao));
-                const float sp = float(spec) * p.gloss * (1 - shade) * (model ? 0.75f : 0.55f);
+                const float sp = float(specular) * p.gloss * (1 - shade) * (model ? 0.75f : 0.55f);
                 out = {mixf(bg.r, p.r * lit * light.r + sp * light.r, c),
                        mixf(bg.g, p.g * lit * light.g + sp * light.g, c),
                        mixf(bg.b, p.b * lit * light.b + sp * light.b, c)};
