@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     Settings settings;
     Osmira3 main(platform, settings, content);
     main.resize(1024, 768);
-    if (!waitFor([&main] { return main.state() == Osmira3::State::Running; })) {
+    if (!waitFor([&main] { return main.isReady(); })) {
         std::fputs("open_entry: the catalogue did not load\n", stderr);
         return 1;
     }

@@ -11,9 +11,6 @@ App::App(QGraphicsItem* border, QGraphicsItem* parent)
     , m_border(border)
 {
     Osmira3::appOjbect = this;
-    m_shell = new Shell(this);
-    m_shell->setObjectName(QStringLiteral("shell_mc"));
-    m_shell->hide();
     m_home = new Home(this);
     m_home->setObjectName(QStringLiteral("home_mc"));
 }
@@ -24,9 +21,28 @@ App::~App()
         Osmira3::appOjbect = nullptr;
 }
 
+void App::buildPages()
+{
+    if (m_shell)
+        return;
+    m_shell = new Shell(this);
+    m_shell->setObjectName(QStringLiteral("shell_mc"));
+    m_shell->hide();
+    m_shell->stackBefore(m_home);
+    m_home->buildPage();
+    if (!m_xData.isNull())
+        handOverCatalogue();
+}
+
 void App::setData(const QDomDocument& catalogue)
 {
     m_xData = catalogue;
+    if (m_shell)
+        handOverCatalogue();
+}
+
+void App::handOverCatalogue()
+{
     m_home->setData(m_xData);
     m_shell->index_mc()->setXMLData(m_xData);
 }
@@ -35,6 +51,9 @@ void App::appPageReSize() {}
 
 void App::homeHandler(const QString& command, const QVariant& argument)
 {
+    // Nothing can be pressed before the pages exist but the splash, which passes presses on.
+    if (!m_shell)
+        return;
     if (command == ON_MODULE_LINK_CLICK)
         openEntry(argument);
     else if (command == SHOW_SHELL)

@@ -29,7 +29,10 @@ public:
     explicit App(QGraphicsItem* border, QGraphicsItem* parent = nullptr);
     ~App() override;
 
+    // The catalogue reaches the panels and the index once the pages are built.
     void setData(const QDomDocument& catalogue);
+    // The home page beneath its splash, and the activity shell.
+    void buildPages();
     const QDomDocument& xData() const { return m_xData; }
 
     void appPageReSize();
@@ -47,6 +50,7 @@ private:
     void showHelp();
     void showCredits();
     void setBorderVisible(bool visible);
+    void handOverCatalogue();
 
     QGraphicsItem* m_border;
     QDomDocument m_xData;

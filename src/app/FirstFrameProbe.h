@@ -13,10 +13,9 @@ class FirstFrameProbe : public QObject
 public:
     explicit FirstFrameProbe(Osmira3& main);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void onFramePainted();
+
     Osmira3& m_main;
     bool m_reported = false;
 };

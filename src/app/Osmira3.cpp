@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGraphicsPathItem>
 #include <QPen>
+#include <QTimer>
 #include <QUrl>
 
 Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
@@ -107,6 +108,39 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
     m_scene->addItem(m_app);
     m_app->setData(*catalogue);
     Q_EMIT running();
+    buildPagesAfterFirstFrame();
+}
+
+// The splash reads "Loading..." and covers the stage: the pages are built beneath it once it is
+// on screen, so the window shows something at once.
+void Osmira3::buildPagesAfterFirstFrame()
+{
+    m_buildPending = true;
+    if (!isVisible()) {
+        QTimer::singleShot(0, this, &Osmira3::buildPages);
+        return;
+    }
+    connect(
+        this, &Osmira3::framePainted, this,
+        [this] { QTimer::singleShot(0, this, &Osmira3::buildPages); }, Qt::SingleShotConnection);
+    // A window that is never exposed gets no paint; its pages are built all the same.
+    QTimer::singleShot(PAGE_BUILD_FALLBACK_MS, this, &Osmira3::buildPages);
+}
+
+void Osmira3::paintEvent(QPaintEvent* event)
+{
+    QGraphicsView::paintEvent(event);
+    Q_EMIT framePainted();
+}
+
+void Osmira3::buildPages()
+{
+    if (!m_buildPending)
+        return;
+    m_buildPending = false;
+    m_app->buildPages();
+    m_ready = true;
+    Q_EMIT ready();
 }
 
 void Osmira3::resizeEvent(QResizeEvent* event)

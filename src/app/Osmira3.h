@@ -52,6 +52,8 @@ public:
     ~Osmira3() override;
 
     State state() const { return m_state; }
+    // The root view has built every page; until then only its splash is on the stage.
+    bool isReady() const { return m_ready; }
     QGraphicsPathItem* border_mc() const { return m_border; }
     Asset* startupArtwork() const { return m_startup; }
     App* app() const { return m_app; }
@@ -63,19 +65,28 @@ public:
     void handleResize();
 
 Q_SIGNALS:
-    // The catalogue has loaded and the root view exists.
+    // The catalogue has loaded and the root view exists, its splash on the stage.
     void running();
+    // The root view has built its pages beneath the splash.
+    void ready();
+    // A frame of the stage has been drawn.
+    void framePainted();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void detectPlatform();
     void loadCatalogue();
     void onCatalogueLoaded(const QByteArray& bytes);
     void redrawBorder();
+    void buildPagesAfterFirstFrame();
+    void buildPages();
     static void resetGlobals();
+
+    static constexpr int PAGE_BUILD_FALLBACK_MS = 250;
 
     static inline QString s_path;
     static inline QString s_androidPath;
@@ -89,4 +100,6 @@ private:
     FileLoader* m_configLoader = nullptr;
     QSizeF m_minimum;
     State m_state = State::Waiting;
+    bool m_buildPending = false;
+    bool m_ready = false;
 };

@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     if (options->exitAfterFirstFrame)
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
-        nav::DeepLink::openWhenRunning(*main, options->openEntry, options->openImage);
+        nav::DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
     main->show();
     return QApplication::exec();
 }

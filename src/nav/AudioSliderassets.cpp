@@ -33,7 +33,6 @@ AudioSliderassets::AudioSliderassets(QGraphicsItem* parent)
 {
     m_bg = addPart(QStringLiteral("AudioSliderBg"), QStringLiteral("bg_mc"), {0, 0});
     m_bg->setGraphicsEffect(dropShadow());
-    m_bg->setCursor(Qt::ArrowCursor);
     m_track = addPart(QStringLiteral("AudioSliderTrack"), QStringLiteral("track_mc"), {11, 40});
     m_minY = m_track->y();
     m_maxY = m_track->y() + m_track->height();
@@ -44,6 +43,8 @@ AudioSliderassets::AudioSliderassets(QGraphicsItem* parent)
     m_tint->setColor(Qt::white);
     m_tint->setStrength(1);
     m_icon->setGraphicsEffect(m_tint);
+    // Only once every part exists: a cursor change asks the scene for this item's bounds.
+    m_bg->setCursor(Qt::ArrowCursor);
 
     m_frames = Clock::frameTimer(this);
     connect(m_frames, &QTimer::timeout, this, &AudioSliderassets::readKnob);

@@ -97,10 +97,10 @@ std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString
     return std::nullopt;
 }
 
-void openWhenRunning(Osmira3& main, const QString& id, std::optional<int> image)
+void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
 {
     QObject::connect(
-        &main, &Osmira3::running, &main,
+        &main, &Osmira3::ready, &main,
         [&main, id, image] {
             App* app = main.app();
             if (!app)

@@ -17,8 +17,8 @@ namespace nav::DeepLink {
 std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString& id,
                                     std::optional<int> image, QString* error);
 
-// Once main is running, opens the entry as a click would; an entry that cannot open leaves the
+// Once main is ready, opens the entry as a click would; an entry that cannot open leaves the
 // home page in front and prints one line on standard error.
-void openWhenRunning(Osmira3& main, const QString& id, std::optional<int> image);
+void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image);
 
 } // namespace nav::DeepLink

@@ -63,6 +63,13 @@ Home::Home(QGraphicsItem* parent)
 {
     Osmira3::homeObject = this;
     defineTopBarSheet(TM());
+    addSplashScreen();
+}
+
+void Home::buildPage()
+{
+    if (m_backdrop)
+        return;
     // The start-up artwork lies under every screen; the page covers it.
     m_backdrop = new QGraphicsRectItem(this);
     m_backdrop->setBrush(Qt::white);
@@ -72,7 +79,6 @@ Home::Home(QGraphicsItem* parent)
     m_menuPanel = new nav::Group(QStringLiteral("menuPanel_mc"), this);
     m_menuPanel->setPos(m_hcontent->x() + columnWidth() + 20, 60);
     homePageResize();
-    addSplashScreen();
 }
 
 Home::~Home()
@@ -186,6 +192,8 @@ void Home::setData(const QDomDocument& catalogue)
 
 void Home::homePageResize()
 {
+    if (!m_backdrop)
+        return;
     const qreal w = Osmira3::DStageWidth;
     const qreal h = Osmira3::DStageHeight;
     m_backdrop->setRect(0, 0, w, h);
@@ -293,6 +301,8 @@ void Home::addSplashScreen()
 {
     m_splashScreen = new OsmiraSplashScreen(this);
     m_splashScreen->setObjectName(QStringLiteral("splash_mc"));
+    // Above the page, which is built after it.
+    m_splashScreen->setZValue(1);
     Clock::singleShot(SPLASH_DELAY_MS, m_splashScreen, [this] { fadeSplash(); });
 }
 

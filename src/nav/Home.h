@@ -41,6 +41,8 @@ public:
     explicit Home(QGraphicsItem* parent = nullptr);
     ~Home() override;
 
+    // The header bar, the left column and the empty panel area, beneath the splash.
+    void buildPage();
     void setData(const QDomDocument& catalogue);
     void homePageResize();
     // The accordion: a press anywhere on a panel opens it and folds those before it.

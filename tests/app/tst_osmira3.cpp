@@ -20,6 +20,8 @@ private Q_SLOTS:
     void firstResizeRunsInsideConstruction();
     void minimumRule_data();
     void minimumRule();
+    void pagesBuiltBeneathSplashAfterFirstFrame();
+    void unshownWindowStillGetsItsPages();
     void resizeBeforeRootViewSkipsMissingViews();
     void resizeChainReachesEveryView();
     void waitingStateKeptOnBadCatalogue_data();
@@ -46,6 +48,49 @@ void TestOsmira3::firstResizeRunsInsideConstruction()
     QVERIFY(waitFor([&] { return main.state() == Osmira3::State::Running; }));
 }
 
+void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    QStringList events;
+    connect(&main, &Osmira3::running, &main, [&] {
+        const bool splashOnly = Osmira3::homeObject && !Osmira3::shellObject &&
+                                Osmira3::homeObject->childItems().size() == 1;
+        events << (splashOnly ? QStringLiteral("running, splash only")
+                              : QStringLiteral("running, pages built"));
+    });
+    connect(&main, &Osmira3::framePainted, &main, [&] {
+        if (main.state() == Osmira3::State::Running && !events.contains(u"frame"))
+            events << QStringLiteral("frame");
+    });
+    connect(&main, &Osmira3::ready, &main, [&] { events << QStringLiteral("ready"); });
+    main.show();
+    QVERIFY(waitFor([&] { return main.isReady(); }));
+    QCOMPARE(events, QStringList({QStringLiteral("running, splash only"), QStringLiteral("frame"),
+                                  QStringLiteral("ready")}));
+    QVERIFY(Osmira3::shellObject);
+    QCOMPARE(Osmira3::homeObject->mpanels().size(), 2);
+    // The splash still lies above the page that was built after it.
+    const QGraphicsItem* top = main.scene()->itemAt(QPointF(500, 400), QTransform());
+    const QGraphicsItem* splash =
+        Common::childNamed(Osmira3::homeObject, QStringLiteral("splash_mc"));
+    QVERIFY(splash && top && (top == splash || splash->isAncestorOf(top)));
+}
+
+void TestOsmira3::unshownWindowStillGetsItsPages()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    QVERIFY(waitFor([&] { return main.isReady(); }));
+    QCOMPARE(Osmira3::homeObject->mpanels().size(), 2);
+}
+
 void TestOsmira3::minimumRule_data()
 {
     QTest::addColumn<QSize>("size");
@@ -63,7 +108,7 @@ void TestOsmira3::minimumRule()
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
     Stage stage(content.path());
-    QVERIFY(stage.waitUntilRunning());
+    QVERIFY(stage.waitUntilReady());
     const QRectF borderBefore = stage.main().border_mc()->path().boundingRect();
 
     stage.resize(size);
@@ -96,7 +141,7 @@ void TestOsmira3::resizeChainReachesEveryView()
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
     Stage stage(content.path());
-    QVERIFY(stage.waitUntilRunning());
+    QVERIFY(stage.waitUntilReady());
     stage.resize({1300, 900});
     // The home page's background and the shell's header bar follow the stage.
     const auto* bar = static_cast<Asset*>(
@@ -150,7 +195,7 @@ void TestOsmira3::oddCatalogueStillRuns()
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), catalogue);
     Stage stage(content.path());
-    QVERIFY(stage.waitUntilRunning());
+    QVERIFY(stage.waitUntilReady());
     QVERIFY(Osmira3::homeObject->isVisible());
     stage.resize({1100, 800});
 }
@@ -177,7 +222,7 @@ void TestOsmira3::androidMarker()
     QCOMPARE(Osmira3::needToDownloadContent, !markerPresent);
     QCOMPARE(Osmira3::contentRoot(), QUrl::fromLocalFile(storage.path() + u'/').toString());
     QVERIFY(Osmira3::contentRoot().startsWith(u"file:"));
-    QVERIFY(stage.waitUntilRunning());
+    QVERIFY(stage.waitUntilReady());
 }
 
 void TestOsmira3::desktopReadsInstallationFolder()

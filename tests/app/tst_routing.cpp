@@ -88,7 +88,7 @@ void TestRouting::init()
     m_content->write(QStringLiteral("data/A_1_0_quiz.xml"), Catalogues::quiz);
     m_content->write(QStringLiteral("data/A_1_0_lab.xml"), Catalogues::lab);
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestRouting::cleanup()

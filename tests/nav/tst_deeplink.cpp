@@ -163,7 +163,7 @@ void TestDeepLink::opensEntryAtStart()
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, content.path());
-    nav::DeepLink::openWhenRunning(main, QStringLiteral("A_2_0"), 3);
+    nav::DeepLink::openWhenReady(main, QStringLiteral("A_2_0"), 3);
     main.show();
     QVERIFY(
         waitFor([] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()); }));
@@ -180,10 +180,10 @@ void TestDeepLink::unknownEntryKeepsHomeAndSaysSo()
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, content.path());
-    nav::DeepLink::openWhenRunning(main, QStringLiteral("Z_1"), std::nullopt);
+    nav::DeepLink::openWhenReady(main, QStringLiteral("Z_1"), std::nullopt);
     main.show();
-    const QByteArray said = standardError(
-        [&main] { QVERIFY(waitFor([&main] { return main.state() == Osmira3::State::Running; })); });
+    const QByteArray said =
+        standardError([&main] { QVERIFY(waitFor([&main] { return main.isReady(); })); });
     QCOMPARE(said.count('\n'), 1);
     QVERIFY(said.startsWith("osmira: --open Z_1"));
     QTest::qWait(50);

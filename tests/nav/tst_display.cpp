@@ -105,7 +105,7 @@ void TestDisplay::init()
     m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestDisplay::cleanup()

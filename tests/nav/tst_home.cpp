@@ -126,7 +126,7 @@ void TestHome::start(int modules, QSize size, bool android)
     m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({60, 120}, Qt::darkCyan));
     if (!android) {
         m_stage = std::make_unique<Stage>(m_content->path(), size);
-        QVERIFY(m_stage->waitUntilRunning());
+        QVERIFY(m_stage->waitUntilReady());
         return;
     }
     // With the downloaded content in place, so that the home page comes up at once.
@@ -134,7 +134,7 @@ void TestHome::start(int modules, QSize size, bool android)
     m_storage->write(Osmira3::MARKER_FILE, "video");
     m_stage = std::make_unique<Stage>(m_content->path(), size, Platform::Kind::Android,
                                       m_storage->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestHome::panelWidths_data()

@@ -93,7 +93,7 @@ void TestIndex::start(const QByteArray& catalogue)
     m_content->write(QStringLiteral("config.xml"), catalogue);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestIndex::placesFirstColumn()

@@ -85,7 +85,7 @@ void TestMenuPanel::init()
     m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({40, 90}, Qt::darkRed));
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
     QVERIFY(waitFor([] { return panel(0)->pictureReady() && panel(1)->pictureReady(); }));
 }
 

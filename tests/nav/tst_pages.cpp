@@ -62,7 +62,7 @@ void TestPages::init()
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::modules(1));
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestPages::cleanup()

@@ -150,7 +150,7 @@ void TestRoad::init()
                      "<r id=\"03\" img=\"C1003\" imgsr=\"-1\" ot=\"0\" sd=\"-1\" sl=\"-1\" "
                      "pm=\"-1\" pmo=\"-1\" hs=\"01\"/></sr>");
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestRoad::cleanup()

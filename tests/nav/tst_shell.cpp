@@ -103,7 +103,7 @@ void TestShell::init()
         QStringLiteral("rotate.xml"),
         R"(<rotations><img id="femur_01" link="femur/"/><img id="skull_2" link="skull/"/></rotations>)");
     m_stage = std::make_unique<Stage>(m_content->path());
-    QVERIFY(m_stage->waitUntilRunning());
+    QVERIFY(m_stage->waitUntilReady());
 }
 
 void TestShell::cleanup()

@@ -73,7 +73,7 @@ void TestReviewScenario::pressThumb(Harness& h, const QString& imageId)
 void TestReviewScenario::studiesTheReproductiveSystem()
 {
     Harness h(TestSupport::sampleContent());
-    QVERIFY(h.stage().waitUntilRunning());
+    QVERIFY(h.stage().waitUntilReady());
     QString error;
     const auto record =
         nav::DeepLink::recordFor(h.stage().app()->xData(), QStringLiteral("A_11"), {}, &error);

@@ -400,7 +400,7 @@ void TestSelfReview::keepsTheGesturePicturesClearOfTheText()
 void TestSelfReview::leavesTheLayerLineOutForTheSkeletonSystems()
 {
     Harness h(TestSupport::sampleContent());
-    QVERIFY(h.stage().waitUntilRunning());
+    QVERIFY(h.stage().waitUntilReady());
     // The shell remembers the system of an opened region.
     LinkRecord skeleton = record(QStringLiteral("A"));
     skeleton.prnVal = QStringLiteral("Axial Skeleton");

@@ -31,9 +31,9 @@ Stage::Stage(const QString& contentFolder, QSize size, Platform::Kind kind,
 
 Stage::~Stage() = default;
 
-bool Stage::waitUntilRunning(int timeoutMs) const
+bool Stage::waitUntilReady(int timeoutMs) const
 {
-    return waitFor([this] { return m_main->state() == Osmira3::State::Running; }, timeoutMs);
+    return waitFor([this] { return m_main->isReady(); }, timeoutMs);
 }
 
 App* Stage::app() const

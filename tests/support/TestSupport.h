@@ -31,8 +31,8 @@ public:
 
     Osmira3& main() const { return *m_main; }
     Platform& platform() { return m_platform; }
-    // Waits until the catalogue has loaded and the root view exists.
-    bool waitUntilRunning(int timeoutMs = 5000) const;
+    // Waits until the catalogue has loaded and the root view has built its pages.
+    bool waitUntilReady(int timeoutMs = 5000) const;
     App* app() const;
     void resize(QSize size) const;
 

@@ -96,7 +96,7 @@ void grabWhenLoaded(ImageViewerWindow& window, const QString& file)
 // splash has gone, saves the window and quits.
 void grabPage(Osmira3& main, const QString& page, const QString& file)
 {
-    QObject::connect(&main, &Osmira3::running, &main, [&main, page, file] {
+    QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file] {
         if (page == u"index")
             Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, page);
         else if (page == u"help")
@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
-    nav::DeepLink::openWhenRunning(main, parser.value(QStringLiteral("open")), image);
+    nav::DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
     drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
                  .gallery = parser.isSet(QStringLiteral("gallery")),
                  .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
