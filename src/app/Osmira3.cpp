@@ -106,6 +106,8 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
     m_app = new App(m_border);
     m_app->setObjectName(QStringLiteral("Osmira3_Main"));
     m_scene->addItem(m_app);
+    // The pages cover the stage from here on; drawing the artwork beneath them is wasted.
+    m_startup->hide();
     m_app->setData(*catalogue);
     Q_EMIT running();
     buildPagesAfterFirstFrame();

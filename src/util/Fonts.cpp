@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFuture>
+#include <QResource>
 #include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
@@ -36,11 +37,22 @@ constexpr QLatin1StringView FACES[] = {
     ":/fonts/OpenSans-BoldItalic.ttf"_L1,
 };
 
+// The faces are stored uncompressed: the font engine reads them in place, touching only the
+// tables it needs, instead of a copy of every byte.
+QByteArray faceData(QLatin1StringView path)
+{
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   resource.size());
+}
+
 QStringList addFaces()
 {
     QStringList families;
     for (const QLatin1StringView face : FACES) {
-        const int id = QFontDatabase::addApplicationFont(face);
+        const int id = QFontDatabase::addApplicationFontFromData(faceData(face));
         for (const QString& f : QFontDatabase::applicationFontFamilies(id)) {
             if (!families.contains(f))
                 families.append(f);
