@@ -1,23 +1,18 @@
 #include "Pronouncer.h"
 
 #include "app/Osmira3.h"
+#include "media/AudioBackend.h"
 #include "util/FileLoader.h"
 
-#include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QUrl>
 
 Pronouncer::Pronouncer(QObject* parent)
     : QObject(parent)
 {}
 
-Pronouncer::~Pronouncer()
-{
-    if (m_player)
-        m_player->stop();
-}
+Pronouncer::~Pronouncer() = default;
 
 QString Pronouncer::fileFor(const QString& root, const QString& name)
 {
@@ -43,11 +38,10 @@ void Pronouncer::play(const QString& name)
     const QString file = fileFor(Osmira3::contentRoot(), name);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    ensurePlayer();
+    ensurePlayback();
     m_current = file;
-    m_player->setSource(QUrl::fromLocalFile(file));
-    m_player->setPosition(0);
-    m_player->play();
+    if (m_playback)
+        m_playback->play(QUrl::fromLocalFile(file), [this] { m_current.clear(); });
     Q_EMIT started(file);
 }
 
@@ -56,28 +50,15 @@ void Pronouncer::stop()
     if (m_current.isEmpty())
         return;
     const QString file = std::exchange(m_current, {});
-    m_player->stop();
+    if (m_playback)
+        m_playback->stop();
     Q_EMIT stopped(file);
 }
 
-void Pronouncer::ensurePlayer()
+void Pronouncer::ensurePlayback()
 {
-    if (m_player)
+    if (std::exchange(m_loaded, true))
         return;
-    m_output = std::make_unique<QAudioOutput>();
-    m_output->setVolume(1);
-    m_player = std::make_unique<QMediaPlayer>();
-    m_player->setAudioOutput(m_output.get());
-    m_player->setLoops(1);
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, &Pronouncer::finished);
-    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                    finished();
-            });
-}
-
-void Pronouncer::finished()
-{
-    m_current.clear();
+    if (AudioBackend* backend = AudioModule::backend())
+        m_playback = backend->createPlayback();
 }

@@ -4,8 +4,7 @@
 #include <QString>
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
+class AudioPlayback;
 
 // Plays the spoken name of a structure from audio/{name}.mp3, one at a time. A file that is
 // missing, or a name that would lead outside the audio folder, plays nothing; errors while
@@ -36,10 +35,9 @@ Q_SIGNALS:
     void stopped(const QString& file);
 
 private:
-    void ensurePlayer();
-    void finished();
+    void ensurePlayback();
 
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<AudioPlayback> m_playback;
+    bool m_loaded = false;
     QString m_current;
 };
