@@ -115,9 +115,14 @@ void TextField::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 void TextField::render()
 {
     MarkupTranslator translator(m_sheet.get());
-    document()->setHtml(translator.toHtml(m_markup, m_hoveredLink));
+    QString html = translator.toHtml(m_markup, m_hoveredLink);
     // Only fields with links take hover, so that plain labels never steal roll-overs.
     setAcceptHoverEvents(translator.linkCount() > 0);
+    // The same rich text would only be parsed and laid out again to the same result.
+    if (html == m_html)
+        return;
+    m_html = std::move(html);
+    document()->setHtml(m_html);
 }
 
 void TextField::setHoveredLink(int link)

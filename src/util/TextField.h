@@ -57,6 +57,8 @@ private:
     Kind m_kind;
     std::shared_ptr<const StyleSheet> m_sheet;
     QString m_markup;
+    // The rich text the document holds; a new document holds what empty markup renders to.
+    QString m_html;
     bool m_hasMarkup = false;
     qreal m_fieldWidth = -1;
     qreal m_startHeight = 0;

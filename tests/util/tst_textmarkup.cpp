@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void fontTagAttributes();
     void linksShowTheirSheetStyleOnly();
     void hoverRestylesOnlyTheLinkUnderThePointer();
+    void rewriteShowsEveryChange();
     void blockStyles();
     void embeddedFamiliesStandIn_data();
     void embeddedFamiliesStandIn();
@@ -218,6 +220,40 @@ void TextMarkupTest::hoverRestylesOnlyTheLinkUnderThePointer()
 
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"Go"_s));
     QTRY_COMPARE(colorOf(formatOf(*f, u"second"_s)), QColor(0x666666));
+
+    // The same markup written again under the pointer drops the hover look.
+    TestSupport::hover(view, f, TextProbe::pointOf(*f, u"first"_s));
+    QTRY_COMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x993333));
+    f->setMarkup(f->markup());
+    QCOMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x666666));
+}
+
+void TextMarkupTest::rewriteShowsEveryChange()
+{
+    m_tm->newStyle(u"s"_s, u"p"_s, {.fontSize = 24, .color = QColor(0x666666)});
+    m_tm->newStyle(u"t"_s, u"p"_s, {.fontSize = 24, .color = QColor(0x336633)});
+    TextField* f = field(u"<p>same</p>"_s);
+    const qreal width = f->width();
+    QSignalSpy changes(f->document(), &QTextDocument::contentsChanged);
+
+    f->setMarkup(u"<p>same</p>"_s);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(f->width(), width);
+
+    f->setStyleSheet(m_tm->sheet(u"t"_s));
+    QCOMPARE(colorOf(formatOf(*f, u"same"_s)), QColor(0x336633));
+
+    // A style changed in its sheet shows at the next write, though the markup is the same.
+    m_tm->newStyle(u"t"_s, u"p"_s, {.fontSize = 48, .color = QColor(0x993333)});
+    f->setMarkup(u"<p>same</p>"_s);
+    QCOMPARE(colorOf(formatOf(*f, u"same"_s)), QColor(0x993333));
+    QVERIFY(f->width() > width * 1.5);
+
+    f->setMarkup(u"<p>other</p>"_s);
+    QCOMPARE(TextProbe::rawText(*f), u"other"_s);
+    f->setMarkup({});
+    QVERIFY(TextProbe::rawText(*f).isEmpty());
+    QCOMPARE(f->width(), 0.0);
 }
 
 void TextMarkupTest::blockStyles()
