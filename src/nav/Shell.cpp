@@ -285,12 +285,9 @@ std::optional<QDomDocument>& Shell::slot(ActKind kind)
 
 void Shell::show(const LinkRecord& record)
 {
-    resetShell();
+    resetPages();
     m_whichLinkClicked.clear();
     m_errorLoad = false;
-    clearCrumbs(CRUMB_COUNT);
-    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
-    setCrumb(2, CRUMB_SEPARATOR, {}, false);
     QString trail = record.prnVal;
     if (record.pprnVal) {
         trail = *record.pprnVal + QStringLiteral(" : ") + record.prnVal;
@@ -299,9 +296,11 @@ void Shell::show(const LinkRecord& record)
     } else {
         m_currentModule = record.prnVal;
     }
-    setCrumb(3, underlined(trail), trail, true);
-    setCrumb(4, CRUMB_SEPARATOR, {}, false);
-    setCrumb(5, bold(record.value), record.value, false);
+    showCrumbs({homeCrumb(),
+                separatorCrumb(),
+                {underlined(trail), trail, true},
+                separatorCrumb(),
+                {bold(record.value), record.value, false}});
     m_params = record;
     m_actList = Xml::childElements(record.node, QStringLiteral("act"));
     startActivityLoads();
@@ -319,8 +318,10 @@ void Shell::startActivityLoads()
         FileLoader* owner = loader.get();
         connect(owner, &FileLoader::loaded, this, [this, kind, owner](const QByteArray& bytes) {
             auto* watcher = new QFutureWatcher<std::optional<QDomDocument>>(owner);
-            connect(watcher, &QFutureWatcherBase::finished, this,
-                    [this, kind, watcher] { onActivityParsed(kind, watcher->result()); });
+            // Taken, not copied: the document is freed with the entry, not with its loader.
+            connect(watcher, &QFutureWatcherBase::finished, this, [this, kind, watcher] {
+                onActivityParsed(kind, watcher->future().takeResult());
+            });
             watcher->setFuture(QtConcurrent::run([bytes] { return Xml::parse(bytes); }));
         });
         connect(loader.get(), &FileLoader::failed, this, &Shell::onActivityFailed);
@@ -366,10 +367,7 @@ void Shell::showPage(QGraphicsObject* page, const QString& name)
 {
     m_display->hide();
     m_searchField->hide();
-    clearCrumbs(CRUMB_COUNT);
-    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
-    setCrumb(2, CRUMB_SEPARATOR, {}, false);
-    setCrumb(3, bold(name), name, false);
+    showCrumbs({homeCrumb(), separatorCrumb(), {bold(name), name, false}});
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
 }
@@ -418,6 +416,14 @@ void Shell::hideCredits()
 
 void Shell::resetShell()
 {
+    resetPages();
+    clearCrumbs(3);
+}
+
+void Shell::resetPages()
+{
+    // The files of an entry left behind must not open it once they arrive.
+    m_actLoaders.clear();
     m_searchField->hide();
     m_numXmlLoaded = 0;
     m_alreadyCalled = false;
@@ -430,7 +436,6 @@ void Shell::resetShell()
     if (m_display->isVisibleTo(this))
         m_display->resetDisp();
     m_display->hide();
-    clearCrumbs(3);
     detachSearch();
     m_firstSearchClick = true;
 }
@@ -469,22 +474,41 @@ QString Shell::getQuizLabSummaryName() const
     return crumb(5)->markup();
 }
 
-void Shell::setCrumb(int n, const QString& markup, const QString& value, bool linked)
+Shell::Crumb Shell::homeCrumb()
+{
+    return {HOME_CRUMB, QStringLiteral("Home"), true};
+}
+
+Shell::Crumb Shell::separatorCrumb()
+{
+    return {CRUMB_SEPARATOR, {}, false};
+}
+
+void Shell::setCrumb(int n, const Crumb& content)
 {
     nav::LinkItem* item = crumb(n);
-    item->setMarkup(markup);
-    item->setValue(value);
-    item->setLinked(linked);
-    item->setHoverMarkup(linked ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(value)
-                                : QString(),
-                         linked ? underlined(value) : QString());
+    item->setMarkup(content.markup);
+    item->setValue(content.value);
+    item->setLinked(content.linked);
+    item->setHoverMarkup(content.linked
+                             ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(content.value)
+                             : QString(),
+                         content.linked ? underlined(content.value) : QString());
+}
+
+// Each item is written once and the trail laid out once: an item left as it was costs nothing.
+void Shell::showCrumbs(const QList<Crumb>& trail)
+{
+    for (int n = 1; n <= CRUMB_COUNT; ++n)
+        setCrumb(n, trail.value(n - 1));
     chainCrumbs();
 }
 
 void Shell::clearCrumbs(int last)
 {
     for (int n = 1; n <= last; ++n)
-        setCrumb(n, {}, {}, false);
+        setCrumb(n, {});
+    chainCrumbs();
 }
 
 void Shell::chainCrumbs()

@@ -121,9 +121,21 @@ private:
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
     void showPage(QGraphicsObject* page, const QString& name);
+    // resetShell but the breadcrumb, for a caller that writes the whole trail next.
+    void resetPages();
     void detachSearch();
 
-    void setCrumb(int n, const QString& markup, const QString& value, bool linked);
+    struct Crumb
+    {
+        QString markup;
+        QString value;
+        bool linked = false;
+    };
+    static Crumb homeCrumb();
+    static Crumb separatorCrumb();
+    void setCrumb(int n, const Crumb& content);
+    // The trail's first items; the items after them are emptied.
+    void showCrumbs(const QList<Crumb>& trail);
     void clearCrumbs(int last);
     void chainCrumbs();
     void onCrumbPress();

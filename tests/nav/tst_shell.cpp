@@ -77,6 +77,7 @@ private Q_SLOTS:
     void breadcrumbOfPages();
     void failedFileThenRetry();
     void laterEntryIgnoresEarlierLoads();
+    void entryLeftBeforeItsFilesStaysClosed();
     void headerLinks();
     void searchIconTogglesField();
     void searchTerms_data();
@@ -246,6 +247,18 @@ void TestShell::laterEntryIgnoresEarlierLoads()
     QTest::qWait(50);
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
+}
+
+void TestShell::entryLeftBeforeItsFilesStaysClosed()
+{
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                    QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
+    Osmira3::appOjbect->homeHandler(App::TO_HOME);
+    QTest::qWait(50);
+    QVERIFY(!shell()->isVisible());
+    QVERIFY(Osmira3::homeObject->isVisible());
+    open(regionRecord(QStringLiteral("A_2"), 0));
+    QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
 }
 
 void TestShell::headerLinks()
