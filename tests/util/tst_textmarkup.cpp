@@ -40,6 +40,7 @@ private Q_SLOTS:
     void linksShowTheirSheetStyleOnly();
     void hoverRestylesOnlyTheLinkUnderThePointer();
     void rewriteShowsEveryChange();
+    void textShownAgainMatchesAFreshField();
     void blockStyles();
     void embeddedFamiliesStandIn_data();
     void embeddedFamiliesStandIn();
@@ -254,6 +255,44 @@ void TextMarkupTest::rewriteShowsEveryChange()
     f->setMarkup({});
     QVERIFY(TextProbe::rawText(*f).isEmpty());
     QCOMPARE(f->width(), 0.0);
+}
+
+// A field keeps the text it showed before; going back to it must look and measure as a field that
+// never showed anything else.
+void TextMarkupTest::textShownAgainMatchesAFreshField()
+{
+    m_tm->newStyle(u"s"_s, u"p"_s, {.fontFamily = u"Verdana"_s, .fontSize = 16});
+    m_tm->newStyle(u"s"_s, u"over"_s, {.color = QColor(0x00B2B2)});
+    const QString out = u"<p>Tap structure or label to hear a pronunciation.</p>"_s;
+    const QString over = u"<p><over>Tap structure or label to hear a pronunciation.</over></p>"_s;
+    for (const auto kind : {TextField::Kind::SingleLine, TextField::Kind::MultiLine}) {
+        const bool multi = kind == TextField::Kind::MultiLine;
+        auto make = [&] {
+            return multi ? m_tm->newMultiLineTF(m_root, u"m"_s, 0, 0, 0, 150, 0, u"s"_s)
+                         : m_tm->newSingleLineTF(m_root, u"s"_s, 0, 0, 0, u"s"_s);
+        };
+        TextField* fresh = make();
+        fresh->setMarkup(over);
+        TextField* f = make();
+        for (const QString& markup : {out, over, QString(), out, over})
+            f->setMarkup(markup);
+        QCOMPARE(f->document()->toHtml(), fresh->document()->toHtml());
+        QCOMPARE(f->boundingRect(), fresh->boundingRect());
+        QCOMPARE(TextProbe::lineCount(*f), TextProbe::lineCount(*fresh));
+        QCOMPARE(colorOf(formatOf(*f, u"Tap"_s)), QColor(0x00B2B2));
+
+        // A width set while the earlier text is put by holds for it too.
+        f->setFieldWidth(400);
+        fresh->setFieldWidth(400);
+        f->setMarkup(out);
+        fresh->setMarkup(out);
+        QCOMPARE(colorOf(formatOf(*f, u"Tap"_s)), colorOf(formatOf(*fresh, u"Tap"_s)));
+        QCOMPARE(f->width(), fresh->width());
+        QCOMPARE(f->height(), fresh->height());
+        QCOMPARE(TextProbe::lineCount(*f), TextProbe::lineCount(*fresh));
+        if (multi)
+            QCOMPARE(TextProbe::lineCount(*f), 1);
+    }
 }
 
 void TextMarkupTest::blockStyles()
