@@ -3,9 +3,11 @@
 #include "util/FileLoader.h"
 
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 GalleryThumb::GalleryThumb(const QString& imageId, int index, int idx, QSizeF size,
                            QGraphicsItem* parent)
@@ -30,15 +32,22 @@ void GalleryThumb::load(const QString& address)
     m_loader->load(address, MAX_BYTES);
 }
 
+// Decoded on a worker: a long row of thumbnails would otherwise hold up the image being opened.
+// The watcher goes with the pane, so the answer for a pane dropped meanwhile never arrives.
 void GalleryThumb::onLoaded(const QByteArray& bytes)
 {
-    const QImage image = QImage::fromData(bytes, "JPG");
     m_loader.reset();
-    if (image.isNull())
-        return;
-    m_picture = QPixmap::fromImage(image);
-    update();
-    Q_EMIT pictureArrived();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const QImage image = watcher->future().takeResult();
+        watcher->deleteLater();
+        if (image.isNull())
+            return;
+        m_picture = QPixmap::fromImage(image);
+        update();
+        Q_EMIT pictureArrived();
+    });
+    watcher->setFuture(QtConcurrent::run([bytes] { return QImage::fromData(bytes, "JPG"); }));
 }
 
 void GalleryThumb::setFrame(Frame frame)
