@@ -62,9 +62,11 @@ double openEntry(nav::LinkItem* link)
     QElapsedTimer clock;
     clock.start();
     Q_EMIT link->pressed();
+    // The image may be ready before the page shows: the entry is open once both are.
     const bool opened = waitFor([review, before] {
         const Image* view = review->currentView();
-        return view && view != before && view->loaded() && !review->buttonsStopped();
+        return view && view != before && view->loaded() && !review->buttonsStopped() &&
+               review->isVisible();
     });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
