@@ -342,6 +342,17 @@ void Shell::onActivityParsed(ActKind kind, std::optional<QDomDocument> doc)
         slot(kind) = std::move(doc);
     if (m_numXmlLoaded == m_actList.size())
         buildActivityPage();
+    else if (kind == ActKind::SelfReview && !m_errorLoad)
+        startSelfReview();
+}
+
+// The entry opens on Self Review's first image, the longest wait of all: it starts loading, out of
+// sight, as soon as its set is read. The page still shows only once every file has been read.
+void Shell::startSelfReview()
+{
+    m_display->setPos(0, PAGE_Y);
+    m_display->reloadSelfReview(m_params, *m_srXML);
+    m_selfReviewStarted = true;
 }
 
 void Shell::onActivityFailed()
@@ -360,7 +371,8 @@ void Shell::buildActivityPage()
     m_numXmlLoaded = 0;
     m_display->setPos(0, PAGE_Y);
     m_display->setVisible(true);
-    m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML);
+    m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML,
+                                  std::exchange(m_selfReviewStarted, false));
 }
 
 void Shell::showPage(QGraphicsObject* page, const QString& name)
@@ -424,6 +436,7 @@ void Shell::resetPages()
 {
     // The files of an entry left behind must not open it once they arrive.
     m_actLoaders.clear();
+    m_selfReviewStarted = false;
     m_searchField->hide();
     m_numXmlLoaded = 0;
     m_alreadyCalled = false;

@@ -118,6 +118,7 @@ private:
     void startActivityLoads();
     void onActivityParsed(ActKind kind, std::optional<QDomDocument> doc);
     void onActivityFailed();
+    void startSelfReview();
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
     void showPage(QGraphicsObject* page, const QString& name);
@@ -178,6 +179,8 @@ private:
     int m_numXmlLoaded = 0;
     bool m_alreadyCalled = false;
     bool m_errorLoad = false;
+    // Self Review has the entry's set while other files are still read.
+    bool m_selfReviewStarted = false;
     bool m_firstSearchClick = true;
     bool m_dontPromptAlertAgain = false;
     bool m_alertUp = false;

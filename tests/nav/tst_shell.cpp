@@ -16,6 +16,7 @@
 #include "nav/PanelEntry.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "search/Search.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void longBreadcrumbKeepsClearOfIcons();
     void breadcrumbOfPages_data();
     void breadcrumbOfPages();
+    void failedFileThenRetry_data();
     void failedFileThenRetry();
     void laterEntryIgnoresEarlierLoads();
     void entryLeftBeforeItsFilesStaysClosed();
@@ -222,21 +224,35 @@ void TestShell::breadcrumbOfPages()
     QVERIFY(!shell()->searchField()->isVisible());
 }
 
+void TestShell::failedFileThenRetry_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("missing") << true;
+    // Self Review's own set is read well and loads ahead: the entry still stays closed.
+    QTest::newRow("not well-formed") << false;
+}
+
 void TestShell::failedFileThenRetry()
 {
-    const QString quiz = m_content->filePath(QStringLiteral("data/A_3_quiz.xml"));
-    QVERIFY(QFile::remove(quiz));
+    QFETCH(bool, missing);
+    const QString quiz = QStringLiteral("data/A_3_quiz.xml");
+    if (missing)
+        QVERIFY(QFile::remove(m_content->filePath(quiz)));
+    else
+        m_content->write(quiz, "<qz><q></qz>");
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
     QTest::qWait(100);
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
+    QVERIFY(!shell()->display()->isVisibleTo(shell()));
     // The breadcrumb already shows the entry that did not open.
     QCOMPARE(crumbTexts().last(), QStringLiteral("Nervous System"));
 
-    m_content->write(QStringLiteral("data/A_3_quiz.xml"), "<qz/>");
+    m_content->write(quiz, "<qz/>");
     open(record);
     QVERIFY(!isShown(Osmira3::homeObject));
+    QCOMPARE(shell()->display()->selfReview()->record().id, record.id);
 }
 
 void TestShell::laterEntryIgnoresEarlierLoads()
