@@ -3,6 +3,7 @@
 #include "util/FileLoader.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -25,19 +26,27 @@ GalleryThumb::GalleryThumb(const QString& imageId, int index, int idx, QSizeF si
 
 GalleryThumb::~GalleryThumb() = default;
 
-void GalleryThumb::load(const QString& address)
+namespace {
+
+QImage readPicture(const QString& address)
 {
-    m_loader = std::make_unique<FileLoader>();
-    connect(m_loader.get(), &FileLoader::loaded, this, &GalleryThumb::onLoaded);
-    m_loader->load(address, MAX_BYTES);
+    QFile file(FileLoader::localPath(address));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > GalleryThumb::MAX_BYTES)
+        return {};
+    return QImage::fromData(file.readAll(), "JPG");
 }
 
-// Decoded on a worker: a long row of thumbnails would otherwise hold up the image being opened.
-// The watcher goes with the pane, so the answer for a pane dropped meanwhile never arrives.
-void GalleryThumb::onLoaded(const QByteArray& bytes)
+} // namespace
+
+// Read and decoded on a worker: a long row of thumbnails would otherwise hold up the image being
+// opened. A new load drops the one before, whose answer never arrives.
+void GalleryThumb::load(const QString& address)
 {
-    m_loader.reset();
+    if (m_reading)
+        m_reading->deleteLater();
     auto* watcher = new QFutureWatcher<QImage>(this);
+    m_reading = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const QImage image = watcher->future().takeResult();
         watcher->deleteLater();
@@ -47,7 +56,7 @@ void GalleryThumb::onLoaded(const QByteArray& bytes)
         update();
         Q_EMIT pictureArrived();
     });
-    watcher->setFuture(QtConcurrent::run([bytes] { return QImage::fromData(bytes, "JPG"); }));
+    watcher->setFuture(QtConcurrent::run(readPicture, address));
 }
 
 void GalleryThumb::setFrame(Frame frame)
