@@ -3,7 +3,6 @@
 #include "util/FileLoader.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -30,11 +29,8 @@ namespace {
 
 QImage readPicture(const QString& address)
 {
-    QFile file(FileLoader::localPath(address));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) ||
-        file.size() > GalleryThumb::MAX_BYTES)
-        return {};
-    return QImage::fromData(file.readAll(), "JPG");
+    const std::optional<QByteArray> bytes = FileLoader::readNow(address, GalleryThumb::MAX_BYTES);
+    return bytes ? QImage::fromData(*bytes, "JPG") : QImage();
 }
 
 } // namespace

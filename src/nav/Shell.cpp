@@ -309,26 +309,24 @@ void Shell::show(const LinkRecord& record)
 
 void Shell::startActivityLoads()
 {
-    m_actLoaders.clear();
+    m_actReads.clear();
     for (const QDomElement& act : std::as_const(m_actList)) {
         const ActKind kind = kindOf(Xml::firstText(act));
-        auto loader = std::make_unique<FileLoader>();
-        // Parsed on a worker, all files at once. The watcher goes with its loader, so the answer
-        // of an entry left meanwhile never arrives.
-        FileLoader* owner = loader.get();
-        connect(owner, &FileLoader::loaded, this, [this, kind, owner](const QByteArray& bytes) {
-            auto* watcher = new QFutureWatcher<std::optional<QDomDocument>>(owner);
-            // Taken, not copied: the document is freed with the entry, not with its loader.
-            connect(watcher, &QFutureWatcherBase::finished, this, [this, kind, watcher] {
-                onActivityParsed(kind, watcher->future().takeResult());
-            });
-            watcher->setFuture(QtConcurrent::run([bytes] { return Xml::parse(bytes); }));
-        });
-        connect(loader.get(), &FileLoader::failed, this, &Shell::onActivityFailed);
-        loader->load(Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
-                         QStringLiteral(".xml"),
-                     Xml::MAX_FILE_BYTES);
-        m_actLoaders.push_back(std::move(loader));
+        const QString address = Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
+                                QStringLiteral(".xml");
+        // Read and parsed on a worker, all files at once. The watcher goes with the entry, so the
+        // answer of an entry left meanwhile never arrives.
+        auto watcher = std::make_unique<QFutureWatcher<std::optional<QDomDocument>>>();
+        QFutureWatcher<std::optional<QDomDocument>>* reading = watcher.get();
+        // Taken, not copied: the document is freed with the entry, not with its watcher.
+        connect(reading, &QFutureWatcherBase::finished, this,
+                [this, kind, reading] { onActivityParsed(kind, reading->future().takeResult()); });
+        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+            const std::optional<QByteArray> bytes =
+                FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
+            return bytes ? Xml::parse(*bytes) : std::nullopt;
+        }));
+        m_actReads.push_back(std::move(watcher));
     }
 }
 
@@ -353,12 +351,6 @@ void Shell::startSelfReview()
     m_display->setPos(0, PAGE_Y);
     m_display->reloadSelfReview(m_params, *m_srXML);
     m_selfReviewStarted = true;
-}
-
-void Shell::onActivityFailed()
-{
-    ++m_numXmlLoaded;
-    m_errorLoad = true;
 }
 
 void Shell::buildActivityPage()
@@ -435,7 +427,7 @@ void Shell::resetShell()
 void Shell::resetPages()
 {
     // The files of an entry left behind must not open it once they arrive.
-    m_actLoaders.clear();
+    m_actReads.clear();
     m_selfReviewStarted = false;
     m_searchField->hide();
     m_numXmlLoaded = 0;

@@ -5,6 +5,7 @@
 #include "app/LinkRecord.h"
 
 #include <QDomDocument>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -117,7 +118,6 @@ private:
     void onRotationListLoaded(const QByteArray& bytes);
     void startActivityLoads();
     void onActivityParsed(ActKind kind, std::optional<QDomDocument> doc);
-    void onActivityFailed();
     void startSelfReview();
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
@@ -171,7 +171,7 @@ private:
 
     LinkRecord m_params;
     QList<QDomElement> m_actList;
-    std::vector<std::unique_ptr<FileLoader>> m_actLoaders;
+    std::vector<std::unique_ptr<QFutureWatcher<std::optional<QDomDocument>>>> m_actReads;
     std::optional<QDomDocument> m_srXML;
     std::optional<QDomDocument> m_qzXML;
     std::optional<QDomDocument> m_labXML;
