@@ -70,7 +70,7 @@ double openEntry(nav::LinkItem* link)
     });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    BenchSupport::settle();
+    BenchSupport::settle(*review->scene());
     return opened ? ms : -1;
 }
 
@@ -90,7 +90,7 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
     const bool loaded = waitFor([&] { return enabled && image->loaded(); });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     image.reset();
-    BenchSupport::settle();
+    BenchSupport::settle(*main.scene());
     return loaded ? ms : -1;
 }
 
