@@ -121,6 +121,11 @@ void TextField::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 
 void TextField::render()
 {
+    // The same markup, sheet and hover give the same rich text.
+    Source source{m_sheet, m_sheet ? m_sheet->revision() : 0, m_markup, m_hoveredLink};
+    if (source == m_rendered)
+        return;
+    m_rendered = std::move(source);
     MarkupTranslator translator(m_sheet.get());
     QString html = translator.toHtml(m_markup, m_hoveredLink);
     // Only fields with links take hover, so that plain labels never steal roll-overs.

@@ -56,8 +56,19 @@ private:
     void setHoveredLink(int link);
     int linkAt(const QPointF& pos) const;
 
+    // What the shown rich text was made from; the sheet is held, so its address stays its own.
+    struct Source
+    {
+        std::shared_ptr<const StyleSheet> sheet;
+        quint64 sheetRevision = 0;
+        QString markup;
+        int hoveredLink = -1;
+        bool operator==(const Source&) const = default;
+    };
+
     Kind m_kind;
     std::shared_ptr<const StyleSheet> m_sheet;
+    Source m_rendered;
     QString m_markup;
     // The rich text the document holds; a new document holds what empty markup renders to.
     QString m_html;
