@@ -133,6 +133,11 @@ void Display::reloadSelfReview(const LinkRecord& record, const QDomDocument& set
     m_selfReview->reloadSr(record, set);
 }
 
+void Display::prepareSelfReview()
+{
+    m_selfReview->prepareView();
+}
+
 // The tab host is not reset when an entry was left for another page; an Animation tab kept from
 // that entry would offer its quiz on an entry that has none.
 void Display::dropAnimationTab()

@@ -56,6 +56,8 @@ public:
                             bool selfReviewLoaded = false);
     // Self Review's part of reLoadDynamicComps, ahead of the rest.
     void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);
+    // Lets Self Review make its next view while an entry's files are read.
+    void prepareSelfReview();
     void displayResize();
     // The Quiz or Lab Practical tab is the one chosen last.
     bool isQuizOrLabActive() const;

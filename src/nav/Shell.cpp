@@ -304,6 +304,7 @@ void Shell::show(const LinkRecord& record)
     m_params = record;
     m_actList = Xml::childElements(record.node, QStringLiteral("act"));
     startActivityLoads();
+    m_display->prepareSelfReview();
     m_firstSearchClick = true;
 }
 
