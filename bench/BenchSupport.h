@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsScene>
 #include <algorithm>
 #include <unistd.h>
 
@@ -25,6 +26,14 @@ inline void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+// settle(), and the scene drops the items deleted meanwhile from its index now: it would do so at
+// its next query, inside the next measurement.
+inline void settle(QGraphicsScene& scene)
+{
+    settle();
+    scene.items(QPointF());
 }
 
 // Resident set size in MiB; negative when it cannot be read.

@@ -62,13 +62,15 @@ double openEntry(nav::LinkItem* link)
     QElapsedTimer clock;
     clock.start();
     Q_EMIT link->pressed();
+    // The image may be ready before the page shows: the entry is open once both are.
     const bool opened = waitFor([review, before] {
         const Image* view = review->currentView();
-        return view && view != before && view->loaded() && !review->buttonsStopped();
+        return view && view != before && view->loaded() && !review->buttonsStopped() &&
+               review->isVisible();
     });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    BenchSupport::settle();
+    BenchSupport::settle(*review->scene());
     return opened ? ms : -1;
 }
 
@@ -88,7 +90,7 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
     const bool loaded = waitFor([&] { return enabled && image->loaded(); });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     image.reset();
-    BenchSupport::settle();
+    BenchSupport::settle(*main.scene());
     return loaded ? ms : -1;
 }
 

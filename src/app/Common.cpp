@@ -147,14 +147,25 @@ bool isChompCharacter(QChar c)
     return u == 1 || u == 9 || u == 10 || u == 13 || u == 32;
 }
 
+// Every view starts from the same sheets: they are made once and copied.
+const TextManager& baseSheets()
+{
+    static const TextManager base = [] {
+        TextManager tm;
+        defineBaseSheets(tm);
+        return tm;
+    }();
+    return base;
+}
+
 } // namespace
 
 Common::Common(QGraphicsItem* parent)
     : QGraphicsObject(parent)
     , m_tm(std::make_unique<TextManager>(
+          baseSheets(),
           [this](TextField* field, const QString& name) { onLinkEvent(field, name); }))
 {
-    defineBaseSheets(*m_tm);
     m_imageWidth = Osmira3::DStageWidth - IMAGE_OFFSET_LEFT - IMAGE_OFFSET_RIGHT;
     m_imageHeight = Osmira3::DStageHeight - m_imageY - IMAGE_OFFSET_BOTTOM - IMAGETOOLBAR_HEIGHT;
 }

@@ -13,13 +13,18 @@ GalleryTab::GalleryTab(TextManager& tm, const QString& sheet, const QString& tit
     , m_index(index)
     , m_caption(title.toUpper())
 {
-    setObjectName(QStringLiteral("%1_%2_mc").arg(title).arg(index));
+    setObjectName(instanceName(title, index));
     m_field = tm.newSingleLineTF(this, QStringLiteral("%1_tf").arg(index), 0, 5, 2, sheet);
     m_field->setAcceptedMouseButtons(Qt::NoButton);
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
     setCursor(Qt::PointingHandCursor);
     setHglt(false);
+}
+
+QString GalleryTab::instanceName(const QString& title, int index)
+{
+    return QStringLiteral("%1_%2_mc").arg(title).arg(index);
 }
 
 void GalleryTab::setHglt(bool selected)

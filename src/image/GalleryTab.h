@@ -22,6 +22,9 @@ public:
     GalleryTab(TextManager& tm, const QString& sheet, const QString& title, int index,
                QGraphicsItem* parent);
 
+    // The object name of the tab with this title at this index.
+    static QString instanceName(const QString& title, int index);
+
     int index() const { return m_index; }
     QString caption() const { return m_caption; }
     bool hglt() const { return m_hglt; }

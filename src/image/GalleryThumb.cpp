@@ -3,9 +3,11 @@
 #include "util/FileLoader.h"
 
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 GalleryThumb::GalleryThumb(const QString& imageId, int index, int idx, QSizeF size,
                            QGraphicsItem* parent)
@@ -23,22 +25,34 @@ GalleryThumb::GalleryThumb(const QString& imageId, int index, int idx, QSizeF si
 
 GalleryThumb::~GalleryThumb() = default;
 
-void GalleryThumb::load(const QString& address)
+namespace {
+
+QImage readPicture(const QString& address)
 {
-    m_loader = std::make_unique<FileLoader>();
-    connect(m_loader.get(), &FileLoader::loaded, this, &GalleryThumb::onLoaded);
-    m_loader->load(address, MAX_BYTES);
+    const std::optional<QByteArray> bytes = FileLoader::readNow(address, GalleryThumb::MAX_BYTES);
+    return bytes ? QImage::fromData(*bytes, "JPG") : QImage();
 }
 
-void GalleryThumb::onLoaded(const QByteArray& bytes)
+} // namespace
+
+// Read and decoded on a worker: a long row of thumbnails would otherwise hold up the image being
+// opened. A new load drops the one before, whose answer never arrives.
+void GalleryThumb::load(const QString& address)
 {
-    const QImage image = QImage::fromData(bytes, "JPG");
-    m_loader.reset();
-    if (image.isNull())
-        return;
-    m_picture = QPixmap::fromImage(image);
-    update();
-    Q_EMIT pictureArrived();
+    if (m_reading)
+        m_reading->deleteLater();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    m_reading = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const QImage image = watcher->future().takeResult();
+        watcher->deleteLater();
+        if (image.isNull())
+            return;
+        m_picture = QPixmap::fromImage(image);
+        update();
+        Q_EMIT pictureArrived();
+    });
+    watcher->setFuture(QtConcurrent::run(readPicture, address));
 }
 
 void GalleryThumb::setFrame(Frame frame)

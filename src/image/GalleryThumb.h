@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPixmap>
-#include <memory>
-
-class FileLoader;
+#include <QPointer>
 
 // One thumbnail pane of the gallery: the picture of one image, the row it stands for, and the
 // frame that marks it as the current image or as the one under the pointer.
@@ -54,13 +54,11 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
-    void onLoaded(const QByteArray& bytes);
-
     QString m_imageId;
     int m_index;
     int m_idx;
     QSizeF m_size;
     QPixmap m_picture;
     Frame m_frame = Frame::None;
-    std::unique_ptr<FileLoader> m_loader;
+    QPointer<QFutureWatcher<QImage>> m_reading;
 };

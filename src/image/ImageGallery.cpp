@@ -212,7 +212,7 @@ void ImageGallery::showIfOnStage()
 
 void ImageGallery::clearContent()
 {
-    qDeleteAll(std::exchange(m_tabs, {}));
+    keepTabs();
     qDeleteAll(std::exchange(m_thumbs, {}));
     m_slidLoaction.clear();
     m_layersArray.clear();
@@ -276,16 +276,43 @@ void ImageGallery::readRow(const QDomElement& row)
                                                                      : position);
 }
 
+// The tabs of the set left wait, hidden, for the next one: most sets of a region share their
+// titles, and a tab shown again is neither made nor written anew.
+void ImageGallery::keepTabs()
+{
+    if (m_tabs.isEmpty())
+        return;
+    qDeleteAll(std::exchange(m_keptTabs, std::exchange(m_tabs, {})));
+    for (GalleryTab* tab : std::as_const(m_keptTabs))
+        tab->hide();
+}
+
 void ImageGallery::buildTabs()
 {
+    QList<GalleryTab*> kept = std::exchange(m_keptTabs, {});
     qreal x = rowStartX() + 10;
     for (int i = 0; i < m_tabHeads.size(); ++i) {
-        auto* tab = new GalleryTab(TM(), MENU_SHEET, m_tabHeads.at(i), i, m_strip);
+        GalleryTab* tab = reuseTab(kept, i);
+        if (!tab) {
+            tab = new GalleryTab(TM(), MENU_SHEET, m_tabHeads.at(i), i, m_strip);
+            connect(tab, &GalleryTab::pressed, this, [this, i] { selectTab(i); });
+        }
         tab->setPos(x, 10);
         x += tab->tabWidth() + 5;
-        connect(tab, &GalleryTab::pressed, this, [this, i] { selectTab(i); });
         m_tabs.append(tab);
     }
+    qDeleteAll(kept);
+}
+
+GalleryTab* ImageGallery::reuseTab(QList<GalleryTab*>& kept, int index) const
+{
+    if (index >= kept.size() ||
+        kept.at(index)->objectName() != GalleryTab::instanceName(m_tabHeads.at(index), index))
+        return nullptr;
+    GalleryTab* tab = std::exchange(kept[index], nullptr);
+    tab->setHglt(false);
+    tab->show();
+    return tab;
 }
 
 void ImageGallery::buildThumbs()

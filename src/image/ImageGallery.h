@@ -105,7 +105,10 @@ private:
     void clearContent();
     void readRows(const QDomElement& set);
     void readRow(const QDomElement& row);
+    void keepTabs();
     void buildTabs();
+    // Tab index of the set shown before, when it has the title the new set has there; else null.
+    GalleryTab* reuseTab(QList<GalleryTab*>& kept, int index) const;
     void buildThumbs();
     void computeLayers();
     int firstRowOf(const QString& imageId) const;
@@ -150,6 +153,8 @@ private:
     QList<int> m_imageIndxArray;
     QList<qreal> m_highLightArray;
     QList<GalleryTab*> m_tabs;
+    // The tabs of the set shown before, hidden until the next set takes or drops them.
+    QList<GalleryTab*> m_keptTabs;
     QList<GalleryThumb*> m_thumbs;
     int m_selectedTab = -1;
     GalleryThumb* m_framed = nullptr;

@@ -112,10 +112,11 @@ PendingActivity* Display::pending(Tab tab) const
 void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                                  const std::optional<QDomDocument>& qzXML,
                                  const std::optional<QDomDocument>& labXML,
-                                 const std::optional<QDomDocument>& animXML)
+                                 const std::optional<QDomDocument>& animXML, bool selfReviewLoaded)
 {
     m_record = record;
-    m_selfReview->reloadSr(record, srXML.value_or(QDomDocument()));
+    if (!selfReviewLoaded)
+        reloadSelfReview(record, srXML.value_or(QDomDocument()));
     m_quiz->reload(record, qzXML.value_or(QDomDocument()));
     m_lab->reload(record, labXML.value_or(QDomDocument()));
     if (!animXML) {
@@ -125,6 +126,16 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<Q
     m_showAnimBtn = true;
     m_tabs[AnimationTab].button->show();
     m_animations->reload(record, *animXML);
+}
+
+void Display::reloadSelfReview(const LinkRecord& record, const QDomDocument& set)
+{
+    m_selfReview->reloadSr(record, set);
+}
+
+void Display::prepareSelfReview()
+{
+    m_selfReview->prepareView();
 }
 
 // The tab host is not reset when an entry was left for another page; an Animation tab kept from

@@ -48,10 +48,16 @@ public:
     explicit Display(QGraphicsItem* parent = nullptr);
     ~Display() override;
 
+    // selfReviewLoaded: reloadSelfReview() had the entry's set already.
     void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                             const std::optional<QDomDocument>& qzXML,
                             const std::optional<QDomDocument>& labXML,
-                            const std::optional<QDomDocument>& animXML);
+                            const std::optional<QDomDocument>& animXML,
+                            bool selfReviewLoaded = false);
+    // Self Review's part of reLoadDynamicComps, ahead of the rest.
+    void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);
+    // Lets Self Review make its next view while an entry's files are read.
+    void prepareSelfReview();
     void displayResize();
     // The Quiz or Lab Practical tab is the one chosen last.
     bool isQuizOrLabActive() const;

@@ -285,12 +285,9 @@ std::optional<QDomDocument>& Shell::slot(ActKind kind)
 
 void Shell::show(const LinkRecord& record)
 {
-    resetShell();
+    resetPages();
     m_whichLinkClicked.clear();
     m_errorLoad = false;
-    clearCrumbs(CRUMB_COUNT);
-    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
-    setCrumb(2, CRUMB_SEPARATOR, {}, false);
     QString trail = record.prnVal;
     if (record.pprnVal) {
         trail = *record.pprnVal + QStringLiteral(" : ") + record.prnVal;
@@ -299,35 +296,38 @@ void Shell::show(const LinkRecord& record)
     } else {
         m_currentModule = record.prnVal;
     }
-    setCrumb(3, underlined(trail), trail, true);
-    setCrumb(4, CRUMB_SEPARATOR, {}, false);
-    setCrumb(5, bold(record.value), record.value, false);
+    showCrumbs({homeCrumb(),
+                separatorCrumb(),
+                {underlined(trail), trail, true},
+                separatorCrumb(),
+                {bold(record.value), record.value, false}});
     m_params = record;
     m_actList = Xml::childElements(record.node, QStringLiteral("act"));
     startActivityLoads();
+    m_display->prepareSelfReview();
     m_firstSearchClick = true;
 }
 
 void Shell::startActivityLoads()
 {
-    m_actLoaders.clear();
+    m_actReads.clear();
     for (const QDomElement& act : std::as_const(m_actList)) {
         const ActKind kind = kindOf(Xml::firstText(act));
-        auto loader = std::make_unique<FileLoader>();
-        // Parsed on a worker, all files at once. The watcher goes with its loader, so the answer
-        // of an entry left meanwhile never arrives.
-        FileLoader* owner = loader.get();
-        connect(owner, &FileLoader::loaded, this, [this, kind, owner](const QByteArray& bytes) {
-            auto* watcher = new QFutureWatcher<std::optional<QDomDocument>>(owner);
-            connect(watcher, &QFutureWatcherBase::finished, this,
-                    [this, kind, watcher] { onActivityParsed(kind, watcher->result()); });
-            watcher->setFuture(QtConcurrent::run([bytes] { return Xml::parse(bytes); }));
-        });
-        connect(loader.get(), &FileLoader::failed, this, &Shell::onActivityFailed);
-        loader->load(Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
-                         QStringLiteral(".xml"),
-                     Xml::MAX_FILE_BYTES);
-        m_actLoaders.push_back(std::move(loader));
+        const QString address = Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
+                                QStringLiteral(".xml");
+        // Read and parsed on a worker, all files at once. The watcher goes with the entry, so the
+        // answer of an entry left meanwhile never arrives.
+        auto watcher = std::make_unique<QFutureWatcher<std::optional<QDomDocument>>>();
+        QFutureWatcher<std::optional<QDomDocument>>* reading = watcher.get();
+        // Taken, not copied: the document is freed with the entry, not with its watcher.
+        connect(reading, &QFutureWatcherBase::finished, this,
+                [this, kind, reading] { onActivityParsed(kind, reading->future().takeResult()); });
+        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+            const std::optional<QByteArray> bytes =
+                FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
+            return bytes ? Xml::parse(*bytes) : std::nullopt;
+        }));
+        m_actReads.push_back(std::move(watcher));
     }
 }
 
@@ -341,12 +341,17 @@ void Shell::onActivityParsed(ActKind kind, std::optional<QDomDocument> doc)
         slot(kind) = std::move(doc);
     if (m_numXmlLoaded == m_actList.size())
         buildActivityPage();
+    else if (kind == ActKind::SelfReview && !m_errorLoad)
+        startSelfReview();
 }
 
-void Shell::onActivityFailed()
+// The entry opens on Self Review's first image, the longest wait of all: it starts loading, out of
+// sight, as soon as its set is read. The page still shows only once every file has been read.
+void Shell::startSelfReview()
 {
-    ++m_numXmlLoaded;
-    m_errorLoad = true;
+    m_display->setPos(0, PAGE_Y);
+    m_display->reloadSelfReview(m_params, *m_srXML);
+    m_selfReviewStarted = true;
 }
 
 void Shell::buildActivityPage()
@@ -359,17 +364,15 @@ void Shell::buildActivityPage()
     m_numXmlLoaded = 0;
     m_display->setPos(0, PAGE_Y);
     m_display->setVisible(true);
-    m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML);
+    m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML,
+                                  std::exchange(m_selfReviewStarted, false));
 }
 
 void Shell::showPage(QGraphicsObject* page, const QString& name)
 {
     m_display->hide();
     m_searchField->hide();
-    clearCrumbs(CRUMB_COUNT);
-    setCrumb(1, HOME_CRUMB, QStringLiteral("Home"), true);
-    setCrumb(2, CRUMB_SEPARATOR, {}, false);
-    setCrumb(3, bold(name), name, false);
+    showCrumbs({homeCrumb(), separatorCrumb(), {bold(name), name, false}});
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
 }
@@ -418,6 +421,15 @@ void Shell::hideCredits()
 
 void Shell::resetShell()
 {
+    resetPages();
+    clearCrumbs(3);
+}
+
+void Shell::resetPages()
+{
+    // The files of an entry left behind must not open it once they arrive.
+    m_actReads.clear();
+    m_selfReviewStarted = false;
     m_searchField->hide();
     m_numXmlLoaded = 0;
     m_alreadyCalled = false;
@@ -430,7 +442,6 @@ void Shell::resetShell()
     if (m_display->isVisibleTo(this))
         m_display->resetDisp();
     m_display->hide();
-    clearCrumbs(3);
     detachSearch();
     m_firstSearchClick = true;
 }
@@ -469,22 +480,41 @@ QString Shell::getQuizLabSummaryName() const
     return crumb(5)->markup();
 }
 
-void Shell::setCrumb(int n, const QString& markup, const QString& value, bool linked)
+Shell::Crumb Shell::homeCrumb()
+{
+    return {HOME_CRUMB, QStringLiteral("Home"), true};
+}
+
+Shell::Crumb Shell::separatorCrumb()
+{
+    return {CRUMB_SEPARATOR, {}, false};
+}
+
+void Shell::setCrumb(int n, const Crumb& content)
 {
     nav::LinkItem* item = crumb(n);
-    item->setMarkup(markup);
-    item->setValue(value);
-    item->setLinked(linked);
-    item->setHoverMarkup(linked ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(value)
-                                : QString(),
-                         linked ? underlined(value) : QString());
+    item->setMarkup(content.markup);
+    item->setValue(content.value);
+    item->setLinked(content.linked);
+    item->setHoverMarkup(content.linked
+                             ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(content.value)
+                             : QString(),
+                         content.linked ? underlined(content.value) : QString());
+}
+
+// Each item is written once and the trail laid out once: an item left as it was costs nothing.
+void Shell::showCrumbs(const QList<Crumb>& trail)
+{
+    for (int n = 1; n <= CRUMB_COUNT; ++n)
+        setCrumb(n, trail.value(n - 1));
     chainCrumbs();
 }
 
 void Shell::clearCrumbs(int last)
 {
     for (int n = 1; n <= last; ++n)
-        setCrumb(n, {}, {}, false);
+        setCrumb(n, {});
+    chainCrumbs();
 }
 
 void Shell::chainCrumbs()

@@ -5,6 +5,7 @@
 #include "app/LinkRecord.h"
 
 #include <QDomDocument>
+#include <QFutureWatcher>
 #include <QStringList>
 #include <array>
 #include <memory>
@@ -117,13 +118,25 @@ private:
     void onRotationListLoaded(const QByteArray& bytes);
     void startActivityLoads();
     void onActivityParsed(ActKind kind, std::optional<QDomDocument> doc);
-    void onActivityFailed();
+    void startSelfReview();
     void buildActivityPage();
     std::optional<QDomDocument>& slot(ActKind kind);
     void showPage(QGraphicsObject* page, const QString& name);
+    // resetShell but the breadcrumb, for a caller that writes the whole trail next.
+    void resetPages();
     void detachSearch();
 
-    void setCrumb(int n, const QString& markup, const QString& value, bool linked);
+    struct Crumb
+    {
+        QString markup;
+        QString value;
+        bool linked = false;
+    };
+    static Crumb homeCrumb();
+    static Crumb separatorCrumb();
+    void setCrumb(int n, const Crumb& content);
+    // The trail's first items; the items after them are emptied.
+    void showCrumbs(const QList<Crumb>& trail);
     void clearCrumbs(int last);
     void chainCrumbs();
     void onCrumbPress();
@@ -158,7 +171,7 @@ private:
 
     LinkRecord m_params;
     QList<QDomElement> m_actList;
-    std::vector<std::unique_ptr<FileLoader>> m_actLoaders;
+    std::vector<std::unique_ptr<QFutureWatcher<std::optional<QDomDocument>>>> m_actReads;
     std::optional<QDomDocument> m_srXML;
     std::optional<QDomDocument> m_qzXML;
     std::optional<QDomDocument> m_labXML;
@@ -166,6 +179,8 @@ private:
     int m_numXmlLoaded = 0;
     bool m_alreadyCalled = false;
     bool m_errorLoad = false;
+    // Self Review has the entry's set while other files are still read.
+    bool m_selfReviewStarted = false;
     bool m_firstSearchClick = true;
     bool m_dontPromptAlertAgain = false;
     bool m_alertUp = false;

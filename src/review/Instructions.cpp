@@ -60,10 +60,7 @@ void Instructions::hideIcons()
 
 void Instructions::write(const LinkRecord& record, bool skeleton)
 {
-    for (TextField* field : std::as_const(m_fields)) {
-        field->setMarkup({});
-        field->setPos(m_x, 0);
-    }
+    m_written.fill(false);
     writeGeneral();
     if (isModule(record, QStringLiteral("M"))) {
         writeAnimation(5, 2, 4);
@@ -73,6 +70,13 @@ void Instructions::write(const LinkRecord& record, bool skeleton)
             writeLayers();
     } else if (isModule(record, QStringLiteral("H"))) {
         writeMagnification();
+    }
+    // Emptied last, not first: a line written again with its text as it was is not laid out anew.
+    for (int n = 1; n <= FIELD_COUNT; ++n) {
+        if (!m_written.at(size_t(n - 1))) {
+            field(n)->setMarkup({});
+            field(n)->setPos(m_x, 0);
+        }
     }
 }
 
@@ -118,7 +122,8 @@ void Instructions::writeMagnification()
 void Instructions::set(int n, const QString& text, qreal y)
 {
     field(n)->setMarkup(paragraph(text));
-    field(n)->setY(y);
+    field(n)->setPos(m_x, y);
+    m_written.at(size_t(n - 1)) = true;
 }
 
 qreal Instructions::below(int n) const

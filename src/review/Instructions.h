@@ -2,6 +2,7 @@
 
 #include <QGraphicsObject>
 #include <QList>
+#include <array>
 
 class Asset;
 class TextField;
@@ -58,6 +59,8 @@ private:
     QPointF fromOwner(qreal x, qreal y) const;
 
     QList<TextField*> m_fields;
+    // The fields the write under way has written.
+    std::array<bool, FIELD_COUNT> m_written{};
     qreal m_x;
     Asset* m_minicam = nullptr;
     Asset* m_miniLayer = nullptr;

@@ -217,6 +217,7 @@ void SelfReview::resetSr()
     }
     if (m_current)
         m_current->reset();
+    dropPreparedView();
     setLabels(true);
     m_showGallery->show();
     m_hideGallery->hide();
@@ -242,6 +243,20 @@ void SelfReview::fromSummary()
     m_gallery->onMainImageLoad(m_curImg);
     m_chkTool = true;
     showRow();
+}
+
+void SelfReview::prepareView()
+{
+    dropPreparedView();
+    m_prepared = newView();
+}
+
+// A view made long before it loads would have run its fade-in already.
+void SelfReview::dropPreparedView()
+{
+    if (m_prepared)
+        discard(m_prepared);
+    m_prepared = nullptr;
 }
 
 void SelfReview::killLeaderLines()
@@ -321,7 +336,8 @@ void SelfReview::replaceView()
     if (m_old)
         discard(m_old);
     m_old = m_current;
-    m_current = newView();
+    m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
+    putBehindAll(m_current);
     m_current->setDataSr(m_record, m_set);
     m_current->setShowAllLabels(m_labelsShown);
 }

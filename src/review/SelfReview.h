@@ -55,6 +55,8 @@ public:
     void resetGalleryButtons();
     void fromSummary();
     void killLeaderLines();
+    // Makes the view the next row loads into ahead of time, while an entry's files are still read.
+    void prepareView();
 
     // A thumbnail of the gallery stands for that row.
     void loadFromImgGallery(int row) override;
@@ -116,6 +118,7 @@ private:
     void showRow();
     void replaceView();
     Image* newView();
+    void dropPreparedView();
     void showLoadingAnimation();
     void onEnableButtons(Image* sender);
     void discard(Image* view);
@@ -152,6 +155,7 @@ private:
 
     QPointer<Image> m_current;
     QPointer<Image> m_old;
+    QPointer<Image> m_prepared;
     Instructions* m_instructions = nullptr;
     Asset* m_toolbar = nullptr;
     Asset* m_backBtn = nullptr;

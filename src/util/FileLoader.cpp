@@ -28,6 +28,17 @@ QString FileLoader::localPath(const QString& address)
     return address;
 }
 
+std::optional<QByteArray> FileLoader::readNow(const QString& address, qint64 maxBytes)
+{
+    QFile file(localPath(address));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
 void FileLoader::load(const QString& address, qint64 maxBytes)
 {
     abandon();

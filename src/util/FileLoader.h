@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // Reads one local file asynchronously: the answer always arrives on the event loop, never inside
 // load(). A loader may be abandoned, after which a late answer is dropped; a new load() abandons
@@ -27,6 +28,9 @@ public:
 
     // The local path an address names; empty for anything but a path or a file: URL.
     static QString localPath(const QString& address);
+    // The whole file at once, on the calling thread (a worker's); nothing when it cannot be read
+    // or is larger than maxBytes.
+    static std::optional<QByteArray> readNow(const QString& address, qint64 maxBytes);
 
 Q_SIGNALS:
     void progress(qint64 bytesLoaded, qint64 bytesTotal);

@@ -3,6 +3,7 @@
 void StyleSheet::setStyle(const QString& name, const TextStyle& style)
 {
     m_styles.insert(name.toLower(), style);
+    ++m_revision;
 }
 
 const TextStyle* StyleSheet::style(const QString& name) const

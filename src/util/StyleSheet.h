@@ -13,7 +13,10 @@ public:
     void setStyle(const QString& name, const TextStyle& style);
     const TextStyle* style(const QString& name) const;
     bool hasStyle(const QString& name) const { return style(name) != nullptr; }
+    // Goes up with every change of a style.
+    quint64 revision() const { return m_revision; }
 
 private:
     QHash<QString, TextStyle> m_styles;
+    quint64 m_revision = 0;
 };

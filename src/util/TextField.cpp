@@ -26,11 +26,15 @@ TextField::TextField(Kind kind, QGraphicsItem* parent)
     // Links are handled here, on press; Qt's own link handling would act on release and take
     // keyboard focus away from text inputs.
     setTextInteractionFlags(Qt::NoTextInteraction);
-    QTextDocument* doc = document();
+    setUp(document());
+}
+
+void TextField::setUp(QTextDocument* doc) const
+{
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
     QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(kind == Kind::SingleLine ? QTextOption::NoWrap : QTextOption::WordWrap);
+    option.setWrapMode(m_kind == Kind::SingleLine ? QTextOption::NoWrap : QTextOption::WordWrap);
     doc->setDefaultTextOption(option);
     QFont font = doc->defaultFont();
     font.setStyleStrategy(QFont::PreferAntialias);
@@ -56,8 +60,11 @@ void TextField::setMarkup(const QString& markup)
 void TextField::setFieldWidth(qreal width)
 {
     m_fieldWidth = width;
-    if (m_kind == Kind::MultiLine)
-        setTextWidth(width);
+    if (m_kind != Kind::MultiLine)
+        return;
+    setTextWidth(width);
+    if (m_spare)
+        m_spare->setTextWidth(width);
 }
 
 void TextField::setStartHeight(qreal height)
@@ -114,10 +121,51 @@ void TextField::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
 
 void TextField::render()
 {
+    // The same markup, sheet and hover give the same rich text.
+    Source source{m_sheet, m_sheet ? m_sheet->revision() : 0, m_markup, m_hoveredLink};
+    if (source == m_rendered)
+        return;
+    m_rendered = std::move(source);
     MarkupTranslator translator(m_sheet.get());
-    document()->setHtml(translator.toHtml(m_markup, m_hoveredLink));
+    QString html = translator.toHtml(m_markup, m_hoveredLink);
     // Only fields with links take hover, so that plain labels never steal roll-overs.
     setAcceptHoverEvents(translator.linkCount() > 0);
+    // The same rich text would only be parsed and laid out again to the same result.
+    if (html == m_html)
+        return;
+    if (m_spare && html == m_spareHtml) {
+        showSpare();
+        return;
+    }
+    // An empty document is not worth keeping: the text goes straight into it.
+    if (m_html.isEmpty()) {
+        m_html = std::move(html);
+        document()->setHtml(m_html);
+        return;
+    }
+    if (!m_spare) {
+        m_spare = new QTextDocument(this);
+        setUp(m_spare);
+        m_spare->setPageSize(document()->pageSize());
+    }
+    m_spareHtml = std::move(html);
+    m_spare->setHtml(m_spareHtml);
+    showSpare();
+}
+
+void TextField::showSpare()
+{
+    QTextDocument* shown = document();
+    // The text control deletes a document of its own once another replaces it: the one going out
+    // becomes this field's, the one coming in the control's, as a field's shown document always is.
+    QObject* control = shown->parent();
+    shown->setParent(this);
+    m_spare->setParent(control);
+    setDocument(m_spare);
+    m_spare = shown;
+    std::swap(m_html, m_spareHtml);
+    // Documents of the same size do not repaint on their own.
+    update();
 }
 
 void TextField::setHoveredLink(int link)

@@ -50,13 +50,33 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    void setUp(QTextDocument* doc) const;
     void render();
+    void showSpare();
     void setHoveredLink(int link);
     int linkAt(const QPointF& pos) const;
 
+    // What the shown rich text was made from; the sheet is held, so its address stays its own.
+    struct Source
+    {
+        std::shared_ptr<const StyleSheet> sheet;
+        quint64 sheetRevision = 0;
+        QString markup;
+        int hoveredLink = -1;
+        bool operator==(const Source&) const = default;
+    };
+
     Kind m_kind;
     std::shared_ptr<const StyleSheet> m_sheet;
+    Source m_rendered;
     QString m_markup;
+    // The rich text the document holds; a new document holds what empty markup renders to.
+    QString m_html;
+    // The document shown before the last change, with its rich text: a field that goes back and
+    // forth between two texts (emptied and refilled, hover looks) swaps documents instead of
+    // laying its text out again. A child of this field; null until the first change of text.
+    QTextDocument* m_spare = nullptr;
+    QString m_spareHtml;
     bool m_hasMarkup = false;
     qreal m_fieldWidth = -1;
     qreal m_startHeight = 0;

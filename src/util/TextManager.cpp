@@ -7,6 +7,14 @@ TextManager::TextManager(LinkHandler linkHandler)
     : m_linkHandler(std::move(linkHandler))
 {}
 
+TextManager::TextManager(const TextManager& base, LinkHandler linkHandler)
+    : m_linkHandler(std::move(linkHandler))
+{
+    // A sheet's styles are shared until one side changes them.
+    for (auto it = base.m_sheets.cbegin(); it != base.m_sheets.cend(); ++it)
+        m_sheets.insert(it.key(), std::make_shared<StyleSheet>(*it.value()));
+}
+
 void TextManager::newStyle(const QString& sheet, const QString& style, const TextStyle& properties)
 {
     std::shared_ptr<StyleSheet>& entry = m_sheets[sheet];

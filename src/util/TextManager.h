@@ -17,6 +17,8 @@ public:
 
     // linkHandler receives the "event:" links of every field this manager makes.
     explicit TextManager(LinkHandler linkHandler = {});
+    // Starts with copies of base's sheets, which stay apart from base's from then on.
+    TextManager(const TextManager& base, LinkHandler linkHandler);
 
     // Creates the sheet if needed, then sets (replaces) the style.
     void newStyle(const QString& sheet, const QString& style, const TextStyle& properties);

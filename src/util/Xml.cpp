@@ -5,9 +5,96 @@
 namespace Xml {
 namespace {
 
+enum class Depth
+{
+    Fine,
+    TooDeep,
+    Unknown
+};
+
+// Only bytes whose markup is plain ASCII are read by nestingOf(): no NUL bytes (UTF-16 or UTF-32)
+// and no encoding declared but UTF-8.
+bool markupIsAscii(const QByteArray& body)
+{
+    if (body.contains('\0'))
+        return false;
+    if (!body.startsWith("<?xml"))
+        return true;
+    const QByteArray declaration = body.left(body.indexOf("?>")).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    return at < 0 || declaration.indexOf("utf-8", at) >= 0;
+}
+
+// Index just past the end of the tag opened at body[start], quoted attribute values skipped; -1
+// when the tag does not end.
+qsizetype tagEnd(const QByteArray& body, qsizetype start)
+{
+    char quote = 0;
+    for (qsizetype i = start + 1; i < body.size(); ++i) {
+        const char c = body.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// Index just past terminator from start; -1 when it is missing.
+qsizetype pastTerminator(const QByteArray& body, qsizetype start, const char* terminator)
+{
+    const qsizetype at = body.indexOf(terminator, start);
+    return at < 0 ? -1 : at + qsizetype(qstrlen(terminator));
+}
+
+// Element depth read straight from the bytes, at a fraction of a stream reader's cost. Where the
+// bytes stop making sense the parser stops too, so what follows cannot nest: nothing beyond
+// comments, instructions and CDATA is taken for granted, the rest is Unknown.
+Depth nestingOf(const QByteArray& body)
+{
+    int depth = 0;
+    qsizetype i = body.indexOf('<');
+    while (i >= 0 && i + 1 < body.size()) {
+        const char next = body.at(i + 1);
+        qsizetype end = -1;
+        const QByteArrayView rest = QByteArrayView(body).sliced(i);
+        if (rest.startsWith("<!--")) {
+            end = pastTerminator(body, i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            end = pastTerminator(body, i + 9, "]]>");
+        } else if (next == '?') {
+            end = pastTerminator(body, i + 2, "?>");
+        } else if (next == '!') {
+            return Depth::Unknown;
+        } else {
+            end = tagEnd(body, i);
+            if (end < 0)
+                return Depth::Fine;
+            if (next == '/')
+                --depth;
+            else if (++depth > MAX_DEPTH)
+                return Depth::TooDeep;
+            else if (body.at(end - 2) == '/')
+                --depth;
+        }
+        if (end < 0)
+            return Depth::Fine;
+        i = body.indexOf('<', end);
+    }
+    return Depth::Fine;
+}
+
 // The DOM builder slows down sharply with depth; content never nests deeply.
 bool nestsTooDeeply(const QByteArray& body)
 {
+    if (markupIsAscii(body)) {
+        if (const Depth depth = nestingOf(body); depth != Depth::Unknown)
+            return depth == Depth::TooDeep;
+    }
     QXmlStreamReader reader(body);
     int depth = 0;
     while (!reader.atEnd()) {

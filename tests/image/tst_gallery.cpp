@@ -6,6 +6,7 @@
 #include "image/GalleryThumb.h"
 #include "image/ImageGallery.h"
 #include "util/Clock.h"
+#include "util/TextField.h"
 
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void reportsTheRowOfEachThumbnailOfARepeatedImage();
     void pressingAThumbnailFramesSelectsAndScrolls();
     void selectingATabScrollsWithoutLoading();
+    void eachSetShowsItsOwnTabs();
     void holdsTheLeftArrowAtItsLimit();
     void rightArrowStopsAtTheEndOfTheRow();
     void raisesLowersAndResets();
@@ -223,6 +225,45 @@ void TestGallery::selectingATabScrollsWithoutLoading()
     // The selected tab no longer reacts.
     s.press(female);
     QCOMPARE(g.selectedTab(), female);
+}
+
+void TestGallery::eachSetShowsItsOwnTabs()
+{
+    GalleryStage s(m_folder.path());
+    ImageGallery& g = s.gallery();
+    auto shownTabs = [&g] {
+        QStringList shown;
+        for (QGraphicsItem* child : g.strip()->childItems()) {
+            const auto* tab = dynamic_cast<GalleryTab*>(child);
+            if (tab && tab->isVisibleTo(g.strip()))
+                shown.append(tab->field()->toPlainText());
+        }
+        return shown;
+    };
+    s.take(maleFemaleRows());
+    s.press(g.tabsArray().at(1));
+    g.reset();
+    QVERIFY(shownTabs().isEmpty());
+
+    // The same titles again: the first tab is the selected one, and pressing works as before.
+    s.take(maleFemaleRows());
+    QCOMPARE(shownTabs(), (QStringList{QStringLiteral("MALE"), QStringLiteral("FEMALE")}));
+    QVERIFY(g.tabsArray().at(0)->hglt());
+    QVERIFY(!g.tabsArray().at(1)->hglt());
+    QCOMPARE(g.tabsArray().at(1)->x(),
+             g.tabsArray().at(0)->x() + g.tabsArray().at(0)->tabWidth() + 5);
+    s.press(g.tabsArray().at(1));
+    QCOMPARE(g.selectedTab(), g.tabsArray().at(1));
+
+    // Fewer titles: the tab left over goes.
+    s.take(maleFemaleRows().first(8));
+    QCOMPARE(shownTabs(), QStringList{QStringLiteral("MALE")});
+
+    // Another title in the same place.
+    s.take(maleFemaleRows().sliced(8));
+    QCOMPARE(shownTabs(), QStringList{QStringLiteral("FEMALE")});
+    QCOMPARE(g.tabsArray().at(0)->objectName(), QStringLiteral("Female_0_mc"));
+    QVERIFY(g.tabsArray().at(0)->hglt());
 }
 
 void TestGallery::holdsTheLeftArrowAtItsLimit()

@@ -16,6 +16,7 @@
 #include "nav/PanelEntry.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "search/Search.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
@@ -75,8 +76,10 @@ private Q_SLOTS:
     void longBreadcrumbKeepsClearOfIcons();
     void breadcrumbOfPages_data();
     void breadcrumbOfPages();
+    void failedFileThenRetry_data();
     void failedFileThenRetry();
     void laterEntryIgnoresEarlierLoads();
+    void entryLeftBeforeItsFilesStaysClosed();
     void headerLinks();
     void searchIconTogglesField();
     void searchTerms_data();
@@ -221,21 +224,35 @@ void TestShell::breadcrumbOfPages()
     QVERIFY(!shell()->searchField()->isVisible());
 }
 
+void TestShell::failedFileThenRetry_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("missing") << true;
+    // Self Review's own set is read well and loads ahead: the entry still stays closed.
+    QTest::newRow("not well-formed") << false;
+}
+
 void TestShell::failedFileThenRetry()
 {
-    const QString quiz = m_content->filePath(QStringLiteral("data/A_3_quiz.xml"));
-    QVERIFY(QFile::remove(quiz));
+    QFETCH(bool, missing);
+    const QString quiz = QStringLiteral("data/A_3_quiz.xml");
+    if (missing)
+        QVERIFY(QFile::remove(m_content->filePath(quiz)));
+    else
+        m_content->write(quiz, "<qz><q></qz>");
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
     QTest::qWait(100);
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
+    QVERIFY(!shell()->display()->isVisibleTo(shell()));
     // The breadcrumb already shows the entry that did not open.
     QCOMPARE(crumbTexts().last(), QStringLiteral("Nervous System"));
 
-    m_content->write(QStringLiteral("data/A_3_quiz.xml"), "<qz/>");
+    m_content->write(quiz, "<qz/>");
     open(record);
     QVERIFY(!isShown(Osmira3::homeObject));
+    QCOMPARE(shell()->display()->selfReview()->record().id, record.id);
 }
 
 void TestShell::laterEntryIgnoresEarlierLoads()
@@ -246,6 +263,18 @@ void TestShell::laterEntryIgnoresEarlierLoads()
     QTest::qWait(50);
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
+}
+
+void TestShell::entryLeftBeforeItsFilesStaysClosed()
+{
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                    QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
+    Osmira3::appOjbect->homeHandler(App::TO_HOME);
+    QTest::qWait(50);
+    QVERIFY(!shell()->isVisible());
+    QVERIFY(Osmira3::homeObject->isVisible());
+    open(regionRecord(QStringLiteral("A_2"), 0));
+    QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
 }
 
 void TestShell::headerLinks()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void carriesLabelsToTheNextImage();
     void killLeaderLinesLeavesTheToggle();
     void resetOpensTheNextSetWithLabelsShown();
+    void aViewMadeAheadLoadsTheNextSet();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -303,6 +304,31 @@ void TestSelfReview::resetOpensTheNextSetWithLabelsShown()
     QVERIFY(h.open(plainRows(4), record(QStringLiteral("C"))));
     QVERIFY(r.currentView()->showAllLabels());
     QCOMPARE(r.numImgs(), 3);
+}
+
+void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
+{
+    Harness h(m_folder.path());
+    SelfReview& r = h.review();
+    auto madeAhead = [&h, &r] {
+        const QList<Image*> before = h.imageViews();
+        r.prepareView();
+        QList<Image*> views = h.imageViews();
+        views.removeIf([&before](Image* view) { return before.contains(view); });
+        return views.size() == 1 ? QPointer<Image>(views.first()) : QPointer<Image>();
+    };
+    const QPointer<Image> ahead = madeAhead();
+    QVERIFY(ahead);
+    QVERIFY(h.open(plainRows(4), record(QStringLiteral("C"))));
+    QCOMPARE(r.currentView(), ahead.data());
+
+    // One not taken goes with a reset, or when another is made: its fade-in would be long over.
+    const QPointer<Image> unused = madeAhead();
+    r.resetSr();
+    QTRY_VERIFY(!unused);
+    const QPointer<Image> first = madeAhead();
+    QVERIFY(madeAhead());
+    QTRY_VERIFY(!first);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()

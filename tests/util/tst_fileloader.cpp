@@ -56,6 +56,10 @@ void FileLoaderTest::answersOnTheEventLoop()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last()[0].toLongLong(), bytes.size());
     QCOMPARE(progress.last()[1].toLongLong(), bytes.size());
+    // Read on the spot, as workers do.
+    QCOMPARE(FileLoader::readNow(asUrl ? QUrl::fromLocalFile(path).toString() : path,
+                                 FileLoader::DEFAULT_MAX_BYTES),
+             bytes);
 }
 
 void FileLoaderTest::failsWithoutAFile_data()
@@ -85,6 +89,7 @@ void FileLoaderTest::failsWithoutAFile()
     QCOMPARE(failed[0][0].toString(), address);
     QCOMPARE(loaded.size(), 0);
     QVERIFY(!loader.isLoading());
+    QVERIFY(!FileLoader::readNow(address, maxBytes));
 }
 
 void FileLoaderTest::abandonDropsTheLateAnswer()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void sameNamedSheetsStayPerManager();
+    void managerMadeFromABaseKeepsItsOwnSheets();
     void newStyleReplacesTheWholeStyle();
     void missingSheetLeavesFieldWithoutSheet();
     void fieldSettings();
@@ -102,6 +103,26 @@ void TextManagerTest::sameNamedSheetsStayPerManager()
     QCOMPARE(formatOf(*b, u"Home"_s).fontFamilies().toStringList().value(0), u"DejaVu Sans"_s);
     QCOMPARE(formatOf(*b, u"Home"_s).foreground().color(), QColor(0x02a7a9));
     QVERIFY(shell.sheet(u"crumbLink"_s) != animations.sheet(u"crumbLink"_s));
+}
+
+void TextManagerTest::managerMadeFromABaseKeepsItsOwnSheets()
+{
+    TextManager base;
+    base.newStyle(u"s"_s, u"p"_s, {.color = QColor(0x111111)});
+    QStringList links;
+    TextManager view(base, [&links](TextField*, const QString& name) { links << name; });
+    view.newStyle(u"s"_s, u"p"_s, {.color = QColor(0x222222)});
+    view.newStyle(u"s"_s, u"b"_s, {.bold = true});
+    base.newStyle(u"s"_s, u"i"_s, {.italic = true});
+
+    QCOMPARE(base.sheet(u"s"_s)->style(u"p"_s)->color, QColor(0x111111));
+    QVERIFY(!base.sheet(u"s"_s)->hasStyle(u"b"_s));
+    QVERIFY(!view.sheet(u"s"_s)->hasStyle(u"i"_s));
+    TextField* f = view.newSingleLineTF(m_root, u"f"_s, 0, 0, 0, u"s"_s);
+    f->setMarkup(u"<p><a href=\"event:go\">go</a></p>"_s);
+    QCOMPARE(formatOf(*f, u"go"_s).foreground().color(), QColor(0x222222));
+    Q_EMIT f->linkEvent(u"go"_s);
+    QCOMPARE(links, QStringList{u"go"_s});
 }
 
 void TextManagerTest::newStyleReplacesTheWholeStyle()

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void fontTagAttributes();
     void linksShowTheirSheetStyleOnly();
     void hoverRestylesOnlyTheLinkUnderThePointer();
+    void rewriteShowsEveryChange();
+    void textShownAgainMatchesAFreshField();
     void blockStyles();
     void embeddedFamiliesStandIn_data();
     void embeddedFamiliesStandIn();
@@ -218,6 +221,78 @@ void TextMarkupTest::hoverRestylesOnlyTheLinkUnderThePointer()
 
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"Go"_s));
     QTRY_COMPARE(colorOf(formatOf(*f, u"second"_s)), QColor(0x666666));
+
+    // The same markup written again under the pointer drops the hover look.
+    TestSupport::hover(view, f, TextProbe::pointOf(*f, u"first"_s));
+    QTRY_COMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x993333));
+    f->setMarkup(f->markup());
+    QCOMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x666666));
+}
+
+void TextMarkupTest::rewriteShowsEveryChange()
+{
+    m_tm->newStyle(u"s"_s, u"p"_s, {.fontSize = 24, .color = QColor(0x666666)});
+    m_tm->newStyle(u"t"_s, u"p"_s, {.fontSize = 24, .color = QColor(0x336633)});
+    TextField* f = field(u"<p>same</p>"_s);
+    const qreal width = f->width();
+    QSignalSpy changes(f->document(), &QTextDocument::contentsChanged);
+
+    f->setMarkup(u"<p>same</p>"_s);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(f->width(), width);
+
+    f->setStyleSheet(m_tm->sheet(u"t"_s));
+    QCOMPARE(colorOf(formatOf(*f, u"same"_s)), QColor(0x336633));
+
+    // A style changed in its sheet shows at the next write, though the markup is the same.
+    m_tm->newStyle(u"t"_s, u"p"_s, {.fontSize = 48, .color = QColor(0x993333)});
+    f->setMarkup(u"<p>same</p>"_s);
+    QCOMPARE(colorOf(formatOf(*f, u"same"_s)), QColor(0x993333));
+    QVERIFY(f->width() > width * 1.5);
+
+    f->setMarkup(u"<p>other</p>"_s);
+    QCOMPARE(TextProbe::rawText(*f), u"other"_s);
+    f->setMarkup({});
+    QVERIFY(TextProbe::rawText(*f).isEmpty());
+    QCOMPARE(f->width(), 0.0);
+}
+
+// A field keeps the text it showed before; going back to it must look and measure as a field that
+// never showed anything else.
+void TextMarkupTest::textShownAgainMatchesAFreshField()
+{
+    m_tm->newStyle(u"s"_s, u"p"_s, {.fontFamily = u"Verdana"_s, .fontSize = 16});
+    m_tm->newStyle(u"s"_s, u"over"_s, {.color = QColor(0x00B2B2)});
+    const QString out = u"<p>Tap structure or label to hear a pronunciation.</p>"_s;
+    const QString over = u"<p><over>Tap structure or label to hear a pronunciation.</over></p>"_s;
+    for (const auto kind : {TextField::Kind::SingleLine, TextField::Kind::MultiLine}) {
+        const bool multi = kind == TextField::Kind::MultiLine;
+        auto make = [&] {
+            return multi ? m_tm->newMultiLineTF(m_root, u"m"_s, 0, 0, 0, 150, 0, u"s"_s)
+                         : m_tm->newSingleLineTF(m_root, u"s"_s, 0, 0, 0, u"s"_s);
+        };
+        TextField* fresh = make();
+        fresh->setMarkup(over);
+        TextField* f = make();
+        for (const QString& markup : {out, over, QString(), out, over})
+            f->setMarkup(markup);
+        QCOMPARE(f->document()->toHtml(), fresh->document()->toHtml());
+        QCOMPARE(f->boundingRect(), fresh->boundingRect());
+        QCOMPARE(TextProbe::lineCount(*f), TextProbe::lineCount(*fresh));
+        QCOMPARE(colorOf(formatOf(*f, u"Tap"_s)), QColor(0x00B2B2));
+
+        // A width set while the earlier text is put by holds for it too.
+        f->setFieldWidth(400);
+        fresh->setFieldWidth(400);
+        f->setMarkup(out);
+        fresh->setMarkup(out);
+        QCOMPARE(colorOf(formatOf(*f, u"Tap"_s)), colorOf(formatOf(*fresh, u"Tap"_s)));
+        QCOMPARE(f->width(), fresh->width());
+        QCOMPARE(f->height(), fresh->height());
+        QCOMPARE(TextProbe::lineCount(*f), TextProbe::lineCount(*fresh));
+        if (multi)
+            QCOMPARE(TextProbe::lineCount(*f), 1);
+    }
 }
 
 void TextMarkupTest::blockStyles()

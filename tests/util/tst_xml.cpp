@@ -13,6 +13,8 @@ private Q_SLOTS:
     void readsContent();
     void rejects_data();
     void rejects();
+    void depthLimit_data();
+    void depthLimit();
     void childElementsKeepDocumentOrder();
 };
 
@@ -69,6 +71,53 @@ void XmlTest::rejects()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!Xml::parse(bytes));
+}
+
+namespace {
+
+QByteArray nested(int depth, const QByteArray& open = "<a>", const QByteArray& inner = {})
+{
+    return open.repeated(depth) + inner + QByteArray("</a>").repeated(depth);
+}
+
+QByteArray utf16(const QByteArray& text)
+{
+    const QString s = QString::fromLatin1(text);
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+} // namespace
+
+void XmlTest::depthLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    constexpr int limit = Xml::MAX_DEPTH;
+    const QByteArray tricky = "<a x=\"/>\" y='>'>";
+    const QByteArray hidden = "<!-- <a><a> --><![CDATA[<a><a>]]><?pi <a><a> ?>";
+
+    QTest::newRow("at the limit") << nested(limit) << true;
+    QTest::newRow("past the limit") << nested(limit + 1) << false;
+    QTest::newRow("empty elements at the limit") << nested(limit - 1, "<a>", "<b/><b />") << true;
+    QTest::newRow("empty element past the limit") << nested(limit, "<a>", "<b/>") << false;
+    QTest::newRow("many siblings") << "<r>" + QByteArray("<b/>").repeated(5000) + "</r>" << true;
+    QTest::newRow("attribute values holding tag ends") << nested(limit + 1, tricky) << false;
+    QTest::newRow("attribute values at the limit") << nested(limit, tricky) << true;
+    QTest::newRow("tags in comments, CDATA and instructions")
+        << nested(limit - 1, "<a>", hidden.repeated(200)) << true;
+    QTest::newRow("nesting after comments") << hidden + nested(limit + 1) << false;
+    QTest::newRow("document type") << "<!DOCTYPE a>" + nested(limit + 1) << false;
+    QTest::newRow("document type at the limit") << "<!DOCTYPE a>" + nested(limit) << true;
+    QTest::newRow("UTF-16") << utf16(nested(limit + 1)) << false;
+    QTest::newRow("UTF-16 at the limit") << utf16(nested(limit)) << true;
+}
+
+void XmlTest::depthLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QCOMPARE(Xml::parse(bytes).has_value(), accepted);
 }
 
 void XmlTest::childElementsKeepDocumentOrder()
