@@ -44,8 +44,7 @@ QByteArray faceData(QLatin1StringView path)
     const QResource resource(path);
     if (resource.compressionAlgorithm() != QResource::NoCompression)
         return resource.uncompressedData();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                   resource.size());
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
 }
 
 QStringList addFaces()
