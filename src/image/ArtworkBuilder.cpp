@@ -44,14 +44,16 @@ private:
 
 } // namespace
 
-std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed)
+std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed, QThread* home)
 {
-    QSvgRenderer renderer(parsed.svg);
-    if (!renderer.isValid())
+    auto owned = std::make_unique<QSvgRenderer>(parsed.svg);
+    if (!owned->isValid())
         return nullptr;
+    owned->moveToThread(home);
     std::shared_ptr<Artwork> artwork(new Artwork);
     Artwork& a = *artwork;
-    a.m_svg = parsed.svg;
+    QSvgRenderer& renderer = *owned;
+    a.m_renderer = std::move(owned);
     const QRectF frame = parsed.frame.value_or(QRectF());
     a.m_naturalSize = frame.size();
     const Geometry geometry(renderer, frame.topLeft());
@@ -101,8 +103,8 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
             Artwork::Shape shape;
             shape.bounds = shapeBounds;
             shape.scale = scale;
-            shape.coverage =
-                Artwork::renderCoverage(renderer, step, shape.bounds, scale, &shape.pixelOrigin);
+            shape.m_artwork = artwork.get();
+            shape.m_hotspotIndex = a.m_hotspots.size();
             hotspot.shape = shape;
         }
         if (const auto label = geometry.bounds(h.labelId))
@@ -113,6 +115,7 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
         a.m_hotspots.append(hotspot);
         a.m_shapeSteps.append(step);
     }
+    a.m_coverage.resize(a.m_hotspots.size());
     return artwork;
 }
 

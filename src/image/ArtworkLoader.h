@@ -10,7 +10,7 @@
 class Artwork;
 
 // Loads an artwork file (images/{id}.svg) and the pictures it links, asynchronously: the file
-// is read afresh on every load, parsed and rendered on worker threads, and the photograph decoded
+// is read afresh on every load, parsed and measured on a worker thread, and the photograph decoded
 // once off the event thread. Every answer arrives on the loader's thread, never inside load().
 // A new load() or abandon() drops the answer of the previous one.
 class ArtworkLoader : public QObject
@@ -50,13 +50,14 @@ Q_SIGNALS:
 
 private:
     struct Picture;
+    struct Built;
     struct Job;
 
     template <typename Work, typename Done> void offThread(Work work, Done done);
     bool isCurrent(quint64 ticket) const;
     void onFileProgress(qint64 bytesLoaded, qint64 bytesTotal);
     void onFileLoaded(const QByteArray& bytes);
-    void onParsed(const ArtworkParser::Result& parsed);
+    void onBuilt(const Built& built);
     qsizetype pictureFor(const QString& path);
     void decodePicture(qsizetype index, const QByteArray& bytes);
     void finishIfReady();
