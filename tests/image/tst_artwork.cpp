@@ -3,11 +3,15 @@
 #include "image/Artwork.h"
 #include "image/ArtworkLoader.h"
 #include "image/ArtworkPartItem.h"
+#include "image/ArtworkPicture.h"
 #include "image/ArtworkShapeItem.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,6 +35,18 @@ QByteArray solidJpeg(QSize size, QColor color)
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     return encoded(image, "JPG");
+}
+
+// A JPEG whose header asks viewers to turn it.
+QByteArray turnedJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    writer.write(image);
+    return bytes;
 }
 
 // Noise compresses badly, so the file takes several reads.
@@ -164,6 +180,8 @@ private Q_SLOTS:
     void picturesNotDrawnAreNotRead();
     void embeddedPictures_data();
     void embeddedPictures();
+    void decodesAsQtReads_data();
+    void decodesAsQtReads();
     void abandonDropsTheLateAnswer();
     void newLoadSupersedesTheOld();
 };
@@ -620,6 +638,59 @@ void TestArtwork::embeddedPictures()
     QCOMPARE(artwork->photograph().size(), size);
     if (!size.isEmpty())
         QCOMPARE(artwork->items().first().bounds, QRectF(0, 0, 70, 50));
+}
+
+void TestArtwork::decodesAsQtReads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray noisy = noisyJpeg({67, 45});
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QTest::newRow("colour") << noisy;
+    QTest::newRow("progressive") << [] {
+        QImage image(33, 21, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 90));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(image);
+        return bytes;
+    }();
+    QTest::newRow("grey") << encoded(grey, "JPG");
+    QImage profiled = QImage::fromData(noisy);
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    QTest::newRow("with a colour profile") << encoded(profiled, "JPG");
+    QTest::newRow("turned by its header") << turnedJpeg(QImage::fromData(noisy));
+    QTest::newRow("cut short") << noisy.left(noisy.size() / 2);
+    QTest::newRow("header only") << noisy.left(20);
+}
+
+// The photograph's own decoder must give exactly the pixels Qt's reader gives, in the fast format.
+void TestArtwork::decodesAsQtReads()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImage expected = QImageReader(&buffer, "jpeg").read();
+    if (!expected.isNull())
+        expected = expected.convertToFormat(expected.hasAlphaChannel()
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
+
+    const QImage decoded = ArtworkPicture::decode(bytes);
+    QCOMPARE(decoded.isNull(), expected.isNull());
+    QCOMPARE(decoded.format(), expected.format());
+    QCOMPARE(decoded.size(), expected.size());
+    QCOMPARE(decoded, expected);
+    QCOMPARE(decoded.colorSpace(), expected.colorSpace());
+    // RGB32's unused byte is 0xFF in every pixel.
+    for (int y = 0; y < decoded.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
+        for (int x = 0; x < decoded.width(); ++x)
+            QCOMPARE(qAlpha(line[x]), 255);
+    }
 }
 
 void TestArtwork::abandonDropsTheLateAnswer()
