@@ -181,6 +181,8 @@ void ArtworkLoader::onBuilt(const Built& built)
     const quint64 ticket = job.ticket;
     reportProgress();
     if (isCurrent(ticket))
+        Q_EMIT measured(built.artwork);
+    if (isCurrent(ticket))
         finishIfReady();
 }
 

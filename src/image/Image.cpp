@@ -91,6 +91,7 @@ Image::Image(QGraphicsItem* parent)
     buildLayers();
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
+    connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
     // One label per turn of the event loop, so that the loads' answers are not held up.
     m_prepareTimer.setSingleShot(true);
@@ -403,6 +404,7 @@ void Image::dropPreparedLabels()
 {
     m_prepareTimer.stop();
     m_labelsToPrepare.clear();
+    m_measured.reset();
     for (const auto& label : std::as_const(m_preparedLabels))
         delete label;
     m_preparedLabels.clear();
@@ -650,16 +652,39 @@ void Image::startPreparingLabels()
         m_prepareTimer.start();
 }
 
+// Multi-line labels wrap at the width the artwork gives them: they are made ahead as well, in a
+// second round, while the pictures are decoded.
+void Image::onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork)
+{
+    m_measured = artwork;
+    const QStringList ids = m_entry.hs.split(u',');
+    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
+    for (const QDomElement& element : elements) {
+        const QString id = element.attribute(QStringLiteral("id"));
+        const Artwork::Hotspot* hotspot = artwork->hotspot(id);
+        if (ids.contains(id) && hotspot && hotspot->label && hotspot->label->multiline)
+            m_labelsToPrepare.append(element);
+    }
+    if (!m_labelsToPrepare.isEmpty())
+        m_prepareTimer.start();
+}
+
 void Image::prepareNextLabel()
 {
     if (m_labelsToPrepare.isEmpty())
         return;
     const QDomElement element = m_labelsToPrepare.takeFirst();
     const QString id = element.attribute(QStringLiteral("id"));
-    if (!m_preparedLabels.contains(id)) {
-        HotspotLabel* label = newLabel(element);
+    const QString sheet = darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET;
+    const QString name = Xml::firstText(element);
+    if (HotspotLabel* label = m_preparedLabels.value(id)) {
+        const Artwork::Hotspot* hotspot = m_measured ? m_measured->hotspot(id) : nullptr;
+        if (hotspot && hotspot->label && hotspot->label->multiline)
+            label->prepareMultiLine(TM(), sheet, name, *hotspot->label);
+    } else {
+        label = newLabel(element);
         label->hide();
-        label->prepare(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, Xml::firstText(element));
+        label->prepare(TM(), sheet, name);
         m_preparedLabels.insert(id, label);
     }
     if (!m_labelsToPrepare.isEmpty())

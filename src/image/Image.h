@@ -236,6 +236,7 @@ private:
     void placeInset();
 
     void startPreparingLabels();
+    void onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork);
     void prepareNextLabel();
     void dropPreparedLabels();
     HotspotLabel* newLabel(const QDomElement& element);
@@ -300,6 +301,8 @@ private:
     // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
     QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
     QList<QDomElement> m_labelsToPrepare;
+    // The artwork measured and still waiting for its pictures: where multi-line labels go.
+    std::shared_ptr<const Artwork> m_measured;
     QTimer m_prepareTimer;
     std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
     QPointer<LeaderLine> m_assessmentLeader;

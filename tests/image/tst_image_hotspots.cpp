@@ -10,6 +10,7 @@
 #include "image/LeaderLine.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "util/TextManager.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void colourSchemes();
     void tidiesLabels_data();
     void tidiesLabels();
+    void labelsMadeAheadEndAlike_data() { tidiesLabels_data(); }
+    void labelsMadeAheadEndAlike();
     void bracketAndSplitStrokes_data();
     void bracketAndSplitStrokes();
     void drawsLeaderFromMarkersToLabel();
@@ -269,6 +272,41 @@ void TestImageHotspots::tidiesLabels()
         const qreal textRight = endsMultiLine ? field->document()->idealWidth() : field->width();
         QCOMPARE(icon->pos(), QPointF(textRight + 5, 1));
     }
+}
+
+// The view makes a label's fields ahead, the multi-line one once the artwork is measured; the
+// label then ends as one made at once, keeping only the field it shows.
+void TestImageHotspots::labelsMadeAheadEndAlike()
+{
+    QFETCH(bool, multiline);
+    QFETCH(QString, name);
+    QFETCH(QString, an);
+    QFETCH(bool, endsMultiLine);
+
+    TextManager tm;
+    const QString plain; // no sheet: default text
+    const Artwork::LabelAnchor anchor{.position = {}, .width = 120, .multiline = multiline};
+    HotspotLabel atOnce(QStringLiteral("01"), an);
+    atOnce.build(tm, plain, name, anchor, !an.isEmpty());
+    HotspotLabel ahead(QStringLiteral("01"), an);
+    ahead.prepare(tm, plain, name);
+    if (multiline)
+        ahead.prepareMultiLine(tm, plain, name, anchor);
+    ahead.build(tm, plain, name, anchor, !an.isEmpty());
+
+    for (const HotspotLabel* label : {&atOnce, &ahead}) {
+        QCOMPARE(label->field()->kind() == TextField::Kind::MultiLine, endsMultiLine);
+        const auto children = label->childItems();
+        QCOMPARE(std::count_if(children.cbegin(), children.cend(),
+                               [](const QGraphicsItem* child) {
+                                   return dynamic_cast<const TextField*>(child) != nullptr;
+                               }),
+                 1);
+        QVERIFY(label->field()->isVisibleTo(label));
+    }
+    QCOMPARE(ahead.field()->width(), atOnce.field()->width());
+    QCOMPARE(ahead.field()->height(), atOnce.field()->height());
+    QCOMPARE(ahead.boundingRect(), atOnce.boundingRect());
 }
 
 void TestImageHotspots::bracketAndSplitStrokes_data()
