@@ -58,6 +58,33 @@ const Artwork::Coverage& Artwork::Shape::coverage() const
     return m_artwork->baseCoverage(m_hotspotIndex);
 }
 
+const QList<Artwork::Item>& Artwork::items() const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        measure(i);
+    return m_items;
+}
+
+const Artwork::Item& Artwork::item(qsizetype index) const
+{
+    measure(index);
+    return m_items.at(index);
+}
+
+void Artwork::measure(qsizetype itemIndex) const
+{
+    if (!m_unmeasured.value(itemIndex))
+        return;
+    m_unmeasured[itemIndex] = false;
+    QRectF& bounds = m_items[itemIndex].bounds;
+    for (Step& step : m_itemSteps[itemIndex]) {
+        if (step.renderId.isEmpty())
+            continue;
+        step.ownBounds = m_renderer->boundsOnElement(step.renderId);
+        bounds |= step.transform.mapRect(step.ownBounds);
+    }
+}
+
 qsizetype Artwork::indexOf(const QString& name) const
 {
     for (qsizetype i = 0; i < m_items.size(); ++i) {
@@ -81,7 +108,7 @@ std::optional<QPointF> Artwork::thumbnailPosition() const
     const qsizetype i = indexOf(THUMBNAIL.toString());
     if (i < 0)
         return std::nullopt;
-    return m_items[i].bounds.topLeft();
+    return item(i).bounds.topLeft();
 }
 
 QImage Artwork::photograph() const
@@ -98,6 +125,7 @@ QImage Artwork::photograph() const
 
 void Artwork::paintItem(QPainter* painter, qsizetype index) const
 {
+    measure(index);
     for (const Step& step : m_itemSteps.value(index)) {
         if (step.image >= 0)
             paintImage(painter, m_images[step.image]);

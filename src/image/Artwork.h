@@ -88,7 +88,10 @@ public:
 
     QSizeF naturalSize() const { return m_naturalSize; }
 
-    const QList<Item>& items() const { return m_items; }
+    const QList<Item>& items() const;
+    const Item& item(qsizetype index) const;
+    qsizetype itemCount() const { return m_items.size(); }
+    const QString& itemName(qsizetype index) const { return m_items.at(index).name; }
     // Index of the first top-level item of that name, or -1.
     qsizetype indexOf(const QString& name) const;
 
@@ -134,6 +137,7 @@ private:
 
     Artwork();
 
+    void measure(qsizetype itemIndex) const;
     const Coverage& baseCoverage(qsizetype hotspotIndex) const;
     Coverage renderCoverage(qsizetype hotspotIndex, qreal scale) const;
     void paintStep(QPainter* painter, const Step& step) const;
@@ -143,8 +147,11 @@ private:
     // The builder's own, kept so that the document is parsed once.
     std::unique_ptr<QSvgRenderer> m_renderer;
     QSizeF m_naturalSize;
-    QList<Item> m_items;
-    QList<QList<Step>> m_itemSteps;
+    // Hotspot items are measured on first use: the view never draws them as they stand, and
+    // measuring their label text is costly.
+    mutable QList<Item> m_items;
+    mutable QList<QList<Step>> m_itemSteps;
+    mutable QList<bool> m_unmeasured;
     QList<Hotspot> m_hotspots;
     QList<Step> m_shapeSteps;
     mutable QList<std::optional<Coverage>> m_coverage; // by hotspot, once rendered

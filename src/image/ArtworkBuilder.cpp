@@ -66,6 +66,7 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
     }
 
     for (const ArtworkParser::Item& item : parsed.items) {
+        const bool later = item.name.startsWith(Artwork::HOTSPOT_PREFIX);
         QList<Artwork::Step> steps;
         QRectF bounds;
         for (const ArtworkParser::Step& s : item.steps) {
@@ -73,15 +74,18 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
             step.image = s.image;
             if (geometry.exists(s.renderId)) {
                 step.renderId = s.renderId;
-                step.ownBounds = renderer.boundsOnElement(s.renderId);
                 step.transform = geometry.parentTransform(s.renderId);
-                bounds |= step.transform.mapRect(step.ownBounds);
+                if (!later) {
+                    step.ownBounds = renderer.boundsOnElement(s.renderId);
+                    bounds |= step.transform.mapRect(step.ownBounds);
+                }
             }
             if (!step.renderId.isEmpty() || step.image >= 0)
                 steps.append(step);
         }
         a.m_items.append({item.name, item.tag, bounds});
         a.m_itemSteps.append(steps);
+        a.m_unmeasured.append(later);
     }
 
     const qreal longer = qMax(frame.width(), frame.height());
@@ -122,7 +126,6 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
 bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictures)
 {
     artwork.m_pictures = pictures;
-    QRectF content;
     for (qsizetype i = 0; i < artwork.m_items.size(); ++i) {
         QRectF& bounds = artwork.m_items[i].bounds;
         for (const Artwork::Step& step : artwork.m_itemSteps[i]) {
@@ -132,9 +135,12 @@ bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictu
             const QRectF shown = image.rect.isEmpty() ? artwork.imageTarget(image) : image.rect;
             bounds |= image.transform.mapRect(shown);
         }
-        content |= bounds;
     }
-    if (artwork.m_naturalSize.isEmpty())
+    if (artwork.m_naturalSize.isEmpty()) {
+        QRectF content;
+        for (const Artwork::Item& item : artwork.items())
+            content |= item.bounds;
         artwork.m_naturalSize = QSizeF(content.right(), content.bottom());
+    }
     return !artwork.m_naturalSize.isEmpty();
 }

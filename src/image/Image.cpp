@@ -368,9 +368,8 @@ void Image::installArtwork()
     m_referenceWidth = width();
     m_holder->setTransform(QTransform::fromScale(m_referenceWidth / natural.width(), 1));
     m_holder->setPos(-m_referenceWidth / 2, -natural.height() / 2);
-    const auto& items = m_artwork->items();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString& name = items[i].name;
+    for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
+        const QString& name = m_artwork->itemName(i);
         if (name.contains(Artwork::HOTSPOT_PREFIX) || name == Artwork::THUMBNAIL)
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
@@ -598,7 +597,7 @@ void Image::takeInset()
     const qsizetype index = m_artwork->indexOf(Artwork::THUMBNAIL.toString());
     if (index < 0)
         return;
-    const QRectF bounds = m_artwork->items().at(index).bounds;
+    const QRectF bounds = m_artwork->item(index).bounds;
     m_inset = new Layer(this, QStringLiteral("thumbnail"));
     auto* picture = new ArtworkPartItem(m_artwork, index, m_inset);
     picture->setPos(-bounds.topLeft());

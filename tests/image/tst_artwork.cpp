@@ -166,6 +166,7 @@ private Q_SLOTS:
     void itemsAndPhotograph();
     void hotspotParts();
     void inkscapeLabels();
+    void hotspotItemsKeepTheirExtent();
     void progressEndsAtTotal();
     void answersOnTheEventLoop();
     void addressForms();
@@ -230,6 +231,7 @@ void TestArtwork::itemsAndPhotograph()
     QCOMPARE(artwork->items().first().tag, QStringLiteral("image"));
     QCOMPARE(artwork->items().first().bounds, QRectF(0, 0, 800, 600));
     QCOMPARE(artwork->items().at(1).bounds, QRectF(0, 0, 5, 5));
+    QCOMPARE(artwork->items().at(4).bounds, QRectF(100, 100, 40, 40));
 
     QCOMPARE(artwork->photograph().size(), QSize(160, 120));
     // The 160 by 120 photograph is drawn stretched over the 800 by 600 artwork.
@@ -310,6 +312,30 @@ void TestArtwork::inkscapeLabels()
     QCOMPARE(h->label->position.x(), 200.0);
     QCOMPARE(point(h->snapPoint), QPointF(25, 25));
     QCOMPARE(point(h->snapPoint01), QPointF(5, 5));
+}
+
+// Hotspot items are measured only when asked for; what they cover is the same either way.
+void TestArtwork::hotspotItemsKeepTheirExtent()
+{
+    const QByteArray body = R"SVG(
+      <rect x="0" y="0" width="20" height="20"/>
+      <g id="hs_01" transform="translate(30,10)">
+        <rect data-name="hotspot" x="10" y="20" width="60" height="40" fill="#0000ff"/>
+      </g>)SVG";
+    ContentFolder folder;
+    const auto framed = loadArtwork(folder, svg(R"(viewBox="0 0 200 100")", body));
+    QVERIFY(framed);
+    ArtworkPartItem part(framed, 1);
+    const QImage painted = paintAt(part, framed->naturalSize(), 1);
+    QCOMPARE(painted.pixelColor(50, 40), QColor(0x0000FF));
+    QCOMPARE(painted.pixelColor(35, 40).alpha(), 0);
+    QCOMPARE(part.boundingRect(), QRectF(40, 30, 60, 40));
+    QCOMPARE(framed->items().at(1).bounds, QRectF(40, 30, 60, 40));
+
+    // Without a frame the artwork reaches as far as its hotspot item.
+    const auto frameless = loadArtwork(folder, svg("", body));
+    QVERIFY(frameless);
+    QCOMPARE(frameless->naturalSize(), QSizeF(100, 70));
 }
 
 void TestArtwork::progressEndsAtTotal()
