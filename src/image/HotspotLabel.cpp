@@ -31,25 +31,16 @@ void HotspotLabel::prepare(TextManager& tm, const QString& sheet, const QString&
     m_field = m_singleLine;
 }
 
-void HotspotLabel::prepareMultiLine(TextManager& tm, const QString& sheet, const QString& name,
-                                    const Artwork::LabelAnchor& anchor)
-{
-    if (m_multiLine)
-        return;
-    m_multiLine =
-        tm.newMultiLineTF(this, FIELD_NAME, 0, 0, 0, anchor.width + MULTILINE_EXTRA, 0, sheet);
-    m_multiLine->setMarkup(QStringLiteral("<p>%1</p>").arg(name));
-}
-
 void HotspotLabel::build(TextManager& tm, const QString& sheet, const QString& name,
                          const Artwork::LabelAnchor& anchor, bool withIcon)
 {
     if (!m_field)
         prepare(tm, sheet, name);
     if (anchor.multiline) {
-        prepareMultiLine(tm, sheet, name, anchor);
         m_singleLine->hide();
-        m_field = m_multiLine;
+        m_field =
+            tm.newMultiLineTF(this, FIELD_NAME, 0, 0, 0, anchor.width + MULTILINE_EXTRA, 0, sheet);
+        m_field->setMarkup(QStringLiteral("<p>%1</p>").arg(name));
     }
     if (withIcon) {
         m_icon = AssetFactory::create(QStringLiteral("AnimationIcon"), this);
@@ -62,17 +53,13 @@ void HotspotLabel::build(TextManager& tm, const QString& sheet, const QString& n
     updateRect();
 }
 
-// The single-line field made ahead is the one a multi-line label becomes; the field not taken
-// goes.
+// The single-line field made ahead is the one a multi-line label becomes.
 void HotspotLabel::tidy()
 {
-    if (m_field == m_multiLine && m_field->height() < ONE_LINE_HEIGHT) {
+    if (m_field != m_singleLine && m_field->height() < ONE_LINE_HEIGHT) {
+        delete m_field;
         m_field = m_singleLine;
         m_field->show();
-    }
-    if (m_field != m_multiLine) {
-        delete m_multiLine;
-        m_multiLine = nullptr;
     }
     if (m_field != m_singleLine) {
         delete m_singleLine;

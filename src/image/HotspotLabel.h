@@ -30,11 +30,8 @@ public:
     // Makes the single-line field with the structure's name in the sheet. Done ahead, while the
     // artwork is on its way, because laying out text is the costly part of a label.
     void prepare(TextManager& tm, const QString& sheet, const QString& name);
-    // Makes the multi-line field of a multi-line anchor, ahead too, once the artwork is measured.
-    void prepareMultiLine(TextManager& tm, const QString& sheet, const QString& name,
-                          const Artwork::LabelAnchor& anchor);
     // Makes the field the anchor asks for, and the icon when asked, then tidies: a multi-line
-    // field whose text fits on one line becomes single-line. Prepares first what is not prepared.
+    // field whose text fits on one line becomes single-line. Prepares first when not prepared.
     void build(TextManager& tm, const QString& sheet, const QString& name,
                const Artwork::LabelAnchor& anchor, bool withIcon);
 
@@ -69,7 +66,6 @@ private:
     QString m_an;
     TextField* m_field = nullptr;
     TextField* m_singleLine = nullptr;
-    TextField* m_multiLine = nullptr;
     Asset* m_icon = nullptr;
     QRectF m_rect;
 };

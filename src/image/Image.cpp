@@ -283,6 +283,7 @@ void Image::removeArtwork()
 {
     const auto parts = m_holder->childItems();
     qDeleteAll(parts);
+    m_holder->show();
     m_hotspots.clear();
     m_artwork.reset();
 }
@@ -344,30 +345,55 @@ void Image::fillFields(const QDomElement& root)
     m_mag->setMarkup((m_mod == MODULE_A ? grey : plain).arg(mag));
 }
 
+// An artwork with a frame is placed as soon as it is measured: its hotspots, labels and leader
+// lines are made while the photograph is still decoding, and appear with it.
+void Image::onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork)
+{
+    if (!artwork->naturalSize().isEmpty())
+        placeArtwork(artwork);
+}
+
 void Image::onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork)
 {
-    const QSizeF natural = artwork->naturalSize();
-    if (natural.width() <= 0 || natural.height() <= 0) {
-        fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
-        return;
+    if (artwork != m_artwork) {
+        const QSizeF natural = artwork->naturalSize();
+        if (natural.width() <= 0 || natural.height() <= 0) {
+            fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+            return;
+        }
+        placeArtwork(artwork);
     }
-    m_artwork = artwork;
-    installArtwork();
+    installParts();
+    takeInset();
     if (Osmira3::isMobile)
         enableGestures();
-    m_aspect = natural.width() / natural.height();
-    fit();
-    processArtwork();
+    showPlaced(true);
     m_loaded = true;
     fadeProgress();
 }
 
-void Image::installArtwork()
+void Image::placeArtwork(const std::shared_ptr<const Artwork>& artwork)
 {
+    m_artwork = artwork;
     const QSizeF natural = m_artwork->naturalSize();
     m_referenceWidth = width();
     m_holder->setTransform(QTransform::fromScale(m_referenceWidth / natural.width(), 1));
     m_holder->setPos(-m_referenceWidth / 2, -natural.height() / 2);
+    m_aspect = natural.width() / natural.height();
+    fit();
+    showPlaced(false);
+    processHotspots();
+}
+
+void Image::showPlaced(bool shown)
+{
+    m_holder->setVisible(shown);
+    m_labelLayer->setVisible(shown);
+    m_leaderLayer->setVisible(shown);
+}
+
+void Image::installParts()
+{
     for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
         const QString& name = m_artwork->itemName(i);
         if (name.contains(Artwork::HOTSPOT_PREFIX) || name == Artwork::THUMBNAIL)
@@ -388,9 +414,8 @@ void Image::enableGestures()
     grabGesture(Qt::PinchGesture);
 }
 
-void Image::processArtwork()
+void Image::processHotspots()
 {
-    takeInset();
     const QStringList ids = m_entry.hs.split(u',');
     const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
     for (const QDomElement& element : elements)
@@ -403,7 +428,6 @@ void Image::dropPreparedLabels()
 {
     m_prepareTimer.stop();
     m_labelsToPrepare.clear();
-    m_measured.reset();
     for (const auto& label : std::as_const(m_preparedLabels))
         delete label;
     m_preparedLabels.clear();
@@ -483,7 +507,7 @@ void Image::reScaleDispAssets()
         const qreal right = m_mod == MODULE_H ? m_mag->x() : r;
         m_caption->setPos(right - m_caption->width() - FIELD_MARGIN, FIELD_Y);
     }
-    if (!m_loaded)
+    if (!m_artwork)
         return;
     for (const auto& item : std::as_const(m_hotspots)) {
         if (item && !item->omitted())
@@ -528,7 +552,7 @@ qreal Image::scaleY() const
 
 QRectF Image::artworkRect() const
 {
-    if (!m_artwork)
+    if (!m_loaded)
         return {};
     return m_holder->mapRectToItem(this, QRectF(QPointF(0, 0), m_artwork->naturalSize()));
 }
@@ -651,39 +675,16 @@ void Image::startPreparingLabels()
         m_prepareTimer.start();
 }
 
-// Multi-line labels wrap at the width the artwork gives them: they are made ahead as well, in a
-// second round, while the pictures are decoded.
-void Image::onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork)
-{
-    m_measured = artwork;
-    const QStringList ids = m_entry.hs.split(u',');
-    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
-    for (const QDomElement& element : elements) {
-        const QString id = element.attribute(QStringLiteral("id"));
-        const Artwork::Hotspot* hotspot = artwork->hotspot(id);
-        if (ids.contains(id) && hotspot && hotspot->label && hotspot->label->multiline)
-            m_labelsToPrepare.append(element);
-    }
-    if (!m_labelsToPrepare.isEmpty())
-        m_prepareTimer.start();
-}
-
 void Image::prepareNextLabel()
 {
     if (m_labelsToPrepare.isEmpty())
         return;
     const QDomElement element = m_labelsToPrepare.takeFirst();
     const QString id = element.attribute(QStringLiteral("id"));
-    const QString sheet = darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET;
-    const QString name = Xml::firstText(element);
-    if (HotspotLabel* label = m_preparedLabels.value(id)) {
-        const Artwork::Hotspot* hotspot = m_measured ? m_measured->hotspot(id) : nullptr;
-        if (hotspot && hotspot->label && hotspot->label->multiline)
-            label->prepareMultiLine(TM(), sheet, name, *hotspot->label);
-    } else {
-        label = newLabel(element);
+    if (!m_preparedLabels.contains(id)) {
+        HotspotLabel* label = newLabel(element);
         label->hide();
-        label->prepare(TM(), sheet, name);
+        label->prepare(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, Xml::firstText(element));
         m_preparedLabels.insert(id, label);
     }
     if (!m_labelsToPrepare.isEmpty())
@@ -906,7 +907,7 @@ void Image::pronounce(const QString& id)
 void Image::setShowAllLabels(bool show)
 {
     m_showAllLabels = show;
-    if (!m_loaded)
+    if (!m_artwork)
         return;
     for (const auto& item : std::as_const(m_hotspots)) {
         if (!item || item->omitted())
@@ -944,7 +945,7 @@ void Image::hideHotspot()
 
 bool Image::zoomStep(bool zoomingOut, bool fullScreen)
 {
-    if (!m_artwork || m_referenceWidth <= 0)
+    if (!m_loaded || m_referenceWidth <= 0)
         return false;
     qreal sx = scaleX();
     qreal sy = scaleY();

@@ -218,10 +218,13 @@ private:
     void onDataLoaded(const QByteArray& bytes);
     QString artworkAddressFor(const QString& id) const;
     void fillFields(const QDomElement& root);
+    void onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork);
     void onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork);
-    void installArtwork();
+    void placeArtwork(const std::shared_ptr<const Artwork>& artwork);
+    void showPlaced(bool shown);
+    void installParts();
     void enableGestures();
-    void processArtwork();
+    void processHotspots();
     void fadeProgress();
     void onProgressFaded();
     void fail(const QString& text);
@@ -236,7 +239,6 @@ private:
     void placeInset();
 
     void startPreparingLabels();
-    void onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork);
     void prepareNextLabel();
     void dropPreparedLabels();
     HotspotLabel* newLabel(const QDomElement& element);
@@ -301,8 +303,6 @@ private:
     // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
     QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
     QList<QDomElement> m_labelsToPrepare;
-    // The artwork measured and still waiting for its pictures: where multi-line labels go.
-    std::shared_ptr<const Artwork> m_measured;
     QTimer m_prepareTimer;
     std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
     QPointer<LeaderLine> m_assessmentLeader;

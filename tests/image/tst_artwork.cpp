@@ -73,6 +73,8 @@ QByteArray svg(const QByteArray& attributes, const QByteArray& body)
 struct Load
 {
     std::shared_ptr<const Artwork> artwork;
+    std::shared_ptr<const Artwork> measured;
+    bool measuredAfterAnswer = false;
     std::optional<Failure> failure;
     QList<std::pair<qint64, qint64>> progress;
     int answers = 0;
@@ -86,6 +88,11 @@ void watch(ArtworkLoader& loader, Load& load)
     QObject::connect(&loader, &ArtworkLoader::progress, &loader,
                      [&load](qint64 done, qint64 total) {
                          load.progress.append({done, total});
+                     });
+    QObject::connect(&loader, &ArtworkLoader::measured, &loader,
+                     [&load](const std::shared_ptr<const Artwork>& artwork) {
+                         load.measured = artwork;
+                         load.measuredAfterAnswer = load.finished();
                      });
     QObject::connect(&loader, &ArtworkLoader::loaded, &loader,
                      [&load](const std::shared_ptr<const Artwork>& artwork) {
@@ -369,11 +376,15 @@ void TestArtwork::answersOnTheEventLoop()
     QVERIFY(ok.artwork);
     QVERIFY(!ok.answeredInsideLoad);
     QCOMPARE(ok.answers, 1);
+    // The model is told as soon as it is measured, before the answer.
+    QCOMPARE(ok.measured, ok.artwork);
+    QVERIFY(!ok.measuredAfterAnswer);
 
     const Load missing = run(folder.filePath(QStringLiteral("images/none.svg")), folder.path());
     QCOMPARE(missing.failure, Failure::NotFound);
     QVERIFY(!missing.answeredInsideLoad);
     QCOMPARE(missing.answers, 1);
+    QVERIFY(!missing.measured);
 }
 
 void TestArtwork::addressForms()

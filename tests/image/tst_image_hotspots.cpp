@@ -10,10 +10,11 @@
 #include "image/LeaderLine.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
-#include "util/TextManager.h"
 
+#include <QBuffer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,6 +30,23 @@ QColor textColor(const TextField* field)
     QTextCursor cursor(field->document());
     cursor.movePosition(QTextCursor::NextCharacter);
     return cursor.charFormat().foreground().color();
+}
+
+// A photograph of noise, which takes its time to decode.
+QByteArray noisyJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = random.generate() | 0xFF000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
 }
 
 // Loads one image and waits for it.
@@ -62,14 +80,13 @@ private Q_SLOTS:
     void initTestCase() { Clock::setSpeed(0); }
 
     void drawsOnlyListedHotspots();
+    void hotspotsWaitOutOfSightForThePhotograph();
     void tintsShapesByClass_data();
     void tintsShapesByClass();
     void colourSchemes_data();
     void colourSchemes();
     void tidiesLabels_data();
     void tidiesLabels();
-    void labelsMadeAheadEndAlike_data() { tidiesLabels_data(); }
-    void labelsMadeAheadEndAlike();
     void bracketAndSplitStrokes_data();
     void bracketAndSplitStrokes();
     void drawsLeaderFromMarkersToLabel();
@@ -121,6 +138,34 @@ void TestImageHotspots::drawsOnlyListedHotspots()
     TestSupport::hover(view, &image, shown(image, QPointF(40, 320)));
     QVERIFY(image.hotspotItem(QStringLiteral("02"))->label()->isVisible() == false);
     QCOMPARE(image.hotspotItem(QStringLiteral("01"))->label(), nullptr);
+}
+
+// The hotspots are made while the photograph is still decoding, and appear only with it.
+void TestImageHotspots::hotspotsWaitOutOfSightForThePhotograph()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Ilium"),
+                                            QPointF(100, 100))}});
+    folder.write(QStringLiteral("images/%1.jpg").arg(ID), noisyJpeg({3000, 2250}));
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setShowAllLabels(true);
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QStringLiteral("01")}}));
+    image.loadImg(0);
+
+    QVERIFY(TestSupport::waitFor([&] { return image.hotspotItem(QStringLiteral("01")); }));
+    const HotspotItem* item = image.hotspotItem(QStringLiteral("01"));
+    QVERIFY(!image.loaded());
+    QVERIFY(!item->isVisible());
+    QVERIFY(!item->label()->isVisible());
+    QVERIFY(!item->leader()->isVisible());
+
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.loaded());
+    QVERIFY(item->isVisible());
+    QVERIFY(item->label()->isVisible());
+    QVERIFY(item->leader()->isVisible());
 }
 
 void TestImageHotspots::tintsShapesByClass_data()
@@ -272,41 +317,6 @@ void TestImageHotspots::tidiesLabels()
         const qreal textRight = endsMultiLine ? field->document()->idealWidth() : field->width();
         QCOMPARE(icon->pos(), QPointF(textRight + 5, 1));
     }
-}
-
-// The view makes a label's fields ahead, the multi-line one once the artwork is measured; the
-// label then ends as one made at once, keeping only the field it shows.
-void TestImageHotspots::labelsMadeAheadEndAlike()
-{
-    QFETCH(bool, multiline);
-    QFETCH(QString, name);
-    QFETCH(QString, an);
-    QFETCH(bool, endsMultiLine);
-
-    TextManager tm;
-    const QString plain; // no sheet: default text
-    const Artwork::LabelAnchor anchor{.position = {}, .width = 120, .multiline = multiline};
-    HotspotLabel atOnce(QStringLiteral("01"), an);
-    atOnce.build(tm, plain, name, anchor, !an.isEmpty());
-    HotspotLabel ahead(QStringLiteral("01"), an);
-    ahead.prepare(tm, plain, name);
-    if (multiline)
-        ahead.prepareMultiLine(tm, plain, name, anchor);
-    ahead.build(tm, plain, name, anchor, !an.isEmpty());
-
-    for (const HotspotLabel* label : {&atOnce, &ahead}) {
-        QCOMPARE(label->field()->kind() == TextField::Kind::MultiLine, endsMultiLine);
-        const auto children = label->childItems();
-        QCOMPARE(std::count_if(children.cbegin(), children.cend(),
-                               [](const QGraphicsItem* child) {
-                                   return dynamic_cast<const TextField*>(child) != nullptr;
-                               }),
-                 1);
-        QVERIFY(label->field()->isVisibleTo(label));
-    }
-    QCOMPARE(ahead.field()->width(), atOnce.field()->width());
-    QCOMPARE(ahead.field()->height(), atOnce.field()->height());
-    QCOMPARE(ahead.boundingRect(), atOnce.boundingRect());
 }
 
 void TestImageHotspots::bracketAndSplitStrokes_data()
