@@ -55,6 +55,7 @@ struct ArtworkLoader::Job
     std::shared_ptr<Artwork> artwork;
     qint64 reportedLoaded = -1;
     qint64 reportedTotal = -1;
+    bool filesReadTold = false;
 };
 
 ArtworkLoader::ArtworkLoader(QObject* parent)
@@ -273,11 +274,14 @@ std::pair<qint64, qint64> ArtworkLoader::bytesSoFar() const
 void ArtworkLoader::reportProgress()
 {
     const auto [read, expected] = bytesSoFar();
-    if (read == m_job->reportedLoaded && expected == m_job->reportedTotal)
-        return;
-    m_job->reportedLoaded = read;
-    m_job->reportedTotal = expected;
-    Q_EMIT progress(read, expected);
+    const quint64 ticket = m_job->ticket;
+    if (read != m_job->reportedLoaded || expected != m_job->reportedTotal) {
+        m_job->reportedLoaded = read;
+        m_job->reportedTotal = expected;
+        Q_EMIT progress(read, expected);
+    }
+    if (read == expected && isCurrent(ticket) && !std::exchange(m_job->filesReadTold, true))
+        Q_EMIT filesRead();
 }
 
 void ArtworkLoader::fail(Failure failure)

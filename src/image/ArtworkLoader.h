@@ -45,6 +45,9 @@ Q_SIGNALS:
     // Bytes of the artwork file and of the pictures it links; bytesTotal grows once the file is
     // read and its links are known, and the last report has bytesLoaded == bytesTotal.
     void progress(qint64 bytesLoaded, qint64 bytesTotal);
+    // The artwork file and the pictures known so far are read: what remains is work on workers.
+    // Once per load, after the file is read.
+    void filesRead();
     // The model is measured and its pictures may still be on their way: the hotspots are final,
     // sizes that depend on the pictures are not. Always before loaded() for the same load.
     void measured(const std::shared_ptr<const Artwork>& artwork);

@@ -91,6 +91,8 @@ Image::Image(QGraphicsItem* parent)
     buildLayers();
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
+    // Labels are made ahead once the files are read, so that the reads start the workers first.
+    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this, &Image::startPreparingLabels);
     connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
     // One label per turn of the event loop, so that the loads' answers are not held up.
@@ -324,7 +326,6 @@ void Image::onDataLoaded(const QByteArray& bytes)
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
-    startPreparingLabels();
 }
 
 QString Image::artworkAddressFor(const QString& id) const

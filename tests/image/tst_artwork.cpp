@@ -75,6 +75,9 @@ struct Load
     std::shared_ptr<const Artwork> artwork;
     std::shared_ptr<const Artwork> measured;
     bool measuredAfterAnswer = false;
+    int filesRead = 0;
+    bool filesReadAfterAnswer = false;
+    std::pair<qint64, qint64> progressAtFilesRead;
     std::optional<Failure> failure;
     QList<std::pair<qint64, qint64>> progress;
     int answers = 0;
@@ -89,6 +92,11 @@ void watch(ArtworkLoader& loader, Load& load)
                      [&load](qint64 done, qint64 total) {
                          load.progress.append({done, total});
                      });
+    QObject::connect(&loader, &ArtworkLoader::filesRead, &loader, [&load] {
+        ++load.filesRead;
+        load.filesReadAfterAnswer = load.finished();
+        load.progressAtFilesRead = load.progress.value(load.progress.size() - 1);
+    });
     QObject::connect(&loader, &ArtworkLoader::measured, &loader,
                      [&load](const std::shared_ptr<const Artwork>& artwork) {
                          load.measured = artwork;
@@ -366,6 +374,9 @@ void TestArtwork::progressEndsAtTotal()
     }
     // Once the links are known, the expected total counts the photograph.
     QCOMPARE(load.progress.at(1).second, total);
+    // The reads are over only when the photograph's last chunk is in.
+    QCOMPARE(load.filesRead, 1);
+    QCOMPARE(load.progressAtFilesRead, std::make_pair(total, total));
 }
 
 void TestArtwork::answersOnTheEventLoop()
@@ -376,7 +387,9 @@ void TestArtwork::answersOnTheEventLoop()
     QVERIFY(ok.artwork);
     QVERIFY(!ok.answeredInsideLoad);
     QCOMPARE(ok.answers, 1);
-    // The model is told as soon as it is measured, before the answer.
+    // The reads' end and the model are told as soon as they are known, before the answer.
+    QCOMPARE(ok.filesRead, 1);
+    QVERIFY(!ok.filesReadAfterAnswer);
     QCOMPARE(ok.measured, ok.artwork);
     QVERIFY(!ok.measuredAfterAnswer);
 
@@ -385,6 +398,7 @@ void TestArtwork::answersOnTheEventLoop()
     QVERIFY(!missing.answeredInsideLoad);
     QCOMPARE(missing.answers, 1);
     QVERIFY(!missing.measured);
+    QCOMPARE(missing.filesRead, 0);
 }
 
 void TestArtwork::addressForms()
