@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QImageReader>
@@ -774,12 +775,19 @@ void TestArtwork::newLoadSupersedesTheOld()
 {
     ContentFolder folder;
     folder.write(QStringLiteral("images/A1000.svg"), SPECIMEN);
+    // A photograph read in several turns keeps the first load in flight.
+    folder.write(QStringLiteral("images/A1000.jpg"), noisyJpeg({800, 600}));
     folder.write(QStringLiteral("images/B.svg"), svg(R"(viewBox="0 0 30 20")", {}));
     ArtworkLoader loader;
     Load load;
     watch(loader, load);
     loader.load(folder.filePath(QStringLiteral("images/A1000.svg")), folder.path());
-    QVERIFY(TestSupport::waitFor([&] { return !load.progress.isEmpty(); }));
+    // One pass at a time, so that the first load is caught while it is still going.
+    const QDeadlineTimer deadline(5000);
+    while (load.progress.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(!load.progress.isEmpty());
+    QVERIFY(!load.finished());
     loader.load(folder.filePath(QStringLiteral("images/B.svg")), folder.path());
     QVERIFY(TestSupport::waitFor([&] { return load.finished(); }));
     QTest::qWait(100);
