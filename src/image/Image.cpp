@@ -483,6 +483,9 @@ bool Image::event(QEvent* event)
 
 void Image::reset()
 {
+    // Hotspots placed for a load still under way go: the load places them again when it ends.
+    if (m_artwork && !m_loaded)
+        replaceLayers();
     m_loaded = false;
     m_showAllLabels = false;
     removeInset();

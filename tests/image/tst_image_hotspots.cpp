@@ -166,6 +166,19 @@ void TestImageHotspots::hotspotsWaitOutOfSightForThePhotograph()
     QVERIFY(item->isVisible());
     QVERIFY(item->label()->isVisible());
     QVERIFY(item->leader()->isVisible());
+
+    // A reset while the photograph decodes leaves no stray label or leader line behind.
+    image.loadImg(0);
+    QVERIFY(TestSupport::waitFor([&] { return image.hotspotItem(QStringLiteral("01")); }));
+    QVERIFY(!image.loaded());
+    image.reset();
+    image.setShowAllLabels(true);
+    QVERIFY(h.waitForEnable());
+    const HotspotItem* again = image.hotspotItem(QStringLiteral("01"));
+    QVERIFY(again);
+    QCOMPARE(image.labelLayer()->childItems(), QList<QGraphicsItem*>{again->label()});
+    QCOMPARE(image.leaderLayer()->childItems(), QList<QGraphicsItem*>{again->leader()});
+    QVERIFY(again->label()->isVisible());
 }
 
 void TestImageHotspots::tintsShapesByClass_data()
