@@ -49,6 +49,8 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
     auto owned = std::make_unique<QSvgRenderer>(parsed.svg);
     if (!owned->isValid())
         return nullptr;
+    // Its repaint timer would follow it to another thread, and nothing listens to it.
+    owned->setFramesPerSecond(0);
     owned->moveToThread(home);
     std::shared_ptr<Artwork> artwork(new Artwork);
     Artwork& a = *artwork;
