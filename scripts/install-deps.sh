@@ -10,7 +10,7 @@ fi
 PACKAGES="
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6svgwidgets6
-    libqt6opengl6-dev libgl-dev libzip-dev
+    libqt6opengl6-dev libgl-dev libzip-dev libjpeg-dev
     fonts-dejavu-core fonts-liberation2 fonts-open-sans
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     espeak-ng lame ffmpeg

@@ -15,13 +15,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCommandLineParser>
-#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImageReader>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -83,14 +84,19 @@ public:
         image->setPos(Common::IMAGE_OFFSET_LEFT, Common::IMAGETOOLBAR_HEIGHT);
         m_main.scene()->addItem(image);
         bool enabled = false;
-        QObject::connect(image, &Image::enableButtons, image, [&enabled] { enabled = true; });
+        // The wait sleeps until an event comes: a polling wait would take a core from the load.
+        QEventLoop wait;
+        const auto done = QObject::connect(image, &Image::enableButtons, image, [&enabled, &wait] {
+            enabled = true;
+            wait.quit();
+        });
+        QTimer::singleShot(LOAD_TIMEOUT_MS, &wait, &QEventLoop::quit);
         image->setDataSr(m_record, m_set);
         QElapsedTimer clock;
         clock.start();
         image->loadImg(0);
-        const QDeadlineTimer deadline(LOAD_TIMEOUT_MS);
-        while (!enabled && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        wait.exec();
+        QObject::disconnect(done);
         if (ms)
             *ms = double(clock.nsecsElapsed()) / 1e6;
         if (!enabled || !image->loaded()) {

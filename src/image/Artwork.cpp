@@ -25,32 +25,64 @@ qreal alignment(const QString& aspect, QStringView min, QStringView max)
 Artwork::Artwork() = default;
 Artwork::~Artwork() = default;
 
-bool Artwork::Shape::contains(const QPointF& point) const
+bool Artwork::Coverage::contains(const QPointF& point) const
 {
     const int x = int(std::floor(point.x() * scale)) - pixelOrigin.x();
     const int y = int(std::floor(point.y() * scale)) - pixelOrigin.y();
-    if (!coverage.valid(x, y))
+    if (!image.valid(x, y))
         return false;
-    const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     return qAlpha(line[x]) > 0;
 }
 
-bool Artwork::Shape::intersects(const QRectF& rect) const
+bool Artwork::Coverage::intersects(const QRectF& rect) const
 {
     const QRect pixels =
         QRect(QPoint(int(std::floor(rect.left() * scale)), int(std::floor(rect.top() * scale))),
               QPoint(int(std::ceil(rect.right() * scale)) - 1,
                      int(std::ceil(rect.bottom() * scale)) - 1))
             .translated(-pixelOrigin)
-            .intersected(coverage.rect());
+            .intersected(image.rect());
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = pixels.left(); x <= pixels.right(); ++x) {
             if (qAlpha(line[x]) > 0)
                 return true;
         }
     }
     return false;
+}
+
+const Artwork::Coverage& Artwork::Shape::coverage() const
+{
+    return m_artwork->baseCoverage(m_hotspotIndex);
+}
+
+const QList<Artwork::Item>& Artwork::items() const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        measure(i);
+    return m_items;
+}
+
+const Artwork::Item& Artwork::item(qsizetype index) const
+{
+    measure(index);
+    return m_items.at(index);
+}
+
+void Artwork::measure(qsizetype itemIndex) const
+{
+    if (!m_unmeasured.value(itemIndex))
+        return;
+    m_unmeasured[itemIndex] = false;
+    QRectF& bounds = m_items[itemIndex].bounds;
+    for (Step& step : m_itemSteps[itemIndex]) {
+        if (step.renderId.isEmpty())
+            continue;
+        step.ownBounds = m_renderer->boundsOnElement(step.renderId);
+        bounds |= step.transform.mapRect(step.ownBounds);
+    }
 }
 
 qsizetype Artwork::indexOf(const QString& name) const
@@ -76,7 +108,7 @@ std::optional<QPointF> Artwork::thumbnailPosition() const
     const qsizetype i = indexOf(THUMBNAIL.toString());
     if (i < 0)
         return std::nullopt;
-    return m_items[i].bounds.topLeft();
+    return item(i).bounds.topLeft();
 }
 
 QImage Artwork::photograph() const
@@ -93,6 +125,7 @@ QImage Artwork::photograph() const
 
 void Artwork::paintItem(QPainter* painter, qsizetype index) const
 {
+    measure(index);
     for (const Step& step : m_itemSteps.value(index)) {
         if (step.image >= 0)
             paintImage(painter, m_images[step.image]);
@@ -101,19 +134,15 @@ void Artwork::paintItem(QPainter* painter, qsizetype index) const
     }
 }
 
-Artwork::Shape Artwork::renderShape(qsizetype hotspotIndex, qreal scale) const
+Artwork::Coverage Artwork::renderShape(qsizetype hotspotIndex, qreal scale) const
 {
-    const Step step = m_shapeSteps.value(hotspotIndex);
     const Hotspot& hotspot = m_hotspots.at(hotspotIndex);
-    if (step.renderId.isEmpty() || !hotspot.shape)
+    if (!hotspot.shape)
         return {};
-    Shape shape;
-    shape.bounds = hotspot.shape->bounds;
-    const qreal area = shape.bounds.width() * shape.bounds.height() * scale * scale;
-    shape.scale = area > MAX_SHAPE_PIXELS ? scale * std::sqrt(MAX_SHAPE_PIXELS / area) : scale;
-    shape.coverage =
-        renderCoverage(renderer(), step, shape.bounds, shape.scale, &shape.pixelOrigin);
-    return shape;
+    const QRectF& bounds = hotspot.shape->bounds;
+    const qreal area = bounds.width() * bounds.height() * scale * scale;
+    return renderCoverage(
+        hotspotIndex, area > MAX_SHAPE_PIXELS ? scale * std::sqrt(MAX_SHAPE_PIXELS / area) : scale);
 }
 
 QImage Artwork::tinted(const QImage& image, const QColor& color)
@@ -125,28 +154,32 @@ QImage Artwork::tinted(const QImage& image, const QColor& color)
     return out;
 }
 
-QImage Artwork::renderCoverage(QSvgRenderer& renderer, const Step& step, const QRectF& bounds,
-                               qreal scale, QPoint* pixelOrigin)
+const Artwork::Coverage& Artwork::baseCoverage(qsizetype hotspotIndex) const
 {
+    std::optional<Coverage>& cached = m_coverage[hotspotIndex];
+    if (!cached)
+        cached = renderCoverage(hotspotIndex, m_hotspots.at(hotspotIndex).shape->scale);
+    return *cached;
+}
+
+Artwork::Coverage Artwork::renderCoverage(qsizetype hotspotIndex, qreal scale) const
+{
+    const Step& step = m_shapeSteps.at(hotspotIndex);
+    const QRectF& bounds = m_hotspots.at(hotspotIndex).shape->bounds;
     const QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
-    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+    Coverage coverage;
+    coverage.scale = scale;
+    coverage.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (coverage.image.isNull())
+        return coverage;
+    coverage.image.fill(Qt::transparent);
+    coverage.pixelOrigin = pixels.topLeft();
+    QPainter painter(&coverage.image);
     painter.translate(-pixels.topLeft());
     painter.scale(scale, scale);
     painter.setTransform(step.transform, true);
-    renderer.render(&painter, step.renderId, step.ownBounds);
-    *pixelOrigin = pixels.topLeft();
-    return image;
-}
-
-QSvgRenderer& Artwork::renderer() const
-{
-    if (!m_renderer)
-        m_renderer = std::make_unique<QSvgRenderer>(m_svg);
-    return *m_renderer;
+    m_renderer->render(&painter, step.renderId, step.ownBounds);
+    return coverage;
 }
 
 void Artwork::paintStep(QPainter* painter, const Step& step) const
@@ -155,7 +188,7 @@ void Artwork::paintStep(QPainter* painter, const Step& step) const
         return;
     painter->save();
     painter->setTransform(step.transform, true);
-    renderer().render(painter, step.renderId, step.ownBounds);
+    m_renderer->render(painter, step.renderId, step.ownBounds);
     painter->restore();
 }
 

@@ -38,18 +38,35 @@ public:
         bool multiline = false;
     };
 
-    // The painted area of a hotspot, rendered once in its own colours; every pixel with some
-    // alpha belongs to the area.
-    struct Shape
+    // A hotspot shape rendered in its own colours; every pixel with some alpha belongs to the
+    // painted area.
+    struct Coverage
     {
-        QRectF bounds;
-        QImage coverage; // ARGB32 premultiplied
+        QImage image; // ARGB32 premultiplied
         QPoint pixelOrigin;
-        qreal scale = 1; // coverage pixels per artwork unit
+        qreal scale = 1; // pixels per artwork unit
 
         bool contains(const QPointF& point) const;
         // Whether any painted pixel lies in rect (artwork units).
         bool intersects(const QRectF& rect) const;
+    };
+
+    // The painted area of a hotspot. Its coverage is rendered on first use, on the thread that
+    // received the artwork, so that a load does not pay for shapes the pointer never reaches.
+    struct Shape
+    {
+        QRectF bounds;
+        qreal scale = 1; // coverage pixels per artwork unit
+
+        const Coverage& coverage() const;
+        bool contains(const QPointF& point) const { return coverage().contains(point); }
+        bool intersects(const QRectF& rect) const { return coverage().intersects(rect); }
+
+    private:
+        friend class ArtworkBuilder;
+
+        const Artwork* m_artwork = nullptr;
+        qsizetype m_hotspotIndex = -1;
     };
 
     // The item hs_<id> and the parts of it that the view uses; a part the item lacks is absent.
@@ -71,7 +88,10 @@ public:
 
     QSizeF naturalSize() const { return m_naturalSize; }
 
-    const QList<Item>& items() const { return m_items; }
+    const QList<Item>& items() const;
+    const Item& item(qsizetype index) const;
+    qsizetype itemCount() const { return m_items.size(); }
+    const QString& itemName(qsizetype index) const { return m_items.at(index).name; }
     // Index of the first top-level item of that name, or -1.
     qsizetype indexOf(const QString& name) const;
 
@@ -88,7 +108,7 @@ public:
     void paintItem(QPainter* painter, qsizetype index) const;
     // The hotspot's shape rendered again at `scale` pixels per unit (less for very large
     // renderings); an empty coverage when the hotspot has no shape.
-    Shape renderShape(qsizetype hotspotIndex, qreal scale) const;
+    Coverage renderShape(qsizetype hotspotIndex, qreal scale) const;
 
     // Every pixel of image takes color, keeping its own transparency.
     static QImage tinted(const QImage& image, const QColor& color);
@@ -117,21 +137,24 @@ private:
 
     Artwork();
 
-    static QImage renderCoverage(QSvgRenderer& renderer, const Step& step, const QRectF& bounds,
-                                 qreal scale, QPoint* pixelOrigin);
-
-    QSvgRenderer& renderer() const;
+    void measure(qsizetype itemIndex) const;
+    const Coverage& baseCoverage(qsizetype hotspotIndex) const;
+    Coverage renderCoverage(qsizetype hotspotIndex, qreal scale) const;
     void paintStep(QPainter* painter, const Step& step) const;
     void paintImage(QPainter* painter, const Image& image) const;
     QRectF imageTarget(const Image& image) const;
 
-    QByteArray m_svg;
-    mutable std::unique_ptr<QSvgRenderer> m_renderer;
+    // The builder's own, kept so that the document is parsed once.
+    std::unique_ptr<QSvgRenderer> m_renderer;
     QSizeF m_naturalSize;
-    QList<Item> m_items;
-    QList<QList<Step>> m_itemSteps;
+    // Hotspot items are measured on first use: the view never draws them as they stand, and
+    // measuring their label text is costly.
+    mutable QList<Item> m_items;
+    mutable QList<QList<Step>> m_itemSteps;
+    mutable QList<bool> m_unmeasured;
     QList<Hotspot> m_hotspots;
     QList<Step> m_shapeSteps;
+    mutable QList<std::optional<Coverage>> m_coverage; // by hotspot, once rendered
     QList<Image> m_images;
     QList<QImage> m_pictures;
 };

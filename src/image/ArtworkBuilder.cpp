@@ -44,14 +44,18 @@ private:
 
 } // namespace
 
-std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed)
+std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed, QThread* home)
 {
-    QSvgRenderer renderer(parsed.svg);
-    if (!renderer.isValid())
+    auto owned = std::make_unique<QSvgRenderer>(parsed.svg);
+    if (!owned->isValid())
         return nullptr;
+    // Its repaint timer would follow it to another thread, and nothing listens to it.
+    owned->setFramesPerSecond(0);
+    owned->moveToThread(home);
     std::shared_ptr<Artwork> artwork(new Artwork);
     Artwork& a = *artwork;
-    a.m_svg = parsed.svg;
+    QSvgRenderer& renderer = *owned;
+    a.m_renderer = std::move(owned);
     const QRectF frame = parsed.frame.value_or(QRectF());
     a.m_naturalSize = frame.size();
     const Geometry geometry(renderer, frame.topLeft());
@@ -64,6 +68,7 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
     }
 
     for (const ArtworkParser::Item& item : parsed.items) {
+        const bool later = item.name.startsWith(Artwork::HOTSPOT_PREFIX);
         QList<Artwork::Step> steps;
         QRectF bounds;
         for (const ArtworkParser::Step& s : item.steps) {
@@ -71,15 +76,18 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
             step.image = s.image;
             if (geometry.exists(s.renderId)) {
                 step.renderId = s.renderId;
-                step.ownBounds = renderer.boundsOnElement(s.renderId);
                 step.transform = geometry.parentTransform(s.renderId);
-                bounds |= step.transform.mapRect(step.ownBounds);
+                if (!later) {
+                    step.ownBounds = renderer.boundsOnElement(s.renderId);
+                    bounds |= step.transform.mapRect(step.ownBounds);
+                }
             }
             if (!step.renderId.isEmpty() || step.image >= 0)
                 steps.append(step);
         }
         a.m_items.append({item.name, item.tag, bounds});
         a.m_itemSteps.append(steps);
+        a.m_unmeasured.append(later);
     }
 
     const qreal longer = qMax(frame.width(), frame.height());
@@ -101,8 +109,8 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
             Artwork::Shape shape;
             shape.bounds = shapeBounds;
             shape.scale = scale;
-            shape.coverage =
-                Artwork::renderCoverage(renderer, step, shape.bounds, scale, &shape.pixelOrigin);
+            shape.m_artwork = artwork.get();
+            shape.m_hotspotIndex = a.m_hotspots.size();
             hotspot.shape = shape;
         }
         if (const auto label = geometry.bounds(h.labelId))
@@ -113,13 +121,13 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
         a.m_hotspots.append(hotspot);
         a.m_shapeSteps.append(step);
     }
+    a.m_coverage.resize(a.m_hotspots.size());
     return artwork;
 }
 
 bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictures)
 {
     artwork.m_pictures = pictures;
-    QRectF content;
     for (qsizetype i = 0; i < artwork.m_items.size(); ++i) {
         QRectF& bounds = artwork.m_items[i].bounds;
         for (const Artwork::Step& step : artwork.m_itemSteps[i]) {
@@ -129,9 +137,12 @@ bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictu
             const QRectF shown = image.rect.isEmpty() ? artwork.imageTarget(image) : image.rect;
             bounds |= image.transform.mapRect(shown);
         }
-        content |= bounds;
     }
-    if (artwork.m_naturalSize.isEmpty())
+    if (artwork.m_naturalSize.isEmpty()) {
+        QRectF content;
+        for (const Artwork::Item& item : artwork.items())
+            content |= item.bounds;
         artwork.m_naturalSize = QSizeF(content.right(), content.bottom());
+    }
     return !artwork.m_naturalSize.isEmpty();
 }

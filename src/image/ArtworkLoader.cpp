@@ -23,6 +23,13 @@ struct ArtworkLoader::Picture
     bool dropped = false; // found by the scan, but the document does not draw it
 };
 
+// The parse and the model built from it, made in one pass on a worker.
+struct ArtworkLoader::Built
+{
+    ArtworkParser::Result parsed;
+    std::shared_ptr<Artwork> artwork; // null when the renderer rejects the document
+};
+
 struct ArtworkLoader::Job
 {
     // A reader may be in the middle of a signal when its job ends.
@@ -48,6 +55,7 @@ struct ArtworkLoader::Job
     std::shared_ptr<Artwork> artwork;
     qint64 reportedLoaded = -1;
     qint64 reportedTotal = -1;
+    bool filesReadTold = false;
 };
 
 ArtworkLoader::ArtworkLoader(QObject* parent)
@@ -115,7 +123,8 @@ void ArtworkLoader::onFileProgress(qint64 bytesLoaded, qint64 bytesTotal)
 }
 
 // The photograph's reading and decoding is the longest part: it starts from a quick scan of
-// the links, while the document is parsed and then measured and rendered.
+// the links, while the document is parsed and then measured. Parsing and measuring share one
+// worker, so that no hand-over waits for a busy event thread in between.
 void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
 {
     if (!m_job)
@@ -128,16 +137,27 @@ void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
     for (const QString& file : files)
         pictureFor(file);
     // Parsing starts first: a listener of the progress may drop this load.
-    offThread([bytes, folder, root] { return ArtworkParser::parse(bytes, folder, root); },
-              [this](const ArtworkParser::Result& parsed) { onParsed(parsed); });
+    offThread(
+        [bytes, folder, root, home = thread()] {
+            Built built{ArtworkParser::parse(bytes, folder, root), nullptr};
+            if (!built.parsed.error)
+                built.artwork = ArtworkBuilder::build(built.parsed, home);
+            return built;
+        },
+        [this](const Built& built) { onBuilt(built); });
     reportProgress();
 }
 
-void ArtworkLoader::onParsed(const ArtworkParser::Result& parsed)
+void ArtworkLoader::onBuilt(const Built& built)
 {
+    const ArtworkParser::Result& parsed = built.parsed;
     if (parsed.error) {
         fail(*parsed.error == ArtworkParser::Error::Empty ? Failure::Empty
                                                           : Failure::NotWellFormed);
+        return;
+    }
+    if (!built.artwork) {
+        fail(Failure::NotWellFormed);
         return;
     }
     Job& job = *m_job;
@@ -158,16 +178,13 @@ void ArtworkLoader::onParsed(const ArtworkParser::Result& parsed)
             p.reader->abandon();
     }
     job.drawn = drawn;
-    offThread([parsed] { return ArtworkBuilder::build(parsed); },
-              [this](const std::shared_ptr<Artwork>& artwork) {
-                  if (!artwork) {
-                      fail(Failure::NotWellFormed);
-                      return;
-                  }
-                  m_job->artwork = artwork;
-                  finishIfReady();
-              });
+    job.artwork = built.artwork;
+    const quint64 ticket = job.ticket;
     reportProgress();
+    if (isCurrent(ticket))
+        Q_EMIT measured(built.artwork);
+    if (isCurrent(ticket))
+        finishIfReady();
 }
 
 qsizetype ArtworkLoader::pictureFor(const QString& path)
@@ -257,11 +274,14 @@ std::pair<qint64, qint64> ArtworkLoader::bytesSoFar() const
 void ArtworkLoader::reportProgress()
 {
     const auto [read, expected] = bytesSoFar();
-    if (read == m_job->reportedLoaded && expected == m_job->reportedTotal)
-        return;
-    m_job->reportedLoaded = read;
-    m_job->reportedTotal = expected;
-    Q_EMIT progress(read, expected);
+    const quint64 ticket = m_job->ticket;
+    if (read != m_job->reportedLoaded || expected != m_job->reportedTotal) {
+        m_job->reportedLoaded = read;
+        m_job->reportedTotal = expected;
+        Q_EMIT progress(read, expected);
+    }
+    if (read == expected && isCurrent(ticket) && !std::exchange(m_job->filesReadTold, true))
+        Q_EMIT filesRead();
 }
 
 void ArtworkLoader::fail(Failure failure)

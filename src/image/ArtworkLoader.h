@@ -10,7 +10,7 @@
 class Artwork;
 
 // Loads an artwork file (images/{id}.svg) and the pictures it links, asynchronously: the file
-// is read afresh on every load, parsed and rendered on worker threads, and the photograph decoded
+// is read afresh on every load, parsed and measured on a worker thread, and the photograph decoded
 // once off the event thread. Every answer arrives on the loader's thread, never inside load().
 // A new load() or abandon() drops the answer of the previous one.
 class ArtworkLoader : public QObject
@@ -45,18 +45,25 @@ Q_SIGNALS:
     // Bytes of the artwork file and of the pictures it links; bytesTotal grows once the file is
     // read and its links are known, and the last report has bytesLoaded == bytesTotal.
     void progress(qint64 bytesLoaded, qint64 bytesTotal);
+    // The artwork file and the pictures known so far are read: what remains is work on workers.
+    // Once per load, after the file is read.
+    void filesRead();
+    // The model is measured and its pictures may still be on their way: the hotspots are final,
+    // sizes that depend on the pictures are not. Always before loaded() for the same load.
+    void measured(const std::shared_ptr<const Artwork>& artwork);
     void loaded(const std::shared_ptr<const Artwork>& artwork);
     void failed(const QString& address, ArtworkLoader::Failure failure);
 
 private:
     struct Picture;
+    struct Built;
     struct Job;
 
     template <typename Work, typename Done> void offThread(Work work, Done done);
     bool isCurrent(quint64 ticket) const;
     void onFileProgress(qint64 bytesLoaded, qint64 bytesTotal);
     void onFileLoaded(const QByteArray& bytes);
-    void onParsed(const ArtworkParser::Result& parsed);
+    void onBuilt(const Built& built);
     qsizetype pictureFor(const QString& path);
     void decodePicture(qsizetype index, const QByteArray& bytes);
     void finishIfReady();

@@ -9,7 +9,7 @@ ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizety
 
 const Artwork::Item& ArtworkPartItem::item() const
 {
-    return m_artwork->items().at(m_index);
+    return m_artwork->item(m_index);
 }
 
 QRectF ArtworkPartItem::boundingRect() const

@@ -6,9 +6,88 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace ArtworkPicture {
 namespace {
+
+// libjpeg's fatal errors come back here instead of ending the process.
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void leaveJpeg(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// Warnings are counted, not printed: a picture with any is left to the general reader.
+void keepQuiet(j_common_ptr) {}
+
+bool hasMarker(const jpeg_decompress_struct& info, int marker, QByteArrayView signature)
+{
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker == marker &&
+            QByteArrayView(reinterpret_cast<const char*>(m->data), m->data_length)
+                .startsWith(signature))
+            return true;
+    }
+    return false;
+}
+
+// Colour pictures without a colour profile, which the general reader would attach.
+bool isPlainColour(const jpeg_decompress_struct& info)
+{
+    return info.num_components == 3 &&
+           (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB) &&
+           !hasMarker(info, JPEG_APP0 + 2, "ICC_PROFILE");
+}
+
+// Only plain old data lives in this frame, so that a jump back from libjpeg leaves nothing
+// half-made; the image belongs to the caller.
+bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByteArray& bytes,
+                   QImage* image)
+{
+    if (setjmp(errors->jump))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || !isPlainColour(*info))
+        return false;
+    // The rows come out in QImage::Format_RGB32's own byte order, with the padding byte 0xFF.
+    info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    jpeg_start_decompress(info);
+    *image = QImage(int(info->output_width), int(info->output_height), QImage::Format_RGB32);
+    if (image->isNull())
+        return false;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = image->scanLine(int(info->output_scanline));
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return errors->manager.num_warnings == 0;
+}
+
+// A colour JPEG decoded straight into the painting format, which spares the general reader's
+// conversion of every row; null for anything else, and for any picture libjpeg finds fault with.
+QImage decodePlainJpeg(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveJpeg;
+    errors.manager.output_message = keepQuiet;
+    QImage image;
+    const bool read = readPlainJpeg(&info, &errors, bytes, &image);
+    jpeg_destroy_decompress(&info);
+    return read ? image : QImage();
+}
 
 bool hasScheme(const QString& href)
 {
@@ -67,6 +146,10 @@ QImage decode(const QByteArray& bytes)
     const QByteArray format = sniffFormat(bytes);
     if (format.isEmpty())
         return {};
+    if (format == "jpeg") {
+        if (QImage plain = decodePlainJpeg(bytes); !plain.isNull())
+            return plain;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -45,21 +45,23 @@ QPainterPath ArtworkShapeItem::shape() const
         return *m_shape;
     QPainterPath path;
     if (const auto& s = hotspot().shape) {
-        const QImage& coverage = s->coverage;
-        for (int y = 0; y < coverage.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-            for (int x = 0; x < coverage.width();) {
+        const Artwork::Coverage& coverage = s->coverage();
+        const QImage& image = coverage.image;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width();) {
                 if (qAlpha(line[x]) == 0) {
                     ++x;
                     continue;
                 }
                 const int start = x;
-                while (x < coverage.width() && qAlpha(line[x]) > 0)
+                while (x < image.width() && qAlpha(line[x]) > 0)
                     ++x;
-                path.addRect(QRectF(s->pixelOrigin + QPointF(start, y), QSizeF(x - start, 1)));
+                path.addRect(
+                    QRectF(coverage.pixelOrigin + QPointF(start, y), QSizeF(x - start, 1)));
             }
         }
-        path = QTransform::fromScale(1 / s->scale, 1 / s->scale).map(path);
+        path = QTransform::fromScale(1 / coverage.scale, 1 / coverage.scale).map(path);
     }
     m_shape = path;
     return path;
@@ -89,25 +91,25 @@ void ArtworkShapeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
         return;
     const qreal scale =
         QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-    const Artwork::Shape& r = renderingFor(scale);
-    if (r.coverage.isNull())
+    const Artwork::Coverage& r = renderingFor(scale);
+    if (r.image.isNull())
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(
-        QRectF(QPointF(r.pixelOrigin) / r.scale, QSizeF(r.coverage.size()) / r.scale), r.coverage);
+    painter->drawImage(QRectF(QPointF(r.pixelOrigin) / r.scale, QSizeF(r.image.size()) / r.scale),
+                       r.image);
 }
 
-const Artwork::Shape& ArtworkShapeItem::renderingFor(qreal scale)
+const Artwork::Coverage& ArtworkShapeItem::renderingFor(qreal scale)
 {
     const Artwork::Shape& shape = *hotspot().shape;
     const qreal wanted = qMax(scale, shape.scale);
-    if (!m_rendering.coverage.isNull() && wanted <= m_renderedFor * RERENDER_FACTOR &&
+    if (!m_rendering.image.isNull() && wanted <= m_renderedFor * RERENDER_FACTOR &&
         wanted * RERENDER_FACTOR >= m_renderedFor)
         return m_rendering;
     const bool base = wanted <= shape.scale * RERENDER_FACTOR;
-    m_rendering = base ? shape : m_artwork->renderShape(m_index, wanted);
+    m_rendering = base ? shape.coverage() : m_artwork->renderShape(m_index, wanted);
     m_renderedFor = base ? shape.scale : wanted;
-    if (m_color.isValid() && !m_rendering.coverage.isNull())
-        m_rendering.coverage = Artwork::tinted(m_rendering.coverage, m_color);
+    if (m_color.isValid() && !m_rendering.image.isNull())
+        m_rendering.image = Artwork::tinted(m_rendering.image, m_color);
     return m_rendering;
 }

@@ -8,7 +8,7 @@
 
 // A hotspot's shape as the view draws it: every pixel in one colour, each keeping its own
 // transparency, in artwork coordinates. Its hit area is its painted area (pixels with some
-// alpha), tested against the coverage rendered at load, so hover stays cheap. When the view
+// alpha), tested against the coverage the artwork renders once, so hover stays cheap. When the view
 // zooms in past that coverage, the shape is rendered again from the vector artwork.
 class ArtworkShapeItem : public QGraphicsItem
 {
@@ -36,12 +36,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    const Artwork::Shape& renderingFor(qreal scale);
+    const Artwork::Coverage& renderingFor(qreal scale);
 
     std::shared_ptr<const Artwork> m_artwork;
     qsizetype m_index;
     QColor m_color;
-    Artwork::Shape m_rendering; // tinted
+    Artwork::Coverage m_rendering; // tinted
     qreal m_renderedFor = 0;
     mutable std::optional<QPainterPath> m_shape;
 };

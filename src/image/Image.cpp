@@ -91,6 +91,9 @@ Image::Image(QGraphicsItem* parent)
     buildLayers();
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
+    // Labels are made ahead once the files are read, so that the reads start the workers first.
+    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this, &Image::startPreparingLabels);
+    connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
     // One label per turn of the event loop, so that the loads' answers are not held up.
     m_prepareTimer.setSingleShot(true);
@@ -282,6 +285,7 @@ void Image::removeArtwork()
 {
     const auto parts = m_holder->childItems();
     qDeleteAll(parts);
+    m_holder->show();
     m_hotspots.clear();
     m_artwork.reset();
 }
@@ -322,7 +326,6 @@ void Image::onDataLoaded(const QByteArray& bytes)
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
-    startPreparingLabels();
 }
 
 QString Image::artworkAddressFor(const QString& id) const
@@ -343,33 +346,57 @@ void Image::fillFields(const QDomElement& root)
     m_mag->setMarkup((m_mod == MODULE_A ? grey : plain).arg(mag));
 }
 
+// An artwork with a frame is placed as soon as it is measured: its hotspots, labels and leader
+// lines are made while the photograph is still decoding, and appear with it.
+void Image::onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork)
+{
+    if (!artwork->naturalSize().isEmpty())
+        placeArtwork(artwork);
+}
+
 void Image::onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork)
 {
-    const QSizeF natural = artwork->naturalSize();
-    if (natural.width() <= 0 || natural.height() <= 0) {
-        fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
-        return;
+    if (artwork != m_artwork) {
+        const QSizeF natural = artwork->naturalSize();
+        if (natural.width() <= 0 || natural.height() <= 0) {
+            fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+            return;
+        }
+        placeArtwork(artwork);
     }
-    m_artwork = artwork;
-    installArtwork();
+    installParts();
+    takeInset();
     if (Osmira3::isMobile)
         enableGestures();
-    m_aspect = natural.width() / natural.height();
-    fit();
-    processArtwork();
+    showPlaced(true);
     m_loaded = true;
     fadeProgress();
 }
 
-void Image::installArtwork()
+void Image::placeArtwork(const std::shared_ptr<const Artwork>& artwork)
 {
+    m_artwork = artwork;
     const QSizeF natural = m_artwork->naturalSize();
     m_referenceWidth = width();
     m_holder->setTransform(QTransform::fromScale(m_referenceWidth / natural.width(), 1));
     m_holder->setPos(-m_referenceWidth / 2, -natural.height() / 2);
-    const auto& items = m_artwork->items();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString& name = items[i].name;
+    m_aspect = natural.width() / natural.height();
+    fit();
+    showPlaced(false);
+    processHotspots();
+}
+
+void Image::showPlaced(bool shown)
+{
+    m_holder->setVisible(shown);
+    m_labelLayer->setVisible(shown);
+    m_leaderLayer->setVisible(shown);
+}
+
+void Image::installParts()
+{
+    for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
+        const QString& name = m_artwork->itemName(i);
         if (name.contains(Artwork::HOTSPOT_PREFIX) || name == Artwork::THUMBNAIL)
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
@@ -388,9 +415,8 @@ void Image::enableGestures()
     grabGesture(Qt::PinchGesture);
 }
 
-void Image::processArtwork()
+void Image::processHotspots()
 {
-    takeInset();
     const QStringList ids = m_entry.hs.split(u',');
     const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
     for (const QDomElement& element : elements)
@@ -457,6 +483,9 @@ bool Image::event(QEvent* event)
 
 void Image::reset()
 {
+    // Hotspots placed for a load still under way go: the load places them again when it ends.
+    if (m_artwork && !m_loaded)
+        replaceLayers();
     m_loaded = false;
     m_showAllLabels = false;
     removeInset();
@@ -482,7 +511,7 @@ void Image::reScaleDispAssets()
         const qreal right = m_mod == MODULE_H ? m_mag->x() : r;
         m_caption->setPos(right - m_caption->width() - FIELD_MARGIN, FIELD_Y);
     }
-    if (!m_loaded)
+    if (!m_artwork)
         return;
     for (const auto& item : std::as_const(m_hotspots)) {
         if (item && !item->omitted())
@@ -527,7 +556,7 @@ qreal Image::scaleY() const
 
 QRectF Image::artworkRect() const
 {
-    if (!m_artwork)
+    if (!m_loaded)
         return {};
     return m_holder->mapRectToItem(this, QRectF(QPointF(0, 0), m_artwork->naturalSize()));
 }
@@ -596,7 +625,7 @@ void Image::takeInset()
     const qsizetype index = m_artwork->indexOf(Artwork::THUMBNAIL.toString());
     if (index < 0)
         return;
-    const QRectF bounds = m_artwork->items().at(index).bounds;
+    const QRectF bounds = m_artwork->item(index).bounds;
     m_inset = new Layer(this, QStringLiteral("thumbnail"));
     auto* picture = new ArtworkPartItem(m_artwork, index, m_inset);
     picture->setPos(-bounds.topLeft());
@@ -882,7 +911,7 @@ void Image::pronounce(const QString& id)
 void Image::setShowAllLabels(bool show)
 {
     m_showAllLabels = show;
-    if (!m_loaded)
+    if (!m_artwork)
         return;
     for (const auto& item : std::as_const(m_hotspots)) {
         if (!item || item->omitted())
@@ -920,7 +949,7 @@ void Image::hideHotspot()
 
 bool Image::zoomStep(bool zoomingOut, bool fullScreen)
 {
-    if (!m_artwork || m_referenceWidth <= 0)
+    if (!m_loaded || m_referenceWidth <= 0)
         return false;
     qreal sx = scaleX();
     qreal sy = scaleY();

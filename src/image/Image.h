@@ -218,10 +218,13 @@ private:
     void onDataLoaded(const QByteArray& bytes);
     QString artworkAddressFor(const QString& id) const;
     void fillFields(const QDomElement& root);
+    void onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork);
     void onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork);
-    void installArtwork();
+    void placeArtwork(const std::shared_ptr<const Artwork>& artwork);
+    void showPlaced(bool shown);
+    void installParts();
     void enableGestures();
-    void processArtwork();
+    void processHotspots();
     void fadeProgress();
     void onProgressFaded();
     void fail(const QString& text);

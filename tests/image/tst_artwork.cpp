@@ -3,11 +3,16 @@
 #include "image/Artwork.h"
 #include "image/ArtworkLoader.h"
 #include "image/ArtworkPartItem.h"
+#include "image/ArtworkPicture.h"
 #include "image/ArtworkShapeItem.h"
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -31,6 +36,18 @@ QByteArray solidJpeg(QSize size, QColor color)
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     return encoded(image, "JPG");
+}
+
+// A JPEG whose header asks viewers to turn it.
+QByteArray turnedJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    writer.write(image);
+    return bytes;
 }
 
 // Noise compresses badly, so the file takes several reads.
@@ -57,6 +74,11 @@ QByteArray svg(const QByteArray& attributes, const QByteArray& body)
 struct Load
 {
     std::shared_ptr<const Artwork> artwork;
+    std::shared_ptr<const Artwork> measured;
+    bool measuredAfterAnswer = false;
+    int filesRead = 0;
+    bool filesReadAfterAnswer = false;
+    std::pair<qint64, qint64> progressAtFilesRead;
     std::optional<Failure> failure;
     QList<std::pair<qint64, qint64>> progress;
     int answers = 0;
@@ -70,6 +92,16 @@ void watch(ArtworkLoader& loader, Load& load)
     QObject::connect(&loader, &ArtworkLoader::progress, &loader,
                      [&load](qint64 done, qint64 total) {
                          load.progress.append({done, total});
+                     });
+    QObject::connect(&loader, &ArtworkLoader::filesRead, &loader, [&load] {
+        ++load.filesRead;
+        load.filesReadAfterAnswer = load.finished();
+        load.progressAtFilesRead = load.progress.value(load.progress.size() - 1);
+    });
+    QObject::connect(&loader, &ArtworkLoader::measured, &loader,
+                     [&load](const std::shared_ptr<const Artwork>& artwork) {
+                         load.measured = artwork;
+                         load.measuredAfterAnswer = load.finished();
                      });
     QObject::connect(&loader, &ArtworkLoader::loaded, &loader,
                      [&load](const std::shared_ptr<const Artwork>& artwork) {
@@ -150,6 +182,7 @@ private Q_SLOTS:
     void itemsAndPhotograph();
     void hotspotParts();
     void inkscapeLabels();
+    void hotspotItemsKeepTheirExtent();
     void progressEndsAtTotal();
     void answersOnTheEventLoop();
     void addressForms();
@@ -164,6 +197,8 @@ private Q_SLOTS:
     void picturesNotDrawnAreNotRead();
     void embeddedPictures_data();
     void embeddedPictures();
+    void decodesAsQtReads_data();
+    void decodesAsQtReads();
     void abandonDropsTheLateAnswer();
     void newLoadSupersedesTheOld();
 };
@@ -212,6 +247,7 @@ void TestArtwork::itemsAndPhotograph()
     QCOMPARE(artwork->items().first().tag, QStringLiteral("image"));
     QCOMPARE(artwork->items().first().bounds, QRectF(0, 0, 800, 600));
     QCOMPARE(artwork->items().at(1).bounds, QRectF(0, 0, 5, 5));
+    QCOMPARE(artwork->items().at(4).bounds, QRectF(100, 100, 40, 40));
 
     QCOMPARE(artwork->photograph().size(), QSize(160, 120));
     // The 160 by 120 photograph is drawn stretched over the 800 by 600 artwork.
@@ -294,6 +330,30 @@ void TestArtwork::inkscapeLabels()
     QCOMPARE(point(h->snapPoint01), QPointF(5, 5));
 }
 
+// Hotspot items are measured only when asked for; what they cover is the same either way.
+void TestArtwork::hotspotItemsKeepTheirExtent()
+{
+    const QByteArray body = R"SVG(
+      <rect x="0" y="0" width="20" height="20"/>
+      <g id="hs_01" transform="translate(30,10)">
+        <rect data-name="hotspot" x="10" y="20" width="60" height="40" fill="#0000ff"/>
+      </g>)SVG";
+    ContentFolder folder;
+    const auto framed = loadArtwork(folder, svg(R"(viewBox="0 0 200 100")", body));
+    QVERIFY(framed);
+    ArtworkPartItem part(framed, 1);
+    const QImage painted = paintAt(part, framed->naturalSize(), 1);
+    QCOMPARE(painted.pixelColor(50, 40), QColor(0x0000FF));
+    QCOMPARE(painted.pixelColor(35, 40).alpha(), 0);
+    QCOMPARE(part.boundingRect(), QRectF(40, 30, 60, 40));
+    QCOMPARE(framed->items().at(1).bounds, QRectF(40, 30, 60, 40));
+
+    // Without a frame the artwork reaches as far as its hotspot item.
+    const auto frameless = loadArtwork(folder, svg("", body));
+    QVERIFY(frameless);
+    QCOMPARE(frameless->naturalSize(), QSizeF(100, 70));
+}
+
 void TestArtwork::progressEndsAtTotal()
 {
     ContentFolder folder;
@@ -315,6 +375,9 @@ void TestArtwork::progressEndsAtTotal()
     }
     // Once the links are known, the expected total counts the photograph.
     QCOMPARE(load.progress.at(1).second, total);
+    // The reads are over only when the photograph's last chunk is in.
+    QCOMPARE(load.filesRead, 1);
+    QCOMPARE(load.progressAtFilesRead, std::make_pair(total, total));
 }
 
 void TestArtwork::answersOnTheEventLoop()
@@ -325,11 +388,18 @@ void TestArtwork::answersOnTheEventLoop()
     QVERIFY(ok.artwork);
     QVERIFY(!ok.answeredInsideLoad);
     QCOMPARE(ok.answers, 1);
+    // The reads' end and the model are told as soon as they are known, before the answer.
+    QCOMPARE(ok.filesRead, 1);
+    QVERIFY(!ok.filesReadAfterAnswer);
+    QCOMPARE(ok.measured, ok.artwork);
+    QVERIFY(!ok.measuredAfterAnswer);
 
     const Load missing = run(folder.filePath(QStringLiteral("images/none.svg")), folder.path());
     QCOMPARE(missing.failure, Failure::NotFound);
     QVERIFY(!missing.answeredInsideLoad);
     QCOMPARE(missing.answers, 1);
+    QVERIFY(!missing.measured);
+    QCOMPARE(missing.filesRead, 0);
 }
 
 void TestArtwork::addressForms()
@@ -622,6 +692,59 @@ void TestArtwork::embeddedPictures()
         QCOMPARE(artwork->items().first().bounds, QRectF(0, 0, 70, 50));
 }
 
+void TestArtwork::decodesAsQtReads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray noisy = noisyJpeg({67, 45});
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QTest::newRow("colour") << noisy;
+    QTest::newRow("progressive") << [] {
+        QImage image(33, 21, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 90));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(image);
+        return bytes;
+    }();
+    QTest::newRow("grey") << encoded(grey, "JPG");
+    QImage profiled = QImage::fromData(noisy);
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    QTest::newRow("with a colour profile") << encoded(profiled, "JPG");
+    QTest::newRow("turned by its header") << turnedJpeg(QImage::fromData(noisy));
+    QTest::newRow("cut short") << noisy.left(noisy.size() / 2);
+    QTest::newRow("header only") << noisy.left(20);
+}
+
+// The photograph's own decoder must give exactly the pixels Qt's reader gives, in the fast format.
+void TestArtwork::decodesAsQtReads()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImage expected = QImageReader(&buffer, "jpeg").read();
+    if (!expected.isNull())
+        expected = expected.convertToFormat(expected.hasAlphaChannel()
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
+
+    const QImage decoded = ArtworkPicture::decode(bytes);
+    QCOMPARE(decoded.isNull(), expected.isNull());
+    QCOMPARE(decoded.format(), expected.format());
+    QCOMPARE(decoded.size(), expected.size());
+    QCOMPARE(decoded, expected);
+    QCOMPARE(decoded.colorSpace(), expected.colorSpace());
+    // RGB32's unused byte is 0xFF in every pixel.
+    for (int y = 0; y < decoded.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
+        for (int x = 0; x < decoded.width(); ++x)
+            QCOMPARE(qAlpha(line[x]), 255);
+    }
+}
+
 void TestArtwork::abandonDropsTheLateAnswer()
 {
     ContentFolder folder;
@@ -652,12 +775,19 @@ void TestArtwork::newLoadSupersedesTheOld()
 {
     ContentFolder folder;
     folder.write(QStringLiteral("images/A1000.svg"), SPECIMEN);
+    // A photograph read in several turns keeps the first load in flight.
+    folder.write(QStringLiteral("images/A1000.jpg"), noisyJpeg({800, 600}));
     folder.write(QStringLiteral("images/B.svg"), svg(R"(viewBox="0 0 30 20")", {}));
     ArtworkLoader loader;
     Load load;
     watch(loader, load);
     loader.load(folder.filePath(QStringLiteral("images/A1000.svg")), folder.path());
-    QVERIFY(TestSupport::waitFor([&] { return !load.progress.isEmpty(); }));
+    // One pass at a time, so that the first load is caught while it is still going.
+    const QDeadlineTimer deadline(5000);
+    while (load.progress.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(!load.progress.isEmpty());
+    QVERIFY(!load.finished());
     loader.load(folder.filePath(QStringLiteral("images/B.svg")), folder.path());
     QVERIFY(TestSupport::waitFor([&] { return load.finished(); }));
     QTest::qWait(100);

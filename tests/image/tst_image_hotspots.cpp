@@ -11,8 +11,10 @@
 #include "util/Clock.h"
 #include "util/TextField.h"
 
+#include <QBuffer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +30,23 @@ QColor textColor(const TextField* field)
     QTextCursor cursor(field->document());
     cursor.movePosition(QTextCursor::NextCharacter);
     return cursor.charFormat().foreground().color();
+}
+
+// A photograph of noise, which takes its time to decode.
+QByteArray noisyJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = random.generate() | 0xFF000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
 }
 
 // Loads one image and waits for it.
@@ -61,6 +80,7 @@ private Q_SLOTS:
     void initTestCase() { Clock::setSpeed(0); }
 
     void drawsOnlyListedHotspots();
+    void hotspotsWaitOutOfSightForThePhotograph();
     void tintsShapesByClass_data();
     void tintsShapesByClass();
     void colourSchemes_data();
@@ -118,6 +138,47 @@ void TestImageHotspots::drawsOnlyListedHotspots()
     TestSupport::hover(view, &image, shown(image, QPointF(40, 320)));
     QVERIFY(image.hotspotItem(QStringLiteral("02"))->label()->isVisible() == false);
     QCOMPARE(image.hotspotItem(QStringLiteral("01"))->label(), nullptr);
+}
+
+// The hotspots are made while the photograph is still decoding, and appear only with it.
+void TestImageHotspots::hotspotsWaitOutOfSightForThePhotograph()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Ilium"),
+                                            QPointF(100, 100))}});
+    folder.write(QStringLiteral("images/%1.jpg").arg(ID), noisyJpeg({3000, 2250}));
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setShowAllLabels(true);
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QStringLiteral("01")}}));
+    image.loadImg(0);
+
+    QVERIFY(TestSupport::waitFor([&] { return image.hotspotItem(QStringLiteral("01")); }));
+    const HotspotItem* item = image.hotspotItem(QStringLiteral("01"));
+    QVERIFY(!image.loaded());
+    QVERIFY(!item->isVisible());
+    QVERIFY(!item->label()->isVisible());
+    QVERIFY(!item->leader()->isVisible());
+
+    QVERIFY(h.waitForEnable());
+    QVERIFY(image.loaded());
+    QVERIFY(item->isVisible());
+    QVERIFY(item->label()->isVisible());
+    QVERIFY(item->leader()->isVisible());
+
+    // A reset while the photograph decodes leaves no stray label or leader line behind.
+    image.loadImg(0);
+    QVERIFY(TestSupport::waitFor([&] { return image.hotspotItem(QStringLiteral("01")); }));
+    QVERIFY(!image.loaded());
+    image.reset();
+    image.setShowAllLabels(true);
+    QVERIFY(h.waitForEnable());
+    const HotspotItem* again = image.hotspotItem(QStringLiteral("01"));
+    QVERIFY(again);
+    QCOMPARE(image.labelLayer()->childItems(), QList<QGraphicsItem*>{again->label()});
+    QCOMPARE(image.leaderLayer()->childItems(), QList<QGraphicsItem*>{again->leader()});
+    QVERIFY(again->label()->isVisible());
 }
 
 void TestImageHotspots::tintsShapesByClass_data()
