@@ -47,6 +47,13 @@ bool isPlainColour(const jpeg_decompress_struct& info)
            !hasMarker(info, JPEG_APP0 + 2, "ICC_PROFILE");
 }
 
+// A header may claim any size: what the general reader would refuse to allocate is left to it.
+bool exceedsAllocationLimit(const jpeg_decompress_struct& info)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return limit > 0 && qint64(info.image_width) * info.image_height * 4 > limit;
+}
+
 // Only plain old data lives in this frame, so that a jump back from libjpeg leaves nothing
 // half-made; the image belongs to the caller.
 bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByteArray& bytes,
@@ -58,7 +65,8 @@ bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByte
     jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || !isPlainColour(*info))
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || !isPlainColour(*info) ||
+        exceedsAllocationLimit(*info))
         return false;
     // The rows come out in QImage::Format_RGB32's own byte order, with the padding byte 0xFF.
     info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;

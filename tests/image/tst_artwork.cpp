@@ -199,6 +199,7 @@ private Q_SLOTS:
     void embeddedPictures();
     void decodesAsQtReads_data();
     void decodesAsQtReads();
+    void refusesWhatQtWouldNotAllocate();
     void abandonDropsTheLateAnswer();
     void newLoadSupersedesTheOld();
 };
@@ -716,6 +717,7 @@ void TestArtwork::decodesAsQtReads_data()
     QTest::newRow("with a colour profile") << encoded(profiled, "JPG");
     QTest::newRow("turned by its header") << turnedJpeg(QImage::fromData(noisy));
     QTest::newRow("cut short") << noisy.left(noisy.size() / 2);
+
     QTest::newRow("header only") << noisy.left(20);
 }
 
@@ -743,6 +745,18 @@ void TestArtwork::decodesAsQtReads()
         for (int x = 0; x < decoded.width(); ++x)
             QCOMPARE(qAlpha(line[x]), 255);
     }
+}
+
+// A header can claim any size; the general reader's allocation limit holds for both decoders.
+void TestArtwork::refusesWhatQtWouldNotAllocate()
+{
+    const QByteArray bytes = noisyJpeg({700, 700});
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const QImage decoded = ArtworkPicture::decode(bytes);
+    QImageReader::setAllocationLimit(limit);
+    QVERIFY(decoded.isNull());
+    QCOMPARE(ArtworkPicture::decode(bytes).size(), QSize(700, 700));
 }
 
 void TestArtwork::abandonDropsTheLateAnswer()
