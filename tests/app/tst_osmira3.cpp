@@ -9,6 +9,7 @@
 
 #include <QGraphicsPathItem>
 #include <QTest>
+#include <memory>
 
 using namespace TestSupport;
 
@@ -33,13 +34,29 @@ private Q_SLOTS:
     void desktopReadsInstallationFolder();
 };
 
-void TestOsmira3::firstResizeRunsInsideConstruction()
+namespace {
+
+// A main view on a two-module catalogue, not shown.
+struct Unshown
 {
     ContentFolder content;
-    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
     Platform platform;
     Settings settings;
-    Osmira3 main(platform, settings, content.path());
+    std::unique_ptr<Osmira3> main;
+
+    Unshown()
+    {
+        content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
+        main = std::make_unique<Osmira3>(platform, settings, content.path());
+    }
+};
+
+} // namespace
+
+void TestOsmira3::firstResizeRunsInsideConstruction()
+{
+    Unshown unshown;
+    Osmira3& main = *unshown.main;
     // Measured before config.xml could have been read: its load answers on the event loop.
     QCOMPARE(Osmira3::DStageWidth, 1024.0);
     QCOMPARE(Osmira3::DStageHeight, 768.0);
@@ -50,11 +67,8 @@ void TestOsmira3::firstResizeRunsInsideConstruction()
 
 void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
 {
-    ContentFolder content;
-    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
-    Platform platform;
-    Settings settings;
-    Osmira3 main(platform, settings, content.path());
+    Unshown unshown;
+    Osmira3& main = *unshown.main;
     QStringList events;
     connect(&main, &Osmira3::running, &main, [&] {
         const bool splashOnly = Osmira3::homeObject && !Osmira3::shellObject &&
@@ -82,11 +96,8 @@ void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
 
 void TestOsmira3::unshownWindowStillGetsItsPages()
 {
-    ContentFolder content;
-    content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
-    Platform platform;
-    Settings settings;
-    Osmira3 main(platform, settings, content.path());
+    Unshown unshown;
+    Osmira3& main = *unshown.main;
     QVERIFY(waitFor([&] { return main.isReady(); }));
     QCOMPARE(Osmira3::homeObject->mpanels().size(), 2);
 }
