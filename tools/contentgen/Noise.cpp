@@ -1,17 +1,12 @@
 #include "Noise.h"
 
+#include "Raster.h"
+
 #include <cmath>
 
 double Noise::lattice(std::int64_t x, std::int64_t y) const
 {
-    std::uint64_t h = m_seed ^ (std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^
-                      (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full);
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return double(h >> 11) * (1.0 / 9007199254740992.0);
+    return Raster::hash01(m_seed, x, y);
 }
 
 double Noise::at(double x, double y) const
