@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -34,11 +35,15 @@ namespace {
 
 constexpr int TIMEOUT_MS = 30000;
 
+// Sleeps between events: processEvents with a time limit drops WaitForMoreEvents, and a polling
+// wait would take a core from the work being measured.
 bool waitFor(const std::function<bool()>& done)
 {
     const QDeadlineTimer deadline(TIMEOUT_MS);
+    QTimer wake;
+    wake.start(TIMEOUT_MS);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
