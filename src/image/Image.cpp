@@ -10,6 +10,7 @@
 #include "image/HotspotShape.h"
 #include "image/LeaderLine.h"
 #include "image/ProgressIndicator.h"
+#include "image/RotationHost.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
@@ -162,6 +163,10 @@ void Image::buildLayers()
     m_rotateBtn->setInteractive(true);
     m_rotateBtn->hide();
     connect(m_rotateBtn, &Asset::pressed, this, &Image::rotationPressed);
+    connect(this, &Image::rotationPressed, this, [this] {
+        if (RotationHost* host = Osmira3::shellObject)
+            host->openRotation(m_entry.img);
+    });
     replaceLayers();
     drawBackground();
     drawBorder();

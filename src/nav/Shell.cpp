@@ -5,6 +5,7 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "media/OsmiraRotationsPlayer.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
@@ -255,6 +256,13 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
         m_rotateImgs.append(img.attribute(QStringLiteral("id")));
         m_roateImgsLink.append(rotpath + img.attribute(QStringLiteral("link")));
     }
+}
+
+void Shell::openRotation(const QString& imageId)
+{
+    const qsizetype at = m_rotateImgs.indexOf(imageId);
+    if (at >= 0)
+        OsmiraRotationsPlayer::open(this, Osmira3::path() + m_roateImgsLink.at(at));
 }
 
 Shell::ActKind Shell::kindOf(const QString& text)
