@@ -45,9 +45,9 @@ OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
 {
     setObjectName(QStringLiteral("rotationsPlayer_mc"));
     setFlag(ItemIsFocusable);
-    TM().newStyle(SHEET, QStringLiteral("p"),
-                  {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16,
-                   .color = QColor(0xFFFFFF)});
+    TM().newStyle(
+        SHEET, QStringLiteral("p"),
+        {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16, .color = QColor(0xFFFFFF)});
 
     auto* dim = new DimLayer(0, 0, m_stageWidth, m_stageHeight, this);
     dim->setUp();
