@@ -1,6 +1,6 @@
 #include "OsmiraRotationsPlayer.h"
 
-#include "app/Osmira3.h"
+#include "core/Stage.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/LoadingAnimation.h"
@@ -10,6 +10,7 @@
 #include <QBrush>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
 #include <QPen>
@@ -40,8 +41,8 @@ protected:
 
 OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
     : Common(parent)
-    , m_stageWidth(Osmira3::DStageWidth)
-    , m_stageHeight(Osmira3::DStageHeight)
+    , m_stageWidth(Stage::DStageWidth)
+    , m_stageHeight(Stage::DStageHeight)
 {
     setObjectName(QStringLiteral("rotationsPlayer_mc"));
     setFlag(ItemIsFocusable);
@@ -110,7 +111,7 @@ void OsmiraRotationsPlayer::loadRotation(const QString& path)
     delete m_vr;
     m_vr = new gyrotel(this);
     m_vr->setObjectName(QStringLiteral("cVR"));
-    m_vr->setContentFolder(Osmira3::path());
+    m_vr->setContentFolder(Stage::path());
     m_vr->hide();
     connect(m_vr, &gyrotel::complete, this, &OsmiraRotationsPlayer::updateLayout);
     connect(m_vr, &gyrotel::loadError, this, &OsmiraRotationsPlayer::fail);

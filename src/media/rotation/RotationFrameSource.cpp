@@ -1,6 +1,6 @@
 #include "RotationFrameSource.h"
 
-#include "image/ArtworkPicture.h"
+#include "artwork/ArtworkPicture.h"
 #include "util/FileLoader.h"
 
 #include <QBuffer>
