@@ -9,6 +9,7 @@
 #include "core/Stage.h"
 #include "image/Image.h"
 #include "media/OsmiraRotationsPlayer.h"
+#include "media/rotation/RotationFrame.h"
 #include "media/rotation/gyrotel.h"
 #include "nav/Home.h"
 #include "nav/OsmiraImageScroller.h"
@@ -18,6 +19,7 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +124,7 @@ private Q_SLOTS:
     void linkLeavingTheContentFolderFails();
     void pinchZoomsToTheLimits();
     void pressesOutsideDoNotReachTheShell();
+    void screenIsDimmedAroundTheRotation();
     void rotateButtonOfAnImageOpensThePlayer();
 };
 
@@ -287,6 +290,31 @@ void TestRotationsPlayer::pressesOutsideDoNotReachTheShell()
     // Without the player the same press opens the help page.
     TestSupport::press(o.view(), o.shell->helpLink());
     QTRY_VERIFY(o.shell->helpPage()->isVisible());
+}
+
+void TestRotationsPlayer::screenIsDimmedAroundTheRotation()
+{
+    Content content;
+    Opened o(content);
+    const auto render = [&o] {
+        QImage image(o.view().viewport()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        o.view().render(&painter);
+        return image;
+    };
+    const QImage before = render();
+    OsmiraRotationsPlayer* player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    const QImage after = render();
+    // Beside the rotation the screen is 60 % black; inside, the frame stands undimmed on white.
+    for (const QPoint at : {QPoint(20, 20), QPoint(int(Stage::DStageWidth) - 20, 300)}) {
+        const QColor was = before.pixelColor(at);
+        const QColor now = after.pixelColor(at);
+        QVERIFY2(std::abs(now.red() - qRound(was.red() * 0.4)) <= 2,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(was.name(), now.name())));
+    }
+    const QPoint inside = o.view().mapFromScene(player->cVR()->mapToScene(QPointF(5, 5)));
+    QCOMPARE(after.pixelColor(inside), player->cVR()->frame(0)->image().pixelColor(5, 5));
 }
 
 void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()
