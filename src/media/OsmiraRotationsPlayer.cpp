@@ -1,40 +1,60 @@
 #include "OsmiraRotationsPlayer.h"
 
-#include "core/Stage.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/LoadingAnimation.h"
+#include "core/Stage.h"
 #include "media/rotation/gyrotel.h"
 #include "util/TextField.h"
 
 #include <QBrush>
 #include <QGestureEvent>
+#include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneEvent>
 #include <QKeyEvent>
+#include <QPainterPath>
 #include <QPen>
 
 namespace {
 
 // The dimming layer: it takes every press, wheel turn and hover, so nothing beneath it acts.
-class DimLayer : public QGraphicsRectItem
+class DimLayer : public QGraphicsPathItem
 {
 public:
-    using QGraphicsRectItem::QGraphicsRectItem;
-
-    void setUp()
+    DimLayer(const QRectF& stage, QGraphicsItem* parent)
+        : QGraphicsPathItem(parent)
+        , m_stage(stage)
     {
         setBrush(Qt::black);
         setPen(Qt::NoPen);
         setOpacity(OsmiraRotationsPlayer::DIM_OPACITY);
         setAcceptHoverEvents(true);
+        leaveOpen({});
     }
+
+    // Leaves out a rectangle that an opaque layer above covers, so that it is never blended
+    // for nothing while the rotation turns.
+    void leaveOpen(const QRectF& covered)
+    {
+        QPainterPath path;
+        path.addRect(m_stage);
+        if (!covered.isEmpty())
+            path.addRect(covered);
+        path.setFillRule(Qt::OddEvenFill);
+        setPath(path);
+    }
+
+    QRectF stage() const { return m_stage; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
     void wheelEvent(QGraphicsSceneWheelEvent* event) override { event->accept(); }
+
+private:
+    QRectF m_stage;
 };
 
 } // namespace
@@ -50,9 +70,7 @@ OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
         SHEET, QStringLiteral("p"),
         {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16, .color = QColor(0xFFFFFF)});
 
-    auto* dim = new DimLayer(0, 0, m_stageWidth, m_stageHeight, this);
-    dim->setUp();
-    m_dim = dim;
+    m_dim = new DimLayer({0, 0, m_stageWidth, m_stageHeight}, this);
     m_loading = new LoadingAnimation(this);
     m_loading->setPos((m_stageWidth - m_loading->width()) / 2,
                       (m_stageHeight - m_loading->height()) / 2);
@@ -66,6 +84,7 @@ OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
     m_exit = AssetFactory::create(QStringLiteral("CloseBtn"), this);
     m_exit->setObjectName(QStringLiteral("CloseBtn"));
     m_exit->setInteractive(true);
+    m_exit->setCacheMode(DeviceCoordinateCache);
     m_exit->setZValue(1);
     m_exit->setPos(m_stageWidth - m_exit->width() - LOADING_CLOSE_MARGIN, LOADING_CLOSE_MARGIN);
     connect(m_exit, &Asset::pressed, this, &OsmiraRotationsPlayer::close);
@@ -151,14 +170,18 @@ void OsmiraRotationsPlayer::updateLayout()
     const qreal h = m_vr->height();
     m_vr->setPos((m_stageWidth - w) / 2, (m_stageHeight - h) / 2);
     m_white->setRect(m_vr->x(), m_vr->y(), w, h);
+    static_cast<DimLayer*>(m_dim)->leaveOpen(m_white->rect());
 
     m_footer = AssetFactory::create(QStringLiteral("RotationsFooter"), this);
     m_footer->setObjectName(QStringLiteral("RotationsFooter"));
     m_footer->setAcceptedMouseButtons(Qt::NoButton);
+    // Drawn over each turn of the rotation: kept as a picture instead of drawn anew each time.
+    m_footer->setCacheMode(DeviceCoordinateCache);
     m_footer->setSize({w, m_footer->naturalSize().height() * w / m_footer->naturalSize().width()});
     m_footer->setPos(m_vr->x(), m_vr->y() + h - m_footer->height());
     m_instruction = TM().newSingleLineTF(this, QStringLiteral("instruction_tf"), 0, 0, 0, SHEET);
     m_instruction->setAcceptedMouseButtons(Qt::NoButton);
+    m_instruction->setCacheMode(DeviceCoordinateCache);
     m_instruction->setMarkup(QStringLiteral("<p>%1</p>").arg(INSTRUCTION));
     m_instruction->setPos(m_footer->x() + (m_footer->width() - m_instruction->width()) / 2,
                           m_footer->y() + (m_footer->height() - m_instruction->height()) / 2);

@@ -4,6 +4,7 @@
 
 class Asset;
 class LoadingAnimation;
+class QGraphicsPathItem;
 class QGraphicsRectItem;
 class TextField;
 class gyrotel;
@@ -41,7 +42,8 @@ public:
     // What a press on the close button does.
     void close();
 
-    QGraphicsRectItem* dimBackground() const { return m_dim; }
+    // The stage, but where the rotation's white background covers it.
+    QGraphicsPathItem* dimBackground() const { return m_dim; }
     LoadingAnimation* loading() const { return m_loading; }
     QGraphicsRectItem* whiteBackground() const { return m_white; }
     gyrotel* cVR() const { return m_vr; }
@@ -68,7 +70,7 @@ private:
 
     qreal m_stageWidth = 0;
     qreal m_stageHeight = 0;
-    QGraphicsRectItem* m_dim = nullptr;
+    QGraphicsPathItem* m_dim = nullptr;
     LoadingAnimation* m_loading = nullptr;
     QGraphicsRectItem* m_white = nullptr;
     gyrotel* m_vr = nullptr;

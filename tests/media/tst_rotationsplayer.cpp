@@ -17,6 +17,7 @@
 #include "util/TextField.h"
 #include "widgets/LinkItem.h"
 
+#include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -155,7 +156,7 @@ void TestRotationsPlayer::opensTheFirstLinkAndLaysOut()
     QCOMPARE(player->cVR()->source(), Stage::path() + QStringLiteral("rotations/humerus/full.xml"));
     const qreal W = Stage::DStageWidth;
     const qreal H = Stage::DStageHeight;
-    QCOMPARE(player->dimBackground()->rect(), QRectF(0, 0, W, H));
+    QCOMPARE(player->dimBackground()->boundingRect(), QRectF(0, 0, W, H));
     QCOMPARE(player->dimBackground()->opacity(), OsmiraRotationsPlayer::DIM_OPACITY);
     LoadingAnimation* bar = player->loading();
     QVERIFY(TestSupport::isShown(bar));

@@ -14,6 +14,7 @@ RotationCursor::RotationCursor(QGraphicsItem* parent)
     m_closed->setObjectName(QStringLiteral("close_mc"));
     for (Asset* hand : {m_open, m_closed}) {
         hand->setAcceptedMouseButtons(Qt::NoButton);
+        hand->setCacheMode(DeviceCoordinateCache);
         hand->setPos(-hand->width() / 2, -hand->height() / 2);
     }
     showOpen();

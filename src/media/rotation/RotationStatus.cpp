@@ -18,36 +18,60 @@ RotationStatus::RotationStatus(QGraphicsItem* parent)
 void RotationStatus::show(const QString& title, const QString& xmlStatus, int percent,
                           const Look& look)
 {
-    QFont font(look.font.isEmpty() ? DEFAULT_FONT : look.font);
+    m_title = title;
+    m_xmlStatus = xmlStatus;
+    m_percent = percent;
+    m_look = look;
+    m_pending = true;
+    if (isVisible())
+        render();
+}
+
+QVariant RotationStatus::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && value.toBool() && m_pending)
+        render();
+    return QGraphicsObject::itemChange(change, value);
+}
+
+QStringList RotationStatus::lines() const
+{
+    QStringList out{m_title, QStringLiteral("xml : ") + m_xmlStatus};
+    if (m_percent == 100)
+        out << QStringLiteral("obj : ok");
+    else if (m_percent != 0)
+        out << QStringLiteral("obj : %1%").arg(m_percent);
+    out << QStringLiteral(" ");
+    return out;
+}
+
+void RotationStatus::render()
+{
+    m_pending = false;
+    QFont font(m_look.font.isEmpty() ? DEFAULT_FONT : m_look.font);
     font.setPixelSize(FONT_SIZE);
     QTextCharFormat titleFormat;
     titleFormat.setFont(font);
     titleFormat.setFontWeight(QFont::Bold);
-    titleFormat.setForeground(look.titleColor);
+    titleFormat.setForeground(m_look.titleColor);
     QTextCharFormat lineFormat;
     lineFormat.setFont(font);
-    lineFormat.setForeground(look.progressColor);
+    lineFormat.setForeground(m_look.progressColor);
 
     QTextDocument* doc = m_field->document();
     doc->clear();
     // Inserted as text: a title from the file is never read as markup.
     QTextCursor cursor(doc);
-    cursor.insertText(title, titleFormat);
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral("xml : ") + xmlStatus, lineFormat);
-    if (percent == 100) {
-        cursor.insertBlock();
-        cursor.insertText(QStringLiteral("obj : ok"), lineFormat);
-    } else if (percent != 0) {
-        cursor.insertBlock();
-        cursor.insertText(QStringLiteral("obj : %1%").arg(percent), lineFormat);
+    const QStringList all = lines();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(all.at(i), i == 0 ? titleFormat : lineFormat);
     }
-    cursor.insertBlock();
-    cursor.insertText(QStringLiteral(" "), lineFormat);
     m_field->adjustSize();
 }
 
 QString RotationStatus::text() const
 {
-    return m_field->document()->toPlainText();
+    return lines().join(u'\n');
 }

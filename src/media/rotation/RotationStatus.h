@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QStringList>
 
 class QGraphicsTextItem;
 
@@ -24,7 +25,8 @@ public:
 
     explicit RotationStatus(QGraphicsItem* parent = nullptr);
 
-    // percent: 0 and 100 have lines of their own (none, and "ok").
+    // percent: 0 and 100 have lines of their own (none, and "ok"). While the status is not
+    // visible, only the lines are kept; they are laid out when it shows.
     void show(const QString& title, const QString& xmlStatus, int percent, const Look& look);
     // The lines as plain text, one per line.
     QString text() const;
@@ -33,6 +35,17 @@ public:
     QRectF boundingRect() const override { return {}; }
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
 private:
+    QStringList lines() const;
+    void render();
+
+    QString m_title;
+    QString m_xmlStatus;
+    int m_percent = 0;
+    Look m_look;
+    bool m_pending = false;
     QGraphicsTextItem* m_field = nullptr;
 };
