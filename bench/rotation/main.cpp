@@ -27,6 +27,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -95,11 +97,43 @@ protected:
     }
 };
 
-void mouse(Osmira3& main, QEvent::Type type, QPointF scenePoint, Qt::MouseButtons buttons)
+void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::MouseButtons buttons)
 {
-    const QPoint at = main.mapFromScene(scenePoint);
-    QMouseEvent event(type, at, main.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, {});
-    QCoreApplication::sendEvent(main.viewport(), &event);
+    const QPoint at = view.mapFromScene(scenePoint);
+    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+// Drags sideways one view a step, back and forth: the time of each step from the pointer's move
+// to the window's paint; every step shows another frame.
+std::vector<double> dragSteps(QGraphicsView& view, gyrotel* vr)
+{
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    const QPointF centre = vr->mapToScene(vr->boundingRect().center());
+    const double node = vr->width() / vr->imageXCount();
+    mouse(view, QEvent::MouseMove, centre, Qt::NoButton);
+    mouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    BenchSupport::settle();
+    std::vector<double> steps;
+    double x = centre.x();
+    for (int i = 0; i < DRAG_STEPS; ++i) {
+        x += (i / 8) % 2 == 0 ? -node : node;
+        const int before = vr->getActiveImage();
+        const int paints = counter.paints;
+        QElapsedTimer clock;
+        clock.start();
+        mouse(view, QEvent::MouseMove, {x, centre.y()}, Qt::LeftButton);
+        const QDeadlineTimer deadline(TIMEOUT_MS);
+        while (counter.paints == paints && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        steps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (vr->getActiveImage() == before)
+            std::fprintf(stderr, "rotation: a drag step kept its frame\n");
+    }
+    mouse(view, QEvent::MouseButtonRelease, {x, centre.y()}, Qt::NoButton);
+    view.viewport()->removeEventFilter(&counter);
+    return steps;
 }
 
 OsmiraRotationsPlayer* open(const QString& image, double* ms)
@@ -242,30 +276,30 @@ int main(int argc, char** argv)
     if (!player)
         return 1;
     gyrotel* vr = player->cVR();
-    PaintCounter counter;
-    main.viewport()->installEventFilter(&counter);
-    const QPointF centre = vr->mapToScene(vr->boundingRect().center());
-    const double node = vr->width() / vr->imageXCount();
-    mouse(main, QEvent::MouseMove, centre, Qt::NoButton);
-    mouse(main, QEvent::MouseButtonPress, centre, Qt::LeftButton);
-    BenchSupport::settle();
-    std::vector<double> steps;
-    double x = centre.x();
-    int changed = 0;
-    for (int i = 0; i < DRAG_STEPS; ++i) {
-        x += (i / 8) % 2 == 0 ? -node : node;
-        const int before = vr->getActiveImage();
-        const int paints = counter.paints;
-        QElapsedTimer clock;
-        clock.start();
-        mouse(main, QEvent::MouseMove, {x, centre.y()}, Qt::LeftButton);
-        const QDeadlineTimer deadline(TIMEOUT_MS);
-        while (counter.paints == paints && !deadline.hasExpired())
-            QCoreApplication::processEvents();
-        steps.push_back(double(clock.nsecsElapsed()) / 1e6);
-        changed += vr->getActiveImage() != before;
+    const std::vector<double> steps = dragSteps(main, vr);
+    // The same component alone in a window of its own: what the steps cost without the shell
+    // that the dimming lets show through.
+    std::vector<double> alone;
+    {
+        QGraphicsScene scene(0, 0, 1024, 768);
+        QGraphicsView view(&scene);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(1024, 768);
+        auto* single = new gyrotel;
+        single->setContentFolder(Stage::path());
+        scene.addItem(single);
+        single->setPos(vr->pos());
+        view.show();
+        bool done = false;
+        QObject::connect(single, &gyrotel::complete, single, [&done] { done = true; });
+        single->loadVR(description);
+        if (!waitFor([&done] { return done; }))
+            return 1;
+        alone = dragSteps(view, single);
     }
-    mouse(main, QEvent::MouseButtonRelease, {x, centre.y()}, Qt::NoButton);
     std::vector<double> draws;
     QImage target(main.viewport()->size(), QImage::Format_RGB32);
     const QImage shown = vr->frame(vr->getActiveImage() - 1)->image();
@@ -280,11 +314,13 @@ int main(int argc, char** argv)
     }
     const double stepOurs = BenchSupport::median(steps);
     const double drawRef = BenchSupport::median(draws);
-    std::printf("(b) drag step to the new frame drawn (median of %d, %d changed the frame): "
-                "%.3f ms\n",
-                DRAG_STEPS, changed, stepOurs);
+    std::printf("(b) drag step to the new frame drawn (median of %d): %.3f ms\n", DRAG_STEPS,
+                stepOurs);
     std::printf("(b) one QPainter::drawImage of a %dx%d frame (median of %d): %.3f ms\n",
                 shown.width(), shown.height(), DRAG_STEPS, drawRef);
+    std::printf("(b) the same drag step with the rotation alone in a window (median of %d): "
+                "%.3f ms\n",
+                DRAG_STEPS, BenchSupport::median(alone));
     std::printf("ratio (b): %.3f\n", stepOurs / drawRef);
 
     // (c) Memory with the rotation open, then after closing and opening it again 10 times.

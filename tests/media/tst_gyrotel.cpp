@@ -558,18 +558,23 @@ void TestGyrotel::dragStepsAtHalfANode()
     QVERIFY(v.load(description(folder, QStringLiteral("grid"))));
     QCOMPARE(v.vr->getActiveImage(), 73);
     const QPointF start(90, 45);
+    // Each drag from the start position: column 0 of layer 5.
     v.drag(start, start + QPointF(5, 0));
+    QCOMPARE(v.vr->masterX(), 5.0);
     QCOMPARE(v.vr->getActiveImage(), 72 + 17 + 1);
     QCOMPARE(v.vr->direction(), RotationDescription::CCW);
+    v.vr->setActiveImage(73);
     v.drag(start, start - QPointF(5, 0));
-    QCOMPARE(v.vr->masterX(), 0.0);
+    QCOMPARE(v.vr->masterX(), -5.0);
     QCOMPARE(v.vr->getActiveImage(), 73);
     QCOMPARE(v.vr->direction(), RotationDescription::CW);
+    v.vr->setActiveImage(73);
     v.drag(start, start - QPointF(6, 0));
     QCOMPARE(v.vr->getActiveImage(), 74);
+    v.vr->setActiveImage(73);
     // Down by half a layer moves to the next layer.
     v.drag(start, start + QPointF(0, 5));
-    QCOMPARE(v.vr->getActiveImage(), 18 * 5 + 1 + 1);
+    QCOMPARE(v.vr->getActiveImage(), 18 * 5 + 1);
     QCOMPARE(framesInView(*v.vr), 1);
     const RotationFrame* shown = v.vr->frame(v.vr->getActiveImage() - 1);
     QCOMPARE(shown->pos(), QPointF(0, 0));
