@@ -220,6 +220,11 @@ void TestRotationsPlayer::closableFromTheStartByButtonAndEscape()
     QCOMPARE(player->cVR()->getActiveImage(), 2);
     QTest::keyClick(o.view().viewport(), Qt::Key_Escape);
     QTRY_VERIFY(!player);
+
+    // Escape also works at once, before the rotation has loaded.
+    player = o.open(QStringLiteral("TIBIA"));
+    QTest::keyClick(o.view().viewport(), Qt::Key_Escape);
+    QTRY_VERIFY(!player);
 }
 
 void TestRotationsPlayer::failedFrameShowsALineAndStaysClosable()
