@@ -83,7 +83,7 @@ widgets::LinkItem* indexLink(const QString& id)
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }

@@ -52,7 +52,7 @@ LinkRecord regionRecord(const QString& system, int region)
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }
@@ -158,15 +158,15 @@ void TestShell::breadcrumbOfEntry()
     QCOMPARE(shell()->getQuizLabSummaryName(),
              QStringLiteral("<p><b>%1</b></p>").arg(texts.last()));
     const QList<bool> linked = {true, false, true, false, false};
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         QCOMPARE(shell()->crumb(n)->isLinked(), linked.at(n - 1));
         QCOMPARE(shell()->crumb(n)->pos(), QPointF(100, 10));
     }
     // One row: each field starts after the one before.
-    for (int n = 2; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 2; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         const TextField* before = shell()->crumb(n - 1)->label();
         QCOMPARE(shell()->crumb(n)->label()->x(),
-                 before->x() + before->width() + Shell::CRUMB_GUTTER);
+                 before->x() + before->width() + Breadcrumb::CRUMB_GUTTER);
     }
     hover(m_stage->main(), shell()->crumb(3));
     QCOMPARE(shell()->crumb(3)->markup(),
@@ -183,11 +183,11 @@ void TestShell::longBreadcrumbKeepsClearOfIcons()
     record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
     record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
     shell()->show(record);
-    const widgets::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const widgets::LinkItem* last = shell()->crumb(Breadcrumb::CRUMB_COUNT);
     const qreal scale = last->scale();
     QVERIFY(scale < 1);
     QVERIFY(scale > 0.5);
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         QCOMPARE(shell()->crumb(n)->scale(), scale);
     const qreal end = last->x() + scale * (last->label()->x() + last->label()->width());
     QVERIFY(end < shell()->newSearch()->x());
