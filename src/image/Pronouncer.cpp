@@ -1,7 +1,7 @@
 #include "Pronouncer.h"
 
 #include "core/Stage.h"
-#include "media/AudioBackend.h"
+#include "core/AudioBackend.h"
 #include "util/FileLoader.h"
 
 #include <QDir>
