@@ -110,20 +110,16 @@ public:
     bool inFullscreenMode() const { return m_inFullscreenMode; }
     void setInFullscreenMode(bool on) { m_inFullscreenMode = on; }
 
-    int mode() const { return m_mode; }
     bool isSelfReview() const { return m_mode == SELF_REVIEW; }
     const QList<Entry>& imagetagsArray() const { return m_entries; }
     QString mod() const { return m_mod; }
     quint32 backgroundColor() const { return m_backgroundColor; }
-    bool whiteBackground() const { return m_whiteBackground; }
     // Labels light on dark: module "A" without a white-background image.
     bool darkScheme() const;
     int currentEntry() const { return m_current; }
     bool loaded() const { return m_loaded; }
     bool zoomed() const { return m_zoomed; }
-    qreal aspectRatio() const { return m_aspect; }
     const std::shared_ptr<const Artwork>& artwork() const { return m_artwork; }
-    QString dataAddress() const { return m_dataAddress; }
     QString artworkAddress() const { return m_artworkAddress; }
 
     // The extent of the view's content as its parent sees it: the image area with the border's
@@ -138,18 +134,6 @@ public:
     // Where the artwork is displayed, in the view's coordinates.
     QRectF artworkRect() const;
 
-    QGraphicsRectItem* background() const { return m_background; }
-    QGraphicsObject* imageLayer() const { return m_imageLayer; }
-    QGraphicsObject* holder() const { return m_holder; }
-    QGraphicsRectItem* border() const { return m_border; }
-    ProgressIndicator* progress() const { return m_progress; }
-    TextField* captionField() const { return m_caption; }
-    TextField* magField() const { return m_mag; }
-    TextField* errorField() const { return m_error; }
-    Asset* rotateButton() const { return m_rotateBtn; }
-    QGraphicsObject* leaderLayer() const { return m_hotspotLayer.leaderLayer(); }
-    QGraphicsObject* labelLayer() const { return m_hotspotLayer.labelLayer(); }
-    QGraphicsObject* inset() const { return m_inset; }
     Pronouncer& pronouncer() { return m_pronouncer; }
     // The hotspot items of the loaded image, in the data file's order.
     const QList<QPointer<HotspotItem>>& hotspotItems() const

@@ -55,6 +55,8 @@ Shell::Shell(QGraphicsItem* parent)
     buildPages();
     buildHeader();
     shellResize();
+    m_reader.setObjectName(QStringLiteral("activityReader"));
+    m_reader.setParent(this);
     connect(&m_reader, &ActivityFileReader::selfReviewRead, this, &Shell::startSelfReview);
     // One file that cannot be read or parsed keeps the entry closed.
     connect(&m_reader, &ActivityFileReader::allRead, this, [this](bool failed) {

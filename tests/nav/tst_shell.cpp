@@ -7,6 +7,7 @@
 #include "core/Alert.h"
 #include "image/Image.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/ActivityFileReader.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
@@ -22,27 +23,12 @@
 #include "widgets/Group.h"
 #include "widgets/LinkItem.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestSupport;
 
 namespace {
-
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
-nav::PanelEntry* entry(const QString& id)
-{
-    for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
-        for (nav::PanelEntry* e : panel->links()) {
-            if (e->id() == id)
-                return e;
-        }
-    }
-    return nullptr;
-}
 
 LinkRecord regionRecord(const QString& system, int region)
 {
@@ -243,8 +229,12 @@ void TestShell::failedFileThenRetry()
     else
         m_content->write(quiz, "<qz><q></qz>");
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
+    QSignalSpy read(shell()->findChild<ActivityFileReader*>(QStringLiteral("activityReader")),
+                    &ActivityFileReader::allRead);
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&read] { return !read.isEmpty(); }));
+    QCOMPARE(read.first().first().toBool(), true);
+    QCoreApplication::processEvents();
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
     QVERIFY(!shell()->display()->isVisibleTo(shell()));
@@ -262,7 +252,7 @@ void TestShell::laterEntryIgnoresEarlierLoads()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     open(regionRecord(QStringLiteral("A_2"), 0));
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
 }
@@ -272,7 +262,7 @@ void TestShell::entryLeftBeforeItsFilesStaysClosed()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QVERIFY(!shell()->isVisible());
     QVERIFY(Osmira3::homeObject->isVisible());
     open(regionRecord(QStringLiteral("A_2"), 0));
