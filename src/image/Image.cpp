@@ -13,13 +13,11 @@
 #include "widgets/Group.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
 #include <QPen>
 #include <QPropertyAnimation>
-#include <cmath>
 
 namespace {
 
