@@ -33,6 +33,12 @@ void LinkItem::fitHitArea()
     m_hitArea = QRectF(m_label->pos(), QSizeF(m_label->width(), m_label->height()));
 }
 
+void LinkItem::setHitArea(const QRectF& area)
+{
+    prepareGeometryChange();
+    m_hitArea = area;
+}
+
 void LinkItem::setLinked(bool linked, bool handCursor)
 {
     m_linked = linked;
