@@ -12,6 +12,7 @@
 #include "widgets/ShapeView.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
 #include <QPropertyAnimation>
 #include <QTextDocument>
 #include <QVariantAnimation>
@@ -148,7 +149,7 @@ void ThreeDAnimation::build(const QDomElement& index)
 widgets::LinkItem* ThreeDAnimation::addRegion(const QDomElement& reg, QPointF at)
 {
     const QString title = Xml::firstText(reg);
-    auto* entry = new widgets::LinkItem(TM(), QStringLiteral("reg_mc%1").arg(m_subArray.size()),
+    auto* entry = new widgets::LinkItem(TM(), QStringLiteral("reg_mc%1").arg(m_regionCount++),
                                         QStringLiteral("tname"), {0, 0}, ENTRY_SHEET, this);
     entry->setPos(at);
     entry->setValue(title);
@@ -228,6 +229,8 @@ void ThreeDAnimation::slideOut(widgets::LinkItem* entry)
         const qreal scale = value.toReal();
         items->setTransform(QTransform::fromScale(scale, scale));
     });
+    // A zero-length run ends without reporting a value.
+    connect(m_grow, &QAbstractAnimation::finished, items, [items] { items->setTransform({}); });
     items->setTransform(QTransform::fromScale(0, 0));
     addTween(m_fade);
     addTween(m_grow);
@@ -243,7 +246,10 @@ void ThreeDAnimation::closeMenu()
         m_fade->stop();
     if (m_grow)
         m_grow->stop();
+    // Out of the scene at once, deleted once the event that closed it is over.
     m_menuItems->hide();
+    if (QGraphicsScene* scene = m_menuItems->scene())
+        scene->removeItem(m_menuItems);
     m_menuItems->deleteLater();
     m_menuItems = nullptr;
     m_slideMenu->setOpacity(0);

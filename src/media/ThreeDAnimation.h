@@ -71,5 +71,6 @@ private:
     QPointer<QVariantAnimation> m_grow;
     MoviePlayBack* m_videoPlay = nullptr;
     FileLoader* m_loader = nullptr;
+    int m_regionCount = 0;
     bool m_playingVideo = false;
 };
