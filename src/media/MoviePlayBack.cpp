@@ -164,8 +164,6 @@ void MoviePlayBack::loadURL(const QString& aniURL)
     m_ownControls->hide();
     m_video->clearFrame();
     ensurePlayback();
-    if (m_playback && m_loadedBefore)
-        m_playback->seek(0);
     const QString source = sourceFor(aniURL);
     if (!m_playback || source.isEmpty()) {
         // Failures arrive on the event loop, as a decoder's would.
@@ -175,8 +173,13 @@ void MoviePlayBack::loadURL(const QString& aniURL)
         });
         return;
     }
-    m_loadedBefore = true;
-    m_playback->setSource(QUrl::fromLocalFile(source));
+    // The same video again only rewinds: opening it anew would cost a new pipeline.
+    if (source == m_source) {
+        m_playback->seek(0);
+    } else {
+        m_source = source;
+        m_playback->setSource(QUrl::fromLocalFile(source));
+    }
     setControls(m_alone ? Controls::Playing : Controls::Paused);
     m_openTimer->start();
     if (m_alone)
@@ -255,6 +258,13 @@ void MoviePlayBack::close()
     if (m_playback) {
         m_playback->pause();
         m_playback->seek(0);
+        // The decoder is let go now, while nobody waits, rather than when the next video opens.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_player->isVisible() && m_playback) {
+                m_playback->setSource({});
+                m_source.clear();
+            }
+        });
     }
     m_player->hide();
     if (m_returnObject)

@@ -92,7 +92,8 @@ private:
     QTimer* m_openTimer = nullptr;
     std::unique_ptr<VideoPlayback> m_playback;
     QString m_url;
+    // The file the playback has open.
+    QString m_source;
     Controls m_controlState = Controls::Playing;
-    bool m_loadedBefore = false;
     bool m_failed = false;
 };

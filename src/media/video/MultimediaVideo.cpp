@@ -17,7 +17,7 @@ namespace {
 void explainMissingDecoder(QMediaPlayer::Error error)
 {
     static bool said = false;
-    if (said || (error != QMediaPlayer::FormatError && error != QMediaPlayer::ResourceError))
+    if (said || error != QMediaPlayer::FormatError)
         return;
     said = true;
     std::fprintf(stderr, "osmira: animation videos need the GStreamer plugins; install the Debian "
@@ -49,6 +49,14 @@ public:
                          [this](QMediaPlayer::Error error, const QString& why) {
                              if (error == QMediaPlayer::NoError)
                                  return;
+                             // GStreamer now and then fails a pipeline it has just built
+                             // ("Internal data stream error"); a second one plays.
+                             if (error == QMediaPlayer::ResourceError && !m_retried &&
+                                 !m_source.isEmpty()) {
+                                 m_retried = true;
+                                 reopen();
+                                 return;
+                             }
                              explainMissingDecoder(error);
                              fail(why);
                          });
@@ -66,15 +74,23 @@ public:
     {
         m_failed = false;
         m_ready = false;
+        m_retried = false;
+        m_wantsPlay = false;
+        m_source = file;
         m_player.setSource(file);
     }
 
     void play() override
     {
+        m_wantsPlay = true;
         if (!m_failed)
             m_player.play();
     }
-    void pause() override { m_player.pause(); }
+    void pause() override
+    {
+        m_wantsPlay = false;
+        m_player.pause();
+    }
     void seek(qint64 milliseconds) override { m_player.setPosition(milliseconds); }
     qint64 position() const override { return m_player.position(); }
     bool isPlaying() const override
@@ -122,6 +138,14 @@ private:
             m_listener.playing();
     }
 
+    void reopen()
+    {
+        m_player.setSource({});
+        m_player.setSource(m_source);
+        if (m_wantsPlay)
+            m_player.play();
+    }
+
     void fail(const QString& why)
     {
         if (m_failed)
@@ -135,9 +159,12 @@ private:
     QVideoSink m_sink;
     QMediaPlayer m_player;
     Listener m_listener;
+    QUrl m_source;
     bool m_ready = false;
     bool m_failed = false;
     bool m_playPending = false;
+    bool m_retried = false;
+    bool m_wantsPlay = false;
 };
 
 } // namespace
