@@ -1,5 +1,5 @@
 #include "VideoBackend.h"
-#include "media/ModuleLoader.h"
+#include "core/ModuleLoader.h"
 
 namespace VideoModule {
 

@@ -1,5 +1,5 @@
 #include "AudioBackend.h"
-#include "media/ModuleLoader.h"
+#include "core/ModuleLoader.h"
 
 namespace AudioModule {
 
