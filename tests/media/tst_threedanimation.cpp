@@ -180,7 +180,8 @@ void TestThreeDAnimation::pressingAMusclePlaysItOverTheShell()
     QVERIFY(page()->playingVideo());
     QCOMPARE(player->parentItem(), Osmira3::shellObject);
     QCOMPARE(player->url(), QStringLiteral("deltoid.mp4"));
-    auto* surface = dynamic_cast<VideoSurface*>(findView(player, QStringLiteral("AnimationPlayer/vplayer")));
+    auto* surface =
+        dynamic_cast<VideoSurface*>(findView(player, QStringLiteral("AnimationPlayer/vplayer")));
     QVERIFY(waitFor([&] { return surface->isVisible(); }, 10000));
     // The shell's header is covered too: the player is in front of it.
     QCOMPARE(m_stage->main().scene()->itemAt(QPointF(20, 20), {})->topLevelItem(),
