@@ -24,13 +24,13 @@
 #include <QGraphicsSceneHoverEvent>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWidget>
-#include <QPainter>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -121,7 +121,8 @@ public:
         QGraphicsItem* entry = findChild(
             findChild(page()->slideMenu(), QStringLiteral("sub_menu_tr")), QString::number(muscle));
         if (!entry) {
-            std::fprintf(stderr, "no menu entry %d (region %p)\n", muscle, static_cast<void*>(region));
+            std::fprintf(stderr, "no menu entry %d (region %p)\n", muscle,
+                         static_cast<void*>(region));
             return -1;
         }
         m_frameHanded = false;
@@ -174,8 +175,8 @@ private:
         QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(m_main.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(m_main.viewport(), &release);
     }
 
@@ -304,7 +305,8 @@ int main(int argc, char** argv)
     std::printf("open ratio: %.2f\n", oursOpen / refOpen);
 
     // CPU over 5 s of playback of the long video.
-    const QString longFile = content + QStringLiteral("/animations/") + LONG_VIDEO + QStringLiteral(".mp4");
+    const QString longFile =
+        content + QStringLiteral("/animations/") + LONG_VIDEO + QStringLiteral(".mp4");
     ours.open(int(MUSCLES.size()));
     double start = cpuSeconds();
     runFor(PLAYBACK_MS);

@@ -143,7 +143,6 @@ void ThreeDAnimation::build(const QDomElement& index)
     }
     // The menu comes in front of every entry.
     m_slideMenu->setZValue(1);
-    m_videoPlay->setZValue(2);
 }
 
 widgets::LinkItem* ThreeDAnimation::addRegion(const QDomElement& reg, QPointF at)
@@ -257,11 +256,11 @@ void ThreeDAnimation::closeMenu()
 
 void ThreeDAnimation::playVideo(const QString& id)
 {
-    // On top of the shell, so it dims the header too.
+    // In front of everything of the shell, so that it dims the header too.
     QGraphicsItem* host = parentItem() ? parentItem() : this;
+    m_videoPlay->setParentItem(nullptr);
     m_videoPlay->setParentItem(host);
     m_videoPlay->setPos(0, 0);
-    m_videoPlay->setZValue(host->childItems().size() + 1000);
     m_videoPlay->show();
     m_videoPlay->resizeVideo();
     m_videoPlay->loadURL(id + VIDEO_EXTENSION);

@@ -2,13 +2,6 @@
 
 #include "media/MoviePlayBack.h"
 
-namespace {
-
-// In front of every page and dialog of the shell.
-constexpr qreal OVERLAY_Z = 2000;
-
-} // namespace
-
 AnimationOverlay::AnimationOverlay(QGraphicsObject* host)
     : QObject(host)
     , m_host(host)
@@ -17,7 +10,6 @@ AnimationOverlay::AnimationOverlay(QGraphicsObject* host)
     m_player->setObjectName(QStringLiteral("imageVideo_mc"));
     m_player->setAlone(true);
     m_player->setReturnObject(this);
-    m_player->setZValue(OVERLAY_Z);
     m_player->hide();
 }
 
@@ -26,6 +18,9 @@ AnimationOverlay::~AnimationOverlay() = default;
 void AnimationOverlay::openAnimation(const QString& aniURL, VideoOwner* owner)
 {
     m_owner = owner;
+    // Re-attached, so that it comes in front of every page and dialog of the shell.
+    m_player->setParentItem(nullptr);
+    m_player->setParentItem(m_host);
     m_player->setPos(0, 0);
     m_player->show();
     m_player->resizeVideo();

@@ -138,7 +138,8 @@ void grabPage(Osmira3& main, const QString& page, const QString& file, int menu,
     QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file, menu, play] {
         if (page == u"animations") {
             Osmira3::appOjbect->homeHandler(Router::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
-            QTimer::singleShot(4500, &main, [&main, menu, play] { driveAnimations(main, menu, play); });
+            QTimer::singleShot(4500, &main,
+                               [&main, menu, play] { driveAnimations(main, menu, play); });
             QTimer::singleShot(play ? 7000 : 5500, &main, [&main, file] {
                 main.grab().save(file);
                 QApplication::quit();
