@@ -32,10 +32,11 @@ constexpr qreal LABEL_DX = 100;
 class HostSpy : public AnimationHost
 {
 public:
-    void openAnimation(const QString& aniURL, VideoOwner* owner) override
+    virtual ~HostSpy() = default;
+    void openAnimation(const QString& aniURL, VideoOwner* opener) override
     {
         opened << aniURL;
-        this->owner = owner;
+        owner = opener;
     }
     void relayoutAnimation() override { ++relayouts; }
     void dropAnimation(const VideoOwner* gone) override

@@ -22,6 +22,7 @@ namespace {
 class Owner : public VideoOwner
 {
 public:
+    virtual ~Owner() = default;
     void closeVideo() override { ++closes; }
     void enableButtons() override { ++enables; }
     int closes = 0;
