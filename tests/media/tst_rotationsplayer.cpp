@@ -5,6 +5,7 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/LoadingAnimation.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 #include "core/Stage.h"
 #include "image/Image.h"
@@ -332,12 +333,17 @@ void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()
     Shell* shell = Osmira3::shellObject;
     QVERIFY(TestSupport::waitFor([&] { return shell->rotateImgs().size() == 6; }));
     Image& image = h.image();
+    // What the shell hands every image view of an entry it opens.
+    image.setEntryContext({.rotateImgs = std::make_shared<const QStringList>(shell->rotateImgs()),
+                           .overlayHost = shell,
+                           .rotationHost = shell});
     image.setDataSr(ImageFixture::record(QStringLiteral("A")),
                     ImageFixture::selfReviewSet({{QStringLiteral("TWICE"), QString()}}));
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
-    QVERIFY(TestSupport::isShown(image.rotateButton()));
-    TestSupport::press(h.stage().main(), image.rotateButton());
+    const QGraphicsItem* button = TestSupport::findView(&image, QStringLiteral("rotate_btn"));
+    QVERIFY(TestSupport::isShown(button));
+    TestSupport::press(h.stage().main(), button);
     OsmiraRotationsPlayer* player = playerOn(shell);
     QVERIFY(player);
     QCOMPARE(player->cVR()->source(), Stage::path() + QStringLiteral("rotations/humerus/full.xml"));

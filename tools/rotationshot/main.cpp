@@ -4,6 +4,7 @@
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
+#include "core/Common.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "image/Image.h"
@@ -97,10 +98,11 @@ int main(int argc, char* argv[])
         SelfReview* review = find<SelfReview>(main);
         if (!pressed) {
             Image* view = review ? review->currentView() : nullptr;
-            if (!view || !view->loaded() || !view->rotateButton()->isVisible() ||
-                review->buttonsStopped())
+            const QGraphicsItem* button =
+                view ? Common::childNamed(view, QStringLiteral("rotate_btn")) : nullptr;
+            if (!button || !view->loaded() || !button->isVisible() || review->buttonsStopped())
                 return;
-            pressOn(main, view->rotateButton());
+            pressOn(main, button);
             pressed = true;
             return;
         }
