@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "app/OsmiraDownloadContentScreen.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
 #include "util/FileLoader.h"
@@ -28,10 +28,11 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
     , m_scene(std::make_unique<QGraphicsScene>())
 {
     resetGlobals();
-    s_path = QDir(contentFolder).absolutePath() + u'/';
-    s_androidPath = QUrl::fromLocalFile(m_platform.storageFolder()).toString();
-    if (!s_androidPath.endsWith(u'/'))
-        s_androidPath += u'/';
+    QString androidPath = QUrl::fromLocalFile(m_platform.storageFolder()).toString();
+    if (!androidPath.endsWith(u'/'))
+        androidPath += u'/';
+    Stage::setContentRoots(QDir(contentFolder).absolutePath() + u'/', androidPath);
+    Stage::setServices(&m_platform, &m_settings);
 
     setScene(m_scene.get());
     setFrameShape(QFrame::NoFrame);
@@ -76,12 +77,13 @@ void Osmira3::resetGlobals()
     isMobile = false;
     isAndroid = false;
     needToDownloadContent = false;
+    Stage::setServices(nullptr, nullptr);
 }
 
 void Osmira3::detectPlatform()
 {
     if (m_platform.manufacturer().contains(u"Android")) {
-        const QString marker = QUrl(s_androidPath + MARKER_FILE).toLocalFile();
+        const QString marker = QUrl(Stage::androidPath() + MARKER_FILE).toLocalFile();
         needToDownloadContent = !QFileInfo::exists(marker);
         isAndroid = true;
     }
@@ -95,7 +97,7 @@ void Osmira3::loadCatalogue()
 {
     m_configLoader = new FileLoader(this);
     connect(m_configLoader, &FileLoader::loaded, this, &Osmira3::onCatalogueLoaded);
-    m_configLoader->load(s_path + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
+    m_configLoader->load(Stage::path() + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
 }
 
 void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
@@ -119,8 +121,9 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
 
 void Osmira3::showDownloadScreen()
 {
-    m_download = new OsmiraDownloadContentScreen(m_platform, QUrl(s_androidPath).toLocalFile(),
-                                                 QUrl(m_settings.value(Settings::CONTENT_SERVER)));
+    m_download =
+        new OsmiraDownloadContentScreen(m_platform, QUrl(Stage::androidPath()).toLocalFile(),
+                                        QUrl(m_settings.value(Settings::CONTENT_SERVER)));
     connect(m_download, &OsmiraDownloadContentScreen::downloadComplete, this, [this] {
         m_scene->removeItem(m_download);
         std::exchange(m_download, nullptr)->deleteLater();

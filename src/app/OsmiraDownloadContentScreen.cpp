@@ -1,13 +1,13 @@
 #include "OsmiraDownloadContentScreen.h"
 
-#include "app/Alert.h"
 #include "app/ClickButton.h"
 #include "app/ContentDownloader.h"
 #include "app/HttpBackend.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
+#include "core/Platform.h"
 #include "util/TextField.h"
 
 #include <QBrush>
@@ -117,8 +117,8 @@ QVariant OsmiraDownloadContentScreen::itemChange(GraphicsItemChange change, cons
 void OsmiraDownloadContentScreen::build()
 {
     m_built = true;
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     m_background = new Ground(w, h, this);
 
     m_header = AssetFactory::create(QStringLiteral("menuBarBkg"), this);

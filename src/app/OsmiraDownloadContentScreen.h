@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AlertOwner.h"
-#include "app/Common.h"
+#include "core/AlertOwner.h"
+#include "core/Common.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
