@@ -31,7 +31,16 @@ qint64 ContentDownloader::freeSpace() const
 {
     if (m_freeSpace)
         return m_freeSpace(m_storage);
-    return QStorageInfo(m_storage).bytesAvailable();
+    // At the first start the storage folder may not exist yet: its nearest existing folder lies
+    // on the same device.
+    QString folder = m_storage;
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return QStorageInfo(folder).bytesAvailable();
 }
 
 QString ContentDownloader::temporaryFile(int index) const

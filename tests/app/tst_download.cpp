@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void faults();
     void tooLittleFreeSpaceShowsTheDialogAndDownloadsNothing();
     void cancelQuitsWithoutDownloading();
+    void freeSpaceOfAStorageFolderNotYetMade();
 };
 
 namespace {
@@ -377,6 +380,16 @@ void TestDownload::cancelQuitsWithoutDownloading()
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.server.totalRequests(), 0);
     QCOMPARE(run.storageContents(), QStringList());
+}
+
+void TestDownload::freeSpaceOfAStorageFolderNotYetMade()
+{
+    // At the first start the application's data folder does not exist yet.
+    QTemporaryDir outer;
+    const QString storage = outer.filePath(QStringLiteral("Osmira/Osmira"));
+    const ContentDownloader downloader(nullptr, storage, QUrl(), Osmira3::MARKER_FILE);
+    QCOMPARE(downloader.freeSpace(), QStorageInfo(outer.path()).bytesAvailable());
+    QVERIFY(downloader.freeSpace() > 0);
 }
 
 QTEST_MAIN(TestDownload)
