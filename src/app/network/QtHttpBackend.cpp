@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -17,15 +16,14 @@ constexpr int MAX_REDIRECTS = 5;
 class QtHttpTransfer final : public HttpTransfer
 {
 public:
-    QtHttpTransfer(QNetworkAccessManager& manager, const QUrl& url, int stallMs,
-                   HttpHandlers handlers)
+    QtHttpTransfer(const QUrl& url, int stallMs, HttpHandlers handlers)
         : m_handlers(std::move(handlers))
     {
         QNetworkRequest request(url);
         // The announced length must be the length of the bytes handed over.
         request.setRawHeader("Accept-Encoding", "identity");
         request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
-        m_reply = manager.get(request);
+        m_reply = m_manager.get(request);
         m_reply->setReadBufferSize(READ_BUFFER_BYTES);
         // Qt has no transfer time-out of its own unless asked; this one counts silence only.
         m_stall.setSingleShot(true);
@@ -41,18 +39,20 @@ public:
                              if (m_handlers.progress)
                                  m_handlers.progress(loaded, total);
                          });
-        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { finish(); });
+        // The answer goes out once the reply has finished its own signal, so that a handler that
+        // drops this transfer never deletes the reply inside it.
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this] { m_stall.stop(); });
+        QObject::connect(
+            m_reply, &QNetworkReply::finished, m_reply, [this] { finish(); }, Qt::QueuedConnection);
         m_stall.start();
     }
 
+    // The manager, and with it the reply, goes with the transfer: nothing outlives it.
     ~QtHttpTransfer() override
     {
         m_stall.stop();
-        if (m_reply) {
-            m_reply->disconnect();
-            m_reply->abort();
-            m_reply->deleteLater();
-        }
+        m_reply->disconnect();
+        m_reply->abort();
     }
 
 private:
@@ -78,15 +78,14 @@ private:
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         m_outcome.announced = length.isValid() ? length.toLongLong() : -1;
         m_outcome.networkError = m_reply->error() != QNetworkReply::NoError;
-        QNetworkReply* reply = std::exchange(m_reply, nullptr);
-        reply->disconnect();
-        reply->deleteLater();
+        m_reply->disconnect();
         // The handler may drop this transfer.
         if (auto finished = std::exchange(m_handlers.finished, nullptr))
             finished(m_outcome);
     }
 
     HttpHandlers m_handlers;
+    QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;
     QTimer m_stall;
     HttpOutcome m_outcome;
@@ -104,11 +103,8 @@ class QtHttpBackend : public QObject, public HttpBackend
 public:
     std::unique_ptr<HttpTransfer> get(const QUrl& url, int stallMs, HttpHandlers handlers) override
     {
-        return std::make_unique<QtHttpTransfer>(m_manager, url, stallMs, std::move(handlers));
+        return std::make_unique<QtHttpTransfer>(url, stallMs, std::move(handlers));
     }
-
-private:
-    QNetworkAccessManager m_manager;
 };
 
 #include "QtHttpBackend.moc"
