@@ -16,7 +16,6 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
-    Asset* artwork() const { return m_artwork; }
     // A button that does not react ignores the pointer and never reports a click.
     void setReacting(bool reacting);
     bool isReacting() const { return m_reacting; }

@@ -71,7 +71,7 @@ void ContentDownloader::start()
             [this, index](qint64 loaded, qint64 total) { Q_EMIT progress(index, loaded, total); });
     connect(m_download, &ArchiveDownload::finished, this, &ContentDownloader::onDownloaded);
     connect(m_download, &ArchiveDownload::failed, this, &ContentDownloader::fail);
-    m_download->start(m_server.resolved(QUrl(ARCHIVES.at(index))), temporaryFile(index));
+    m_download->start(QUrl(m_server.toString() + ARCHIVES.at(index)), temporaryFile(index));
 }
 
 void ContentDownloader::onDownloaded()

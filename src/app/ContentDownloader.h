@@ -45,7 +45,6 @@ public:
     // Starts, or after a failure resumes, with the current archive.
     void start();
     int index() const { return m_index; }
-    bool isBusy() const { return m_busy; }
     QString temporaryFile(int index) const;
     // Where the marker waits for the ninth archive.
     QString heldMarker() const;

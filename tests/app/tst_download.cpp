@@ -325,6 +325,7 @@ void TestDownload::faults()
     QVERIFY(!contents.contains(fileOf(broken)));
     QVERIFY(isShown(run.screen()->downloadButton()) && isShown(run.screen()->cancelButton()));
     QVERIFY(run.screen()->downloadButton()->isReacting());
+    QCOMPARE(run.screen()->downloader().index(), broken);
 
     // Once the server is mended, the download goes on from the archive that failed.
     serveGood(f.server);
