@@ -299,8 +299,10 @@ void TestDownload::faults()
     QFETCH(qint64, cutAfter);
     QFETCH(qint64, stallAfter);
     QFETCH(qint64, announced);
-    // 30 seconds of silence in 300 ms.
-    Clock::setSpeed(100);
+    // 30 seconds of silence in 300 ms; the other rows keep real time, so that no healthy
+    // transfer is taken for a stalled one.
+    if (stallAfter >= 0)
+        Clock::setSpeed(100);
     Fixture f;
     f.server.serve(pathOf(broken), {.status = status,
                                     .body = body,
