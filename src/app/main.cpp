@@ -41,6 +41,8 @@ int main(int argc, char* argv[])
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
         nav::DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
+    if (!options->searchTerm.isEmpty())
+        nav::DeepLink::searchWhenReady(*main, options->searchTerm, options->searchModule);
     main->show();
     return QApplication::exec();
 }

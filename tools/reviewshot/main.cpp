@@ -3,7 +3,9 @@
 //                     [--next N] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
-// home page, the index, help or credits.
+// home page, the index, help or credits. --search TERM [--module CODE] [--scroll PX] shows the
+// results of a search, scrolled down PX pixels; with --press-result K it then presses the path of
+// row K and goes on as --open does.
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "app/Platform.h"
@@ -12,12 +14,18 @@
 #include "image/ImageGallery.h"
 #include "image/ImageViewerWindow.h"
 #include "nav/DeepLink.h"
+#include "nav/ScrollPane.h"
+#include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "search/Search.h"
+#include "search/SearchResult.h"
 #include "util/Fonts.h"
+#include "util/TextField.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -110,6 +118,41 @@ void grabPage(Osmira3& main, const QString& page, const QString& file)
     });
 }
 
+// Once the search has found everything: scrolls its list, then either saves the window and quits
+// or presses the path of one row, whose entry the script then drives.
+void searchThen(Osmira3& main, qreal scroll, std::optional<int> press, const Script& script)
+{
+    auto* timer = new QTimer(&main);
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, &main, [&main, timer, scroll, press, script] {
+        Shell* shell = Osmira3::shellObject;
+        Search* page = shell ? shell->searchPage() : nullptr;
+        if (!page || !page->allSearchesComplete())
+            return;
+        timer->stop();
+        page->scrollBox()->scrollTo(scroll);
+        if (!press) {
+            QTimer::singleShot(1200, &main, [&main, script] {
+                main.grab().save(script.grab);
+                QApplication::quit();
+            });
+            return;
+        }
+        if (*press >= int(page->results().size())) {
+            std::fprintf(stderr, "reviewshot: the search found no row %d\n", *press);
+            QApplication::quit();
+            return;
+        }
+        const TextField* path = page->results().at(size_t(*press))->breadcrumbField();
+        const QPoint at = main.mapFromScene(path->mapToScene(path->boundingRect().center()));
+        QMouseEvent pressEvent(QEvent::MouseButtonPress, at, main.viewport()->mapToGlobal(at),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main.viewport(), &pressEvent);
+        drive(main, script);
+    });
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,6 +172,12 @@ int main(int argc, char* argv[])
           QStringLiteral("id")},
          {QStringLiteral("page"), QStringLiteral("Show home, index, help or credits instead."),
           QStringLiteral("name")},
+         {QStringLiteral("search"), QStringLiteral("Show the results for a term instead."),
+          QStringLiteral("term")},
+         {QStringLiteral("module"), QStringLiteral("Module searched."), QStringLiteral("code")},
+         {QStringLiteral("scroll"), QStringLiteral("Scroll the results."), QStringLiteral("px")},
+         {QStringLiteral("press-result"), QStringLiteral("Open a row of the results."),
+          QStringLiteral("k")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
@@ -151,14 +200,25 @@ int main(int argc, char* argv[])
         main.show();
         return QApplication::exec();
     }
+    const Script script{.steps = parser.value(QStringLiteral("next")).toInt(),
+                        .gallery = parser.isSet(QStringLiteral("gallery")),
+                        .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
+                        .grab = parser.value(QStringLiteral("grab"))};
+    if (parser.isSet(QStringLiteral("search"))) {
+        nav::DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
+                                       parser.value(QStringLiteral("module")));
+        std::optional<int> press;
+        if (parser.isSet(QStringLiteral("press-result")))
+            press = parser.value(QStringLiteral("press-result")).toInt();
+        searchThen(main, parser.value(QStringLiteral("scroll")).toDouble(), press, script);
+        main.show();
+        return QApplication::exec();
+    }
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
     nav::DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
-    drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
-                 .gallery = parser.isSet(QStringLiteral("gallery")),
-                 .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
-                 .grab = parser.value(QStringLiteral("grab"))});
+    drive(main, script);
     main.show();
     return QApplication::exec();
 }
