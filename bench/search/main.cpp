@@ -7,8 +7,8 @@
 #include "../BenchSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "nav/Shell.h"
 #include "search/ResultList.h"
 #include "search/Search.h"
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
         std::fputs("search: module A has no self-review sets\n", stderr);
         return 1;
     }
-    root.homeHandler(App::SHOW_SHELL);
+    root.homeHandler(Router::SHOW_SHELL);
 
     // Warm both up once: file cache, fonts, the thread pool.
     size_t referenceCount = 0;

@@ -1,8 +1,7 @@
 #include "Search.h"
 
-#include "app/Osmira3.h"
 #include "assets/SearchAnimation.h"
-#include "nav/ScrollPane.h"
+#include "core/Stage.h"
 #include "search/ResultList.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
@@ -10,6 +9,7 @@
 #include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/ScrollPane.h"
 
 #include <QBrush>
 #include <QGraphicsRectItem>
@@ -46,7 +46,7 @@ Search::Search(QGraphicsItem* parent)
     m_header = TM().newSingleLineTF(this, QStringLiteral("header"), 0, MARGIN,
                                     SHELL_HEADERBAR_HEIGHT, HOME_SHEET);
     m_matches = TM().newSingleLineTF(this, QStringLiteral("matches"), 0, MARGIN, 0, HOME_SHEET);
-    m_scrollBox = new nav::ScrollPane(QStringLiteral("scrollBox"), this);
+    m_scrollBox = new widgets::ScrollPane(QStringLiteral("scrollBox"), this);
     m_scrollContent = new ResultList;
     m_scrollBox->setContent(m_scrollContent);
     m_searchSpinner = new SearchAnimation(this);
@@ -104,7 +104,7 @@ void Search::gatherSets()
         layout();
         return;
     }
-    const QString folder = Osmira3::path() + xmlpath;
+    const QString folder = Stage::path() + xmlpath;
     for (qsizetype i = 0; i < m_setIds.size(); ++i) {
         const QString id = m_setIds.at(i);
         const QString address = isSafeId(id) ? folder + id + QStringLiteral(".xml") : QString();
@@ -192,15 +192,15 @@ void Search::layout()
 
 void Search::resize()
 {
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     m_background->setRect(0, SEARCH_BACKGROUND_OFFSET, w,
                           std::max<qreal>(0, h - SEARCH_BACKGROUND_OFFSET));
     m_header->setPos(MARGIN, SHELL_HEADERBAR_HEIGHT);
     m_matches->setPos(MARGIN, m_header->y() + m_header->height() + COUNT_GAP);
     m_scrollBox->setPos(MARGIN, m_matches->y() + m_matches->height() + PANE_GAP);
-    m_scrollContent->setWidth(
-        std::max<qreal>(0, w - 2 * MARGIN - nav::ScrollPane::BAR_GAP - nav::ScrollPane::BAR_WIDTH));
+    m_scrollContent->setWidth(std::max<qreal>(0, w - 2 * MARGIN - widgets::ScrollPane::BAR_GAP -
+                                                     widgets::ScrollPane::BAR_WIDTH));
     // Set again, so that the pane takes the list's size as it is now.
     m_scrollBox->setContent(m_scrollContent);
     const qreal paneHeight = h - MARGIN - m_scrollBox->y();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -17,9 +17,9 @@ class SearchCompleteEvent;
 class SearchResult;
 class SelfReviewSearcher;
 class TextField;
-namespace nav {
+namespace widgets {
 class ScrollPane;
-} // namespace nav
+} // namespace widgets
 
 // The results page of a search in one module: the heading with the term, the spinner while the
 // module's sets are searched, the count once all have reported, and the rows in a scroll pane,
@@ -62,7 +62,7 @@ public:
     }
     TextField* header() const { return m_header; }
     TextField* matches() const { return m_matches; }
-    nav::ScrollPane* scrollBox() const { return m_scrollBox; }
+    widgets::ScrollPane* scrollBox() const { return m_scrollBox; }
     ResultList* scrollContent() const { return m_scrollContent; }
     SearchAnimation* searchSpinner() const { return m_searchSpinner; }
 
@@ -92,7 +92,7 @@ private:
     QGraphicsRectItem* m_headingBand = nullptr;
     TextField* m_header = nullptr;
     TextField* m_matches = nullptr;
-    nav::ScrollPane* m_scrollBox = nullptr;
+    widgets::ScrollPane* m_scrollBox = nullptr;
     ResultList* m_scrollContent = nullptr;
     SearchAnimation* m_searchSpinner = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "SearchResult.h"
 
-#include "app/App.h"
-#include "app/Osmira3.h"
+#include "core/Router.h"
 #include "util/TextField.h"
 
 SearchResult::SearchResult(QGraphicsItem* parent)
@@ -123,6 +122,5 @@ void SearchResult::onLinkEvent(TextField*, const QString& name)
     if (name != OPEN_LINK || m_activated)
         return;
     m_activated = true;
-    if (App* app = Osmira3::appOjbect)
-        app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(m_linkMC));
+    Router::route(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(m_linkMC));
 }

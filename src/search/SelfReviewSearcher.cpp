@@ -1,6 +1,6 @@
 #include "SelfReviewSearcher.h"
 
-#include "app/Osmira3.h"
+#include "core/Stage.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
 #include "util/FileLoader.h"
@@ -225,7 +225,7 @@ void SelfReviewSearcher::doSearch()
     }
     m_entry = *entry;
     QStringList addresses;
-    const QString folder = Osmira3::path() + xmlpath;
+    const QString folder = Stage::path() + xmlpath;
     for (QDomElement row = m_srXML.documentElement().firstChildElement(); !row.isNull();
          row = row.nextSiblingElement()) {
         const QString img = row.attribute(QStringLiteral("img"));

@@ -7,20 +7,20 @@
 // results of a search, scrolled down PX pixels; with --press-result K it then presses the path of
 // row K and goes on as --open does.
 #include "app/App.h"
+#include "app/DeepLink.h"
+#include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "image/ImageViewerWindow.h"
-#include "nav/DeepLink.h"
-#include "nav/ScrollPane.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "search/Search.h"
 #include "search/SearchResult.h"
 #include "util/Fonts.h"
 #include "util/TextField.h"
+#include "widgets/ScrollPane.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -205,8 +205,8 @@ int main(int argc, char* argv[])
                         .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
                         .grab = parser.value(QStringLiteral("grab"))};
     if (parser.isSet(QStringLiteral("search"))) {
-        nav::DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
-                                       parser.value(QStringLiteral("module")));
+        DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
+                                  parser.value(QStringLiteral("module")));
         std::optional<int> press;
         if (parser.isSet(QStringLiteral("press-result")))
             press = parser.value(QStringLiteral("press-result")).toInt();
@@ -217,7 +217,7 @@ int main(int argc, char* argv[])
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
-    nav::DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
+    DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
     drive(main, script);
     main.show();
     return QApplication::exec();

@@ -1,14 +1,14 @@
 #include "DeepLink.h"
 
 #include "app/App.h"
-#include "app/Common.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
 #include "nav/Shell.h"
 #include "util/Xml.h"
 
 #include <cstdio>
 
-namespace nav::DeepLink {
+namespace DeepLink {
 namespace {
 
 QString titleOf(const QDomElement& element)
@@ -112,7 +112,7 @@ void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
                 std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
                 return;
             }
-            app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
+            app->homeHandler(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
         },
         Qt::SingleShotConnection);
 }
@@ -144,10 +144,10 @@ void searchWhenReady(Osmira3& main, const QString& term, const QString& moduleCo
                 std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
                 return;
             }
-            app->homeHandler(App::SHOW_SHELL);
+            app->homeHandler(Router::SHOW_SHELL);
             app->shell()->showSearch(term, *mod);
         },
         Qt::SingleShotConnection);
 }
 
-} // namespace nav::DeepLink
+} // namespace DeepLink

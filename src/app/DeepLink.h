@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QString>
@@ -10,7 +10,7 @@ class Osmira3;
 
 // Opening a catalogue entry (--open ID, --image N) or a search (--search TERM, --module CODE)
 // from the command line.
-namespace nav::DeepLink {
+namespace DeepLink {
 
 // The record for the system or region id: as its module panel makes it, or with image as a
 // search result makes it, starting Self Review at that image. Nothing, with error filled, when the
@@ -31,4 +31,4 @@ std::optional<QDomElement> searchModule(const QDomDocument& catalogue, const QSt
 // the catalogue lacks leaves the home page in front and prints one line on standard error.
 void searchWhenReady(Osmira3& main, const QString& term, const QString& moduleCode);
 
-} // namespace nav::DeepLink
+} // namespace DeepLink
