@@ -188,12 +188,12 @@ std::optional<SelfReviewSearcher::Entry> SelfReviewSearcher::findEntry(QString* 
     Entry entry;
     entry.module = childWithId(m_catalogue.documentElement(), QStringLiteral("mod"), mod);
     if (entry.module.isNull()) {
-        *missing = QStringLiteral("module ") + mod;
+        *missing = QStringLiteral("module \"%1\"").arg(mod);
         return std::nullopt;
     }
     entry.system = childWithId(entry.module, QStringLiteral("sys"), sysId);
     if (entry.system.isNull()) {
-        *missing = QStringLiteral("system ") + sysId;
+        *missing = QStringLiteral("system \"%1\"").arg(sysId);
         return std::nullopt;
     }
     const QString r = set.attribute(QStringLiteral("r"));
@@ -203,7 +203,7 @@ std::optional<SelfReviewSearcher::Entry> SelfReviewSearcher::findEntry(QString* 
     const QString regId = sysId + u'_' + r;
     entry.region = childWithId(entry.system, QStringLiteral("reg"), regId);
     if (entry.region.isNull()) {
-        *missing = QStringLiteral("region ") + regId;
+        *missing = QStringLiteral("region \"%1\"").arg(regId);
         return std::nullopt;
     }
     return entry;

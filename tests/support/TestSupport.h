@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/Settings.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -61,5 +62,8 @@ void typeText(QGraphicsView& view, const QString& text);
 
 // Spins the event loop until done() or the timeout; true when done.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// What the code under test writes on standard error while fn runs.
+QByteArray standardError(const std::function<void()>& fn);
 
 } // namespace TestSupport
