@@ -3,7 +3,8 @@
 // QXmlStreamReader in one loop, alternately in one run. Also the time to the first frame that
 // shows a row, and the time to lay out and paint a list of 2,000 rows against 2,000 plain
 // QGraphicsSimpleTextItems. Medians are printed, then "ratio: X" for the search.
-// Usage: bench_search [--content DIR] [--runs N]
+// Usage: bench_search [--content DIR] [--runs N]; the large pack is made by the target
+// content-large.
 #include "../BenchSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"

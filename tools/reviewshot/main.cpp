@@ -4,8 +4,8 @@
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
 // home page, the index, help or credits. --search TERM [--module CODE] [--scroll PX] shows the
-// results of a search, scrolled down PX pixels; with --press-result K it then presses the path of
-// row K and goes on as --open does.
+// results of a search, scrolled down PX pixels; with --press-image ID it then presses the path of
+// the first row found on that image and goes on as --open does.
 #include "app/App.h"
 #include "app/DeepLink.h"
 #include "app/ImageViewerWindow.h"
@@ -27,6 +27,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -120,7 +121,7 @@ void grabPage(Osmira3& main, const QString& page, const QString& file)
 
 // Once the search has found everything: scrolls its list, then either saves the window and quits
 // or presses the path of one row, whose entry the script then drives.
-void searchThen(Osmira3& main, qreal scroll, std::optional<int> press, const Script& script)
+void searchThen(Osmira3& main, qreal scroll, const QString& press, const Script& script)
 {
     auto* timer = new QTimer(&main);
     timer->setInterval(200);
@@ -131,19 +132,22 @@ void searchThen(Osmira3& main, qreal scroll, std::optional<int> press, const Scr
             return;
         timer->stop();
         page->scrollBox()->scrollTo(scroll);
-        if (!press) {
+        if (press.isEmpty()) {
             QTimer::singleShot(1200, &main, [&main, script] {
                 main.grab().save(script.grab);
                 QApplication::quit();
             });
             return;
         }
-        if (*press >= int(page->results().size())) {
-            std::fprintf(stderr, "reviewshot: the search found no row %d\n", *press);
+        const auto& rows = page->results();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                      [&press](const auto& r) { return r->image() == press; });
+        if (row == rows.cend()) {
+            std::fprintf(stderr, "reviewshot: the search found nothing on %s\n", qPrintable(press));
             QApplication::quit();
             return;
         }
-        const TextField* path = page->results().at(size_t(*press))->breadcrumbField();
+        const TextField* path = (*row)->breadcrumbField();
         const QPoint at = main.mapFromScene(path->mapToScene(path->boundingRect().center()));
         QMouseEvent pressEvent(QEvent::MouseButtonPress, at, main.viewport()->mapToGlobal(at),
                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -176,8 +180,8 @@ int main(int argc, char* argv[])
           QStringLiteral("term")},
          {QStringLiteral("module"), QStringLiteral("Module searched."), QStringLiteral("code")},
          {QStringLiteral("scroll"), QStringLiteral("Scroll the results."), QStringLiteral("px")},
-         {QStringLiteral("press-result"), QStringLiteral("Open a row of the results."),
-          QStringLiteral("k")},
+         {QStringLiteral("press-image"), QStringLiteral("Open the first row on an image."),
+          QStringLiteral("id")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
@@ -207,10 +211,8 @@ int main(int argc, char* argv[])
     if (parser.isSet(QStringLiteral("search"))) {
         DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
                                   parser.value(QStringLiteral("module")));
-        std::optional<int> press;
-        if (parser.isSet(QStringLiteral("press-result")))
-            press = parser.value(QStringLiteral("press-result")).toInt();
-        searchThen(main, parser.value(QStringLiteral("scroll")).toDouble(), press, script);
+        searchThen(main, parser.value(QStringLiteral("scroll")).toDouble(),
+                   parser.value(QStringLiteral("press-image")), script);
         main.show();
         return QApplication::exec();
     }
