@@ -107,9 +107,19 @@ inline void write(const ContentFolder& content, bool withFace = true)
                                   {QStringLiteral("M3001")});
     content.write(QStringLiteral("data/M_1_14_sr.xml"), models);
     content.write(QStringLiteral("data/M_3_0_sr.xml"), models);
+    // Its last two rows name a file that is not well-formed and one outside the data folder; both
+    // hold a "foramen" that must not be found.
     content.write(QStringLiteral("data/A_3_sr.xml"),
                   set(QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("-1"),
-                      {QStringLiteral("A3001"), QStringLiteral("A3002")}));
+                      {QStringLiteral("A3001"), QStringLiteral("A3002"), QStringLiteral("A3003"),
+                       QStringLiteral("../A3004")}));
+    content.write(QStringLiteral("data/A3003.xml"),
+                  image(QStringLiteral("A3003"), QStringLiteral("Broken file"),
+                        {QStringLiteral("Broken foramen")})
+                      .chopped(8));
+    content.write(QStringLiteral("A3004.xml"),
+                  image(QStringLiteral("A3004"), QStringLiteral("Outside"),
+                        {QStringLiteral("Outside foramen")}));
     // A_9_sr is missing: a set that cannot be read is skipped.
     content.write(QStringLiteral("data/A1001.xml"),
                   image(QStringLiteral("A1001"), QStringLiteral("Skull, anterior view"),
