@@ -251,6 +251,8 @@ int main(int argc, char** argv)
         return 1;
     }
     root.homeHandler(Router::SHOW_SHELL);
+    // The splash has been skipped; the spinner turns at its own pace, as the student sees it.
+    Clock::setSpeed(1);
 
     // Warm both up once: file cache, fonts, the thread pool.
     size_t referenceCount = 0;
