@@ -3,6 +3,7 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "image/Image.h"
+#include "nav/Breadcrumb.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/MenuPanel.h"
@@ -23,15 +24,10 @@ using namespace TestSupport;
 
 namespace {
 
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }
@@ -112,8 +108,9 @@ void TestSearchScenario::fromHomeToFoundImage()
     // The results page went with the press; a fresh one waits, out of the shell.
     QVERIFY(shell()->searchPage()->parentItem() != shell());
     QCOMPARE(review->curImg(), *record.imageNumber);
-    QVERIFY(
-        review->currentView()->dataAddress().endsWith(QStringLiteral("data/%1.xml").arg(image)));
+    const Image* view = review->currentView();
+    QCOMPARE(view->currentEntry(), *record.imageNumber);
+    QCOMPARE(view->imagetagsArray().at(view->currentEntry()).img, image);
     QCOMPARE(crumbTexts(), trail);
     QThreadPool::globalInstance()->waitForDone();
     Clock::setSpeed(1);

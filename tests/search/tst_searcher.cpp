@@ -20,11 +20,6 @@ using namespace TestSupport;
 
 namespace {
 
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
 Search* page()
 {
     return shell()->searchPage();

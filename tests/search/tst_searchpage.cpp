@@ -29,11 +29,6 @@ using namespace TestSupport;
 
 namespace {
 
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
 Search* page()
 {
     return shell()->searchPage();
@@ -317,7 +312,9 @@ void TestSearchPage::rowOpensEntryAtItsImage()
     QVERIFY(waitFor([review] { return isShown(review) && !review->buttonsStopped(); }));
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_1_0"));
     QCOMPARE(review->curImg(), 1);
-    QVERIFY(review->currentView()->dataAddress().endsWith(u"data/A1002.xml"));
+    const Image* view = review->currentView();
+    QCOMPARE(view->currentEntry(), 1);
+    QCOMPARE(view->imagetagsArray().at(1).img, QStringLiteral("A1002"));
     QCOMPARE(shell()->crumb(3)->label()->toPlainText(),
              QStringLiteral("Human Cadaver : Skeletal System"));
     QCOMPARE(shell()->crumb(5)->label()->toPlainText(), QStringLiteral("Skull"));
