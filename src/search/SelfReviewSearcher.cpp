@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 #include <cstdio>
 
 namespace {
@@ -243,9 +243,14 @@ void SelfReviewSearcher::doSearch()
         auto watcher = std::make_unique<Reading>();
         Reading* reading = watcher.get();
         connect(reading, &QFutureWatcherBase::finished, this, &SelfReviewSearcher::onRunSearched);
-        reading->setFuture(QtConcurrent::run(searchImages, int(first),
-                                             addresses.mid(first, IMAGES_PER_RUN), lowerWords,
-                                             m_abandoned));
+        // Ahead of the module's set files still queued: the rows come sooner, the count no later.
+        reading->setFuture(
+            QtConcurrent::task([first = int(first), run = addresses.mid(first, IMAGES_PER_RUN),
+                                lowerWords, abandoned = m_abandoned] {
+                return searchImages(first, run, lowerWords, abandoned);
+            })
+                .withPriority(IMAGE_PRIORITY)
+                .spawn());
         m_readings.push_back(std::move(watcher));
     }
 }

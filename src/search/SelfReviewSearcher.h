@@ -25,6 +25,8 @@ class SelfReviewSearcher : public Common
 public:
     // Images one worker reads one after another.
     static constexpr int IMAGES_PER_RUN = 25;
+    // Thread-pool priority of the image reads, above the set reads of the page.
+    static constexpr int IMAGE_PRIORITY = 1;
 
     // What one image gave, read on the worker: no scene items and no catalogue there.
     struct Hit
