@@ -1,30 +1,11 @@
 #include "AudioBackend.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QPluginLoader>
+#include "core/ModuleLoader.h"
 
 namespace AudioModule {
-namespace {
-
-constexpr auto MODULE_NAME = "osmira_audio";
-
-AudioBackend* load(const QString& fileName)
-{
-    QPluginLoader loader(fileName);
-    return qobject_cast<AudioBackend*>(loader.instance());
-}
-
-} // namespace
 
 AudioBackend* backend()
 {
-    // Beside the binary (and on the library paths), else where the install rule puts it.
-    if (AudioBackend* found = load(QString::fromLatin1(MODULE_NAME)))
-        return found;
-    const QDir installed(QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("../" OSMIRA_MODULE_INSTALL_DIR)));
-    return load(installed.filePath(QString::fromLatin1(MODULE_NAME)));
+    return qobject_cast<AudioBackend*>(ModuleLoader::load("osmira_audio"));
 }
 
 } // namespace AudioModule
