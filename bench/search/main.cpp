@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -46,6 +47,17 @@ bool waitFor(const std::function<bool()>& done)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// Processor time of the whole process, every thread, in milliseconds.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 QDomElement moduleNamed(const QDomDocument& catalogue, const QString& code)
@@ -266,9 +278,15 @@ int main(int argc, char** argv)
     std::vector<double> counts;
     std::vector<double> firstRows;
     std::vector<double> references;
+    std::vector<double> cpu;
+    std::vector<double> referenceCpu;
     for (int i = 0; i < runs; ++i) {
+        double before = cpuMs();
         references.push_back(referenceOnce(content, setIds, &referenceCount));
+        referenceCpu.push_back(cpuMs() - before);
+        before = cpuMs();
         const SearchTimes t = searchOnce(main, shell, mod);
+        cpu.push_back(cpuMs() - before);
         if (t.count < 0) {
             std::fputs("search: a run did not finish\n", stderr);
             return 1;
@@ -304,6 +322,8 @@ int main(int argc, char** argv)
                 BenchSupport::median(firstRows));
     std::printf("the same files read and parsed in one loop (median of %d): %.2f ms\n", runs,
                 reference);
+    std::printf("processor time, all threads: search %.2f ms, reference %.2f ms (medians)\n",
+                BenchSupport::median(cpu), BenchSupport::median(referenceCpu));
     std::printf("%d rows laid out and painted (median of %d): %.2f ms\n", LIST_ROWS, runs, list);
     std::printf("%d plain text items laid out and painted (median of %d): %.2f ms\n", LIST_ROWS,
                 runs, simple);

@@ -74,6 +74,31 @@ void SearchResult::set(QString& field, const QString& value)
 
 void SearchResult::updateText()
 {
+    m_markupsStale = true;
+    if (!isRealized())
+        return;
+    m_hotspotTitle->setMarkup(titleMarkup());
+    m_breadcrumbField->setMarkup(pathMarkup());
+    placePath();
+}
+
+const QString& SearchResult::titleMarkup() const
+{
+    writeMarkups();
+    return m_titleMarkup;
+}
+
+const QString& SearchResult::pathMarkup() const
+{
+    writeMarkups();
+    return m_pathMarkup;
+}
+
+void SearchResult::writeMarkups() const
+{
+    if (!m_markupsStale)
+        return;
+    m_markupsStale = false;
     const QString& title = !m_hotspotName.isEmpty() ? m_hotspotName : m_imageName;
     m_titleMarkup =
         title.isEmpty() ? QString() : QStringLiteral("<p><title>%1</title></p>").arg(title);
@@ -84,11 +109,6 @@ void SearchResult::updateText()
     }
     path += m_imageName + QStringLiteral(" ");
     m_pathMarkup = QStringLiteral("<p><u><a href=\"event:%1\">%2</a></u></p>").arg(OPEN_LINK, path);
-    if (!isRealized())
-        return;
-    m_hotspotTitle->setMarkup(m_titleMarkup);
-    m_breadcrumbField->setMarkup(m_pathMarkup);
-    placePath();
 }
 
 bool SearchResult::realize()
@@ -99,8 +119,8 @@ bool SearchResult::realize()
     m_hotspotTitle = TM().newSingleLineTF(this, QStringLiteral("hotspotTitle"), 0, 0, 0, SHEET);
     m_breadcrumbField =
         TM().newSingleLineTF(this, QStringLiteral("breadcrumbField"), 0, 0, 0, SHEET);
-    m_hotspotTitle->setMarkup(m_titleMarkup);
-    m_breadcrumbField->setMarkup(m_pathMarkup);
+    m_hotspotTitle->setMarkup(titleMarkup());
+    m_breadcrumbField->setMarkup(pathMarkup());
     placePath();
     return rowHeight() != placedBy;
 }

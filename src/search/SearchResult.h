@@ -47,8 +47,8 @@ public:
     void setLinkMC(const LinkRecord& record) { m_linkMC = record; }
 
     // The markups of the two texts, whether laid out yet or not.
-    const QString& titleMarkup() const { return m_titleMarkup; }
-    const QString& pathMarkup() const { return m_pathMarkup; }
+    const QString& titleMarkup() const;
+    const QString& pathMarkup() const;
 
     // Lays the texts out; true when the row's height differs from the height it was placed by.
     bool realize();
@@ -66,6 +66,8 @@ protected:
 private:
     void set(QString& field, const QString& value);
     void updateText();
+    // The markups are written when first needed: a row filled field by field writes them once.
+    void writeMarkups() const;
     void placePath();
 
     QString m_module;
@@ -80,8 +82,9 @@ private:
     QString m_hotspotName;
     LinkRecord m_linkMC;
 
-    QString m_titleMarkup;
-    QString m_pathMarkup;
+    mutable QString m_titleMarkup;
+    mutable QString m_pathMarkup;
+    mutable bool m_markupsStale = true;
     TextField* m_hotspotTitle = nullptr;
     TextField* m_breadcrumbField = nullptr;
     qreal m_estimatedHeight = 0;
