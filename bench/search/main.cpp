@@ -74,6 +74,8 @@ struct SearchTimes
 {
     double firstRow = -1;
     double count = -1;
+    // Processor time of every thread until the count was shown.
+    double cpu = -1;
     size_t rows = 0;
 };
 
@@ -81,6 +83,7 @@ struct SearchTimes
 SearchTimes searchOnce(Osmira3& main, Shell& shell, const QDomElement& mod)
 {
     SearchTimes times;
+    const double cpuBefore = cpuMs();
     QElapsedTimer clock;
     Search* page = nullptr;
     const QMetaObject::Connection painted =
@@ -90,8 +93,10 @@ SearchTimes searchOnce(Osmira3& main, Shell& shell, const QDomElement& mod)
             const double ms = double(clock.nsecsElapsed()) / 1e6;
             if (times.firstRow < 0 && !page->results().empty())
                 times.firstRow = ms;
-            if (times.count < 0 && page->allSearchesComplete())
+            if (times.count < 0 && page->allSearchesComplete()) {
                 times.count = ms;
+                times.cpu = cpuMs() - cpuBefore;
+            }
         });
     clock.start();
     shell.showSearch(TERM, mod);
@@ -281,12 +286,11 @@ int main(int argc, char** argv)
     std::vector<double> cpu;
     std::vector<double> referenceCpu;
     for (int i = 0; i < runs; ++i) {
-        double before = cpuMs();
+        const double before = cpuMs();
         references.push_back(referenceOnce(content, setIds, &referenceCount));
         referenceCpu.push_back(cpuMs() - before);
-        before = cpuMs();
         const SearchTimes t = searchOnce(main, shell, mod);
-        cpu.push_back(cpuMs() - before);
+        cpu.push_back(t.cpu);
         if (t.count < 0) {
             std::fputs("search: a run did not finish\n", stderr);
             return 1;
@@ -322,7 +326,8 @@ int main(int argc, char** argv)
                 BenchSupport::median(firstRows));
     std::printf("the same files read and parsed in one loop (median of %d): %.2f ms\n", runs,
                 reference);
-    std::printf("processor time, all threads: search %.2f ms, reference %.2f ms (medians)\n",
+    std::printf("processor time of all threads to the count shown: %.2f ms, reference %.2f ms "
+                "(medians)\n",
                 BenchSupport::median(cpu), BenchSupport::median(referenceCpu));
     std::printf("%d rows laid out and painted (median of %d): %.2f ms\n", LIST_ROWS, runs, list);
     std::printf("%d plain text items laid out and painted (median of %d): %.2f ms\n", LIST_ROWS,
