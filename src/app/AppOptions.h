@@ -17,6 +17,10 @@ struct AppOptions
     QStringList assessmentHotspots;
     QString openEntry;
     std::optional<int> openImage;
+    // --search: the term with its outer spaces removed; --module: its module code, or empty for
+    // the first module.
+    QString searchTerm;
+    QString searchModule;
     bool exitAfterFirstFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.
