@@ -10,6 +10,8 @@ Asset::Asset(std::shared_ptr<QSvgRenderer> renderer, const QString& element, QGr
 {
     m_sourceBounds = m_element.isEmpty() ? m_renderer->viewBoxF() : elementBounds(m_element);
     m_size = m_sourceBounds.size();
+    // Rendering the SVG is the costly part of a frame; most assets stay still while others fade.
+    setCacheMode(DeviceCoordinateCache);
 }
 
 QRectF Asset::boundingRect() const

@@ -62,7 +62,19 @@ void GlowEffect::setGlow(const QColor& color, qreal strength)
 {
     m_color = color;
     m_strength = strength;
+    invalidate();
+}
+
+void GlowEffect::invalidate()
+{
+    m_cache = QPixmap();
     update();
+}
+
+void GlowEffect::sourceChanged(ChangeFlags flags)
+{
+    if (flags & (SourceAttached | SourceDetached | SourceBoundingRectChanged))
+        invalidate();
 }
 
 QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
@@ -91,14 +103,26 @@ QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strengt
 
 void GlowEffect::draw(QPainter* painter)
 {
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, PadToEffectiveBoundingRect);
-    if (source.isNull())
-        return;
-    const QImage glow = halo(source.toImage(), m_color, m_strength);
+    const QSize deviceSize = painter->device()
+                                 ? QSize(painter->device()->width(), painter->device()->height())
+                                 : QSize();
+    if (m_cache.isNull() || painter->worldTransform() != m_transform ||
+        deviceSize != m_deviceSize) {
+        const QPixmap source =
+            sourcePixmap(Qt::DeviceCoordinates, &m_offset, PadToEffectiveBoundingRect);
+        if (source.isNull())
+            return;
+        QImage composite = halo(source.toImage(), m_color, m_strength);
+        QPainter into(&composite);
+        into.drawPixmap(0, 0, source);
+        into.end();
+        m_cache = QPixmap::fromImage(std::move(composite));
+        m_transform = painter->worldTransform();
+        m_deviceSize = deviceSize;
+        ++m_renders;
+    }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawImage(offset, glow);
-    painter->drawPixmap(offset, source);
+    painter->drawPixmap(m_offset, m_cache);
     painter->restore();
 }

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QGraphicsEffect>
+#include <QPixmap>
+#include <QTransform>
 
 // An outer glow: the item's own pixels blurred into a halo of one colour drawn beneath it. The
 // halo's alpha is the blurred coverage times the strength, so a strength above 1 gives a denser
-// halo than the item's own edge.
+// halo than the item's own edge. The halo and the item are drawn once into a device pixmap and
+// kept until the item, the glow or the device transform changes: fades only change the opacity.
 class GlowEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -21,6 +24,12 @@ public:
     qreal strength() const { return m_strength; }
     void setGlow(const QColor& color, qreal strength);
 
+    // The owner's drawing changed in a way the effect cannot see (a child's strokes).
+    void invalidate();
+
+    // How many times the halo was computed; for tests.
+    int renders() const { return m_renders; }
+
     QRectF boundingRectFor(const QRectF& rect) const override;
 
     // The halo of an ARGB32 premultiplied picture, same size.
@@ -28,8 +37,14 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
+    void sourceChanged(ChangeFlags flags) override;
 
 private:
     QColor m_color;
     qreal m_strength;
+    QPixmap m_cache;
+    QPoint m_offset;
+    QTransform m_transform;
+    QSize m_deviceSize;
+    int m_renders = 0;
 };

@@ -126,6 +126,8 @@ void LeaderLine::draw(const QList<QLineF>& lines, const QRectF& erase, const QCo
     m_strokes->set(lines, erase, color);
     m_erase->setRect(erase);
     m_shape.reset();
+    if (m_glow)
+        m_glow->invalidate();
 }
 
 void LeaderLine::setGlow(const QColor& color, qreal strength)

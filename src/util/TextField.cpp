@@ -26,6 +26,8 @@ TextField::TextField(Kind kind, QGraphicsItem* parent)
     // Links are handled here, on press; Qt's own link handling would act on release and take
     // keyboard focus away from text inputs.
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // Laying out and drawing glyphs again on every frame of a fade costs more than the pixmap.
+    setCacheMode(DeviceCoordinateCache);
     setUp(document());
 }
 

@@ -12,8 +12,10 @@
 #include "util/TextField.h"
 
 #include <QBuffer>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void tintsShapesByClass();
     void colourSchemes_data();
     void colourSchemes();
+    void glowComputedOncePerDrawing();
     void tidiesLabels_data();
     void tidiesLabels();
     void bracketAndSplitStrokes_data();
@@ -283,6 +286,46 @@ void TestImageHotspots::colourSchemes()
     QCOMPARE(item->leader()->color(), line);
     QCOMPARE(item->leader()->glow()->color(), glow);
     QCOMPARE(item->leader()->glow()->strength(), strength);
+}
+
+// The halo is made once and kept while only the opacity of what holds it changes (a fade); a new
+// drawing or glow makes it again, and what is painted then follows the change.
+void TestImageHotspots::glowComputedOncePerDrawing()
+{
+    QGraphicsScene scene(0, 0, 200, 100);
+    auto* holder = new QGraphicsRectItem(0, 0, 200, 100);
+    holder->setPen(Qt::NoPen);
+    scene.addItem(holder);
+    auto* leader = new LeaderLine(QStringLiteral("01"), QString(), holder);
+    leader->draw({QLineF(20, 50, 180, 50)}, QRectF(), QColor(Qt::black));
+    leader->setGlow(QColor(Qt::red), 3);
+    QImage frame(200, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        scene.render(&painter, QRectF(0, 0, 200, 100), scene.sceneRect());
+    };
+    // Just outside the two-pixel stroke, where only the halo reaches.
+    const auto halo = [&] { return frame.pixelColor(100, 53); };
+
+    for (const qreal opacity : {1.0, 0.6, 0.2, 1.0}) {
+        holder->setOpacity(opacity);
+        paint();
+    }
+    QCOMPARE(leader->glow()->renders(), 1);
+    QVERIFY(halo().red() > halo().green() + 40);
+
+    leader->setGlow(QColor(Qt::blue), 3);
+    paint();
+    paint();
+    QCOMPARE(leader->glow()->renders(), 2);
+    QVERIFY(halo().blue() > halo().red() + 40);
+
+    leader->draw({QLineF(20, 20, 180, 20)}, QRectF(), QColor(Qt::black));
+    paint();
+    QCOMPARE(leader->glow()->renders(), 3);
+    QCOMPARE(halo(), QColor(Qt::white));
+    QVERIFY(frame.pixelColor(100, 23).blue() > frame.pixelColor(100, 23).red() + 40);
 }
 
 void TestImageHotspots::tidiesLabels_data()
