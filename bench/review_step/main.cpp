@@ -1,7 +1,13 @@
-// Stepping through the longest self-review set of a content pack: the time from a press on the
-// next button to the new image's "ENABLE_BUTTONS", against one image view loading the same rows
-// on its own, and the memory after 20 and after 200 steps. Fixed fades run at zero duration in
-// both. Usage: bench_review_step [content folder]
+// Stepping through the longest self-review set of a content pack as the tab host does it: labels
+// on, the home page hidden, the window shown and painted.
+// (a) Fixed fades at zero length: the wall time from the press on the next button to the first
+//     frame painted after the next image is ready, against one QImageReader load of the same
+//     photograph and one paint of it in a plain QGraphicsPixmapItem scene of the same size.
+// (b) Fades at their real length: the process CPU time of a whole step (a fixed window after the
+//     press that holds every fade), labels on against labels off.
+// Also the memory after 100 and after 600 steps. The final "ratio:" is the larger of (a) and (b).
+// Usage: bench_review_step [content folder]; it starts itself under xvfb-run without a display.
+#include "../BenchSupport.h"
 #include "app/Osmira3.h"
 #include "core/Common.h"
 #include "core/LinkRecord.h"
@@ -17,23 +23,30 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImageReader>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int STEPS = 200;
-constexpr int EARLY = 20;
-constexpr int ROUNDS = 3;
+constexpr int STEPS = 600;
+constexpr int EARLY = 100;
+constexpr int REFERENCE_ROUNDS = 3;
+constexpr int CPU_STEPS = 12;
+// Longer than the longest fade of a step, with room for the decode.
+constexpr int STEP_WINDOW_MS = 1200;
+constexpr QSize WINDOW{1024, 768};
 
 struct Set
 {
     QString name;
     QDomDocument doc;
-    int rows = 0;
+    QStringList pictures;
 };
 
 Set longestSet(const QString& folder)
@@ -48,97 +61,124 @@ Set longestSet(const QString& folder)
         const std::optional<QDomDocument> doc = Xml::parse(file.readAll());
         if (!doc)
             continue;
-        const int rows =
-            int(Xml::childElements(doc->documentElement(), QStringLiteral("r")).size());
-        if (rows > best.rows)
-            best = {name, *doc, rows};
+        const auto rows = Xml::childElements(doc->documentElement(), QStringLiteral("r"));
+        if (qsizetype(rows.size()) <= best.pictures.size())
+            continue;
+        best = {name, *doc, {}};
+        for (const QDomElement& row : rows)
+            best.pictures << folder + QStringLiteral("/images/") +
+                                 row.attribute(QStringLiteral("img")) + QStringLiteral(".jpg");
     }
     return best;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 long residentKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLong();
-    }
-    return 0;
+    return long(BenchSupport::rssMiB() * 1024);
 }
 
-// Spins the event loop until the view's next "ENABLE_BUTTONS"; milliseconds since timer start.
-double waitForEnable(Image* view, const QElapsedTimer& timer)
+// Spins the event loop until the view's next "ENABLE_BUTTONS"; false after 20 s.
+bool waitForEnable(Image* view)
 {
     QEventLoop loop;
-    QObject::connect(view, &Image::enableButtons, &loop, &QEventLoop::quit);
+    bool enabled = false;
+    QObject::connect(view, &Image::enableButtons, &loop, [&] {
+        enabled = true;
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return enabled;
 }
 
-// One image view per row, created, loaded and dropped as an activity does it.
-QList<double> singleLoads(QGraphicsScene& scene, const LinkRecord& record, const Set& set)
+// One load and one paint of each photograph in a plain scene, the picture fitted as shown.
+QList<double> referenceLoads(const Set& set)
 {
+    QGraphicsScene scene(0, 0, WINDOW.width(), WINDOW.height());
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(WINDOW);
+    view.show();
+    (void)QTest::qWaitForWindowExposed(&view);
+    auto* item = scene.addPixmap(QPixmap());
+    item->setTransformationMode(Qt::SmoothTransformation);
     QList<double> times;
-    for (int row = 0; row < set.rows; ++row) {
-        auto* view = new Image;
-        view->setPos(Common::IMAGE_OFFSET_LEFT, Common::IMAGETOOLBAR_HEIGHT);
-        scene.addItem(view);
-        view->setDataSr(record, set.doc);
-        QElapsedTimer timer;
-        timer.start();
-        view->loadImg(row);
-        times.append(waitForEnable(view, timer));
-        delete view;
+    for (int round = 0; round < REFERENCE_ROUNDS; ++round) {
+        for (const QString& path : set.pictures) {
+            BenchSupport::settle();
+            QElapsedTimer timer;
+            timer.start();
+            const QImage image = QImageReader(path).read();
+            item->setPixmap(QPixmap::fromImage(image));
+            const qreal fit = image.isNull() ? 1
+                                             : std::min(qreal(WINDOW.width()) / image.width(),
+                                                        qreal(WINDOW.height()) / image.height());
+            item->setScale(fit);
+            BenchSupport::waitForPaint(view.viewport());
+            times.append(double(timer.nsecsElapsed()) / 1e6);
+        }
     }
     return times;
 }
 
-struct Steps
+class Stepper
 {
-    QList<double> times;
-    long earlyKb = 0;
-    long lateKb = 0;
-};
+public:
+    Stepper(Osmira3& main, SelfReview& review)
+        : m_main(main)
+        , m_review(review)
+    {
+        const QGraphicsItem* next = Common::childNamed(&review, QStringLiteral("sr_next_btn"));
+        m_at = main.mapFromScene(next->mapToScene(next->boundingRect().center()));
+    }
 
-Steps stepNext(Osmira3& main, SelfReview& review)
-{
-    Steps out;
-    const QGraphicsItem* next = Common::childNamed(&review, QStringLiteral("sr_next_btn"));
-    const QPoint at = main.mapFromScene(next->mapToScene(next->boundingRect().center()));
-    for (int step = 1; step <= STEPS; ++step) {
+    void press() { QTest::mousePress(m_main.viewport(), Qt::LeftButton, {}, m_at); }
+    void release()
+    {
+        QTest::mouseRelease(m_main.viewport(), Qt::LeftButton, {}, m_at);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Wall time of one step to its first painted frame, in milliseconds; negative on time-out.
+    double timedStep()
+    {
         QElapsedTimer timer;
         timer.start();
-        QTest::mousePress(main.viewport(), Qt::LeftButton, {}, at);
-        Image* view = review.currentView();
-        out.times.append(waitForEnable(view, timer));
-        QTest::mouseRelease(main.viewport(), Qt::LeftButton, {}, at);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (step == EARLY)
-            out.earlyKb = residentKb();
+        press();
+        const bool ready =
+            waitForEnable(m_review.currentView()) && BenchSupport::waitForPaint(m_main.viewport());
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        release();
+        return ready ? ms : -1;
     }
-    out.lateKb = residentKb();
-    return out;
-}
+
+    // CPU seconds of one whole step with its fades.
+    double cpuStep()
+    {
+        const double start = BenchSupport::cpuSeconds();
+        press();
+        release();
+        BenchSupport::runFor(STEP_WINDOW_MS);
+        return BenchSupport::cpuSeconds() - start;
+    }
+
+private:
+    Osmira3& m_main;
+    SelfReview& m_review;
+    QPoint m_at;
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
+        return *code;
     QApplication application(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OSMIRA_CONTENT_LARGE);
     const Set set = longestSet(folder);
-    if (set.rows == 0) {
+    if (set.pictures.isEmpty()) {
         std::fprintf(stderr, "no self-review set in %s\n", qPrintable(folder));
         return 1;
     }
@@ -146,12 +186,17 @@ int main(int argc, char* argv[])
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, folder);
-    main.resize(1024, 768);
+    main.resize(WINDOW);
     main.show();
+    (void)QTest::qWaitForWindowExposed(&main);
+    BenchSupport::settle();
+    // The tab host covers the home page, which is then hidden.
+    for (QGraphicsItem* item : main.scene()->items()) {
+        if (!item->parentItem())
+            item->hide();
+    }
     LinkRecord record;
     record.prnId = set.doc.documentElement().attribute(QStringLiteral("mod"));
-
-    // Placed as the tab host places it in the shell.
     auto* host = new QGraphicsRectItem;
     host->setPen(Qt::NoPen);
     host->setY(Common::SHELL_HEADERBAR_HEIGHT + 6);
@@ -160,30 +205,56 @@ int main(int argc, char* argv[])
     auto* review = new SelfReview(host);
     review->setY(Common::IMAGE_OFFSET_TOP);
     review->resizeSr();
+    review->resetSr();
+    review->reloadSr(record, set.doc);
+    waitForEnable(review->currentView());
+    Stepper stepper(main, *review);
 
-    std::printf("set: %s, %d rows\n", qPrintable(set.name), set.rows);
-    QList<double> reference;
-    QList<double> ours;
-    Steps steps;
-    for (int round = 0; round < ROUNDS; ++round) {
-        reference += singleLoads(*main.scene(), record, set);
-        review->reloadSr(record, set.doc);
-        waitForEnable(review->currentView(), QElapsedTimer());
-        steps = stepNext(main, *review);
-        ours += steps.times;
-        std::printf("round %d: single load median %.2f ms, step median %.2f ms\n", round + 1,
-                    median(reference.mid(reference.size() - set.rows)), median(steps.times));
+    std::printf("set: %s, %lld rows, %s, window %dx%d\n", qPrintable(set.name),
+                static_cast<long long>(set.pictures.size()), qPrintable(folder), WINDOW.width(),
+                WINDOW.height());
+    const QList<double> reference = referenceLoads(set);
+
+    QList<double> steps;
+    long earlyKb = 0;
+    for (int step = 1; step <= STEPS; ++step) {
+        steps.append(stepper.timedStep());
+        if (step == EARLY)
+            earlyKb = residentKb();
     }
-    const double ref = median(reference);
-    const double step = median(ours);
-    std::printf("single load median: %.2f ms over %lld loads\n", ref,
+    const long lateKb = residentKb();
+    const double ref = BenchSupport::median(reference);
+    const double wall = BenchSupport::median(steps);
+    const double firstHalf = BenchSupport::median(steps.mid(0, STEPS / 2));
+    const double secondHalf = BenchSupport::median(steps.mid(STEPS / 2));
+    std::printf("(a) reference load and paint median: %.2f ms over %lld loads\n", ref,
                 static_cast<long long>(reference.size()));
-    std::printf("step median: %.2f ms over %lld steps\n", step,
-                static_cast<long long>(ours.size()));
+    std::printf("(a) step to painted frame, labels on, median: %.2f ms over %d steps (halves "
+                "%.2f, %.2f)\n",
+                wall, STEPS, firstHalf, secondHalf);
     std::printf("memory after %d steps: %ld kB, after %d steps: %ld kB (%+.1f %%)\n", EARLY,
-                steps.earlyKb, STEPS, steps.lateKb,
-                steps.earlyKb ? 100.0 * double(steps.lateKb - steps.earlyKb) / double(steps.earlyKb)
-                              : 0.0);
-    std::printf("ratio: %.3f\n", ref > 0 ? step / ref : 0.0);
+                earlyKb, STEPS, lateKb,
+                earlyKb ? 100.0 * double(lateKb - earlyKb) / double(earlyKb) : 0.0);
+
+    Clock::setSpeed(1);
+    QList<double> cpuOn;
+    QList<double> cpuOff;
+    for (int round = 0; round < 2; ++round) {
+        review->pressHideLabel();
+        for (int i = 0; i < CPU_STEPS / 2; ++i)
+            cpuOn.append(stepper.cpuStep());
+        review->pressShowLabel();
+        for (int i = 0; i < CPU_STEPS / 2; ++i)
+            cpuOff.append(stepper.cpuStep());
+    }
+    const double on = BenchSupport::median(cpuOn) * 1000;
+    const double off = BenchSupport::median(cpuOff) * 1000;
+    std::printf("(b) CPU of a whole step (%d ms window, real fades), labels on: %.1f ms, labels "
+                "off: %.1f ms, median over %d steps each\n",
+                STEP_WINDOW_MS, on, off, CPU_STEPS);
+    const double ratioA = ref > 0 ? wall / ref : 0.0;
+    const double ratioB = off > 0 ? on / off : 0.0;
+    std::printf("ratio (a): %.3f\nratio (b): %.3f\n", ratioA, ratioB);
+    std::printf("ratio: %.3f\n", std::max(ratioA, ratioB));
     return 0;
 }

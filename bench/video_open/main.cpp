@@ -249,14 +249,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("OSMIRA_BENCH_UNDER_XVFB")) {
-        QStringList args{QStringLiteral("-a"), QStringLiteral("-s"),
-                         QStringLiteral("-screen 0 1280x900x24"), QString::fromLocal8Bit(argv[0])};
-        qputenv("OSMIRA_BENCH_UNDER_XVFB", "1");
-        QCoreApplication probe(argc, argv);
-        return QProcess::execute(QStringLiteral("xvfb-run"), args);
-    }
+    if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     // The modules are built beside the application binary, not beside this one.
     QCoreApplication::addLibraryPath(QStringLiteral(OSMIRA_MODULE_DIR));
