@@ -109,6 +109,7 @@ QList<double> referenceLoads(const Set& set)
             QElapsedTimer timer;
             timer.start();
             const QImage image = QImageReader(path).read();
+            view.viewport()->update();
             item->setPixmap(QPixmap::fromImage(image));
             const qreal fit = image.isNull() ? 1
                                              : std::min(qreal(WINDOW.width()) / image.width(),
@@ -145,8 +146,11 @@ public:
         QElapsedTimer timer;
         timer.start();
         press();
-        const bool ready =
-            waitForEnable(m_review.currentView()) && BenchSupport::waitForPaint(m_main.viewport());
+        bool ready = waitForEnable(m_review.currentView());
+        // The frame that shows the ready image: the one pending, or one asked for when the
+        // image was already painted before it reported ready.
+        m_main.viewport()->update();
+        ready = ready && BenchSupport::waitForPaint(m_main.viewport());
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         release();
         return ready ? ms : -1;
@@ -219,6 +223,8 @@ int main(int argc, char* argv[])
     long earlyKb = 0;
     for (int step = 1; step <= STEPS; ++step) {
         steps.append(stepper.timedStep());
+        if (step % 100 == 0)
+            std::fprintf(stderr, "step %d: %.1f ms\n", step, steps.constLast());
         if (step == EARLY)
             earlyKb = residentKb();
     }

@@ -1,6 +1,11 @@
-// Start-up time: process start to the home page's first painted frame, against a minimal Qt
-// program that shows one empty QGraphicsView window. Both run as child processes, alternately,
-// several times; medians are printed, then "ratio: X".
+// Start-up time: process start to the first frame painted once the pages are built (the home
+// page usable), against a minimal Qt program that shows one empty QGraphicsView window; the
+// splash's first frame is printed before it, and the ready frame with the large pack against the
+// default one. All run as child processes, in turn, several times; medians are printed, then
+// "ratio: X" for the ready frame. Usage: bench_startup [--runs N] [--content DIR] [--large DIR];
+// it starts itself under xvfb-run without a display.
+#include "../BenchSupport.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -50,24 +55,29 @@ int runReference(int argc, char** argv)
     return QApplication::exec();
 }
 
-// Milliseconds from starting the program to its "first-frame" line; negative on failure.
-double timeToFirstFrame(const QString& program, const QStringList& arguments)
+// Milliseconds from starting the program to each marker line, in order; empty on failure.
+std::vector<double> timeToMarkers(const QString& program, const QStringList& arguments,
+                                  const QList<QByteArray>& markers)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
     child.start(program, arguments);
-    while (child.waitForReadyRead(30000)) {
-        if (child.readAll().contains("first-frame")) {
-            const double ms = clock.nsecsElapsed() / 1e6;
-            child.waitForFinished(10000);
-            return ms;
-        }
+    std::vector<double> times;
+    QByteArray seen;
+    while (times.size() < size_t(markers.size()) && child.waitForReadyRead(30000)) {
+        seen += child.readAll();
+        while (times.size() < size_t(markers.size()) &&
+               seen.contains(markers[qsizetype(times.size())]))
+            times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    child.kill();
-    child.waitForFinished();
-    return -1;
+    if (times.size() < size_t(markers.size())) {
+        child.kill();
+        times.clear();
+    }
+    child.waitForFinished(10000);
+    return times;
 }
 
 double median(std::vector<double> values)
@@ -82,6 +92,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "--reference")
         return runReference(argc, argv);
+    if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
+        return *code;
 
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -89,30 +101,53 @@ int main(int argc, char** argv)
                       QStringLiteral("path"), QStringLiteral(OSMIRA_BINARY)});
     parser.addOption({QStringLiteral("content"), QStringLiteral("Content folder."),
                       QStringLiteral("dir"), QStringLiteral(OSMIRA_CONTENT)});
+    parser.addOption({QStringLiteral("large"),
+                      QStringLiteral("The large pack (build target content-large)."),
+                      QStringLiteral("dir"), QStringLiteral(OSMIRA_CONTENT_LARGE)});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each."), QStringLiteral("n"),
                       QStringLiteral("7")});
     parser.process(app);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const QString osmira = parser.value(QStringLiteral("osmira"));
+    const auto runOsmira = [&](const QString& content) {
+        return timeToMarkers(
+            osmira,
+            {QStringLiteral("--content"), content, QStringLiteral("--exit-after-ready-frame")},
+            {"first-frame", "ready-frame"});
+    };
+    std::printf("content: %s, large: %s, %d runs each, window 1024x768\n",
+                qPrintable(parser.value(QStringLiteral("content"))),
+                qPrintable(parser.value(QStringLiteral("large"))), runs);
 
-    std::vector<double> ours;
+    std::vector<double> splash;
+    std::vector<double> ready;
+    std::vector<double> large;
     std::vector<double> reference;
     for (int i = 0; i < runs; ++i) {
-        reference.push_back(timeToFirstFrame(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--reference")}));
-        ours.push_back(
-            timeToFirstFrame(parser.value(QStringLiteral("osmira")),
-                             {QStringLiteral("--content"), parser.value(QStringLiteral("content")),
-                              QStringLiteral("--exit-after-first-frame")}));
+        const std::vector<double> ref =
+            timeToMarkers(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference")},
+                          {"first-frame"});
+        const std::vector<double> ours = runOsmira(parser.value(QStringLiteral("content")));
+        const std::vector<double> big = runOsmira(parser.value(QStringLiteral("large")));
+        if (ref.empty() || ours.empty() || big.empty()) {
+            std::fputs("startup: a run did not reach its frames\n", stderr);
+            return 1;
+        }
+        reference.push_back(ref[0]);
+        splash.push_back(ours[0]);
+        ready.push_back(ours[1]);
+        large.push_back(big[1]);
     }
-    if (std::any_of(ours.begin(), ours.end(), [](double v) { return v < 0; }) ||
-        std::any_of(reference.begin(), reference.end(), [](double v) { return v < 0; })) {
-        std::fputs("startup: a run did not reach its first frame\n", stderr);
-        return 1;
-    }
-    const double o = median(ours);
     const double r = median(reference);
-    std::printf("osmira first frame (median of %d): %.1f ms\n", runs, o);
+    const double s = median(splash);
+    const double o = median(ready);
+    const double l = median(large);
     std::printf("empty QGraphicsView first frame (median of %d): %.1f ms\n", runs, r);
+    std::printf("osmira splash frame (median of %d): %.1f ms (ratio %.2f)\n", runs, s, s / r);
+    std::printf("osmira ready frame, large pack (median of %d): %.1f ms (%.2f of the default "
+                "pack)\n",
+                runs, l, l / o);
+    std::printf("osmira ready frame (median of %d): %.1f ms\n", runs, o);
     std::printf("ratio: %.2f\n", o / r);
     return 0;
 }

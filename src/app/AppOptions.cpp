@@ -30,7 +30,12 @@ struct Parser
                             QStringLiteral("id")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
-        QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
+        QStringLiteral(
+            "Print \"first-frame\" once the first frame (the splash) is drawn, then quit.")};
+    QCommandLineOption readyFrame{
+        QStringLiteral("exit-after-ready-frame"),
+        QStringLiteral("Print \"first-frame\" at the first frame and \"ready-frame\" at the first "
+                       "frame drawn once the pages are built, then quit.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};
@@ -48,7 +53,7 @@ struct Parser
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
         parser.addOptions({content, platform, setting, viewImage, assessment, open, image, search,
-                           module, firstFrame});
+                           module, firstFrame, readyFrame});
     }
 };
 
@@ -104,6 +109,7 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         o.assessmentHotspots = p.parser.value(p.assessment).split(u',', Qt::SkipEmptyParts);
     o.openEntry = p.parser.value(p.open);
     o.exitAfterFirstFrame = p.parser.isSet(p.firstFrame);
+    o.exitAfterReadyFrame = p.parser.isSet(p.readyFrame);
     if (p.parser.isSet(p.image)) {
         bool ok = false;
         const int n = p.parser.value(p.image).toInt(&ok);

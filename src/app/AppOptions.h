@@ -22,6 +22,7 @@ struct AppOptions
     QString searchTerm;
     QString searchModule;
     bool exitAfterFirstFrame = false;
+    bool exitAfterReadyFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error);

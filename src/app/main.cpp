@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
         main = std::make_unique<ImageViewerWindow>(platform, settings, options->contentFolder,
                                                    options->viewImage, options->assessmentHotspots);
     }
-    if (options->exitAfterFirstFrame)
-        new FirstFrameProbe(*main);
+    if (options->exitAfterFirstFrame || options->exitAfterReadyFrame)
+        new FirstFrameProbe(*main, options->exitAfterReadyFrame);
     if (!options->openEntry.isEmpty())
         DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
     if (!options->searchTerm.isEmpty())
