@@ -15,6 +15,7 @@
 #include "core/Settings.h"
 #include "image/Image.h"
 #include "review/SelfReview.h"
+#include "util/Allocator.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
 
@@ -178,6 +179,8 @@ int main(int argc, char* argv[])
 {
     if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
         return *code;
+    // As the application sets its heap up.
+    Allocator::useOneArena();
     QApplication application(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OSMIRA_CONTENT_LARGE);

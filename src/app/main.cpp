@@ -5,6 +5,7 @@
 #include "app/Osmira3.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
+#include "util/Allocator.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[])
 {
+    Allocator::useOneArena();
     argc = AppOptions::takeOwnPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Osmira"));
