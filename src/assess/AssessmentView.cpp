@@ -1,12 +1,12 @@
 #include "AssessmentView.h"
 
-#include "app/Alert.h"
-#include "app/Osmira3.h"
 #include "assess/QuestionDraw.h"
 #include "assess/ResultSummary.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/LoadingAnimation.h"
+#include "core/Alert.h"
+#include "core/Stage.h"
 #include "image/Image.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
@@ -368,9 +368,8 @@ QGraphicsItem* AssessmentView::captureSource() const
 QImage AssessmentView::screenCapture() const
 {
     QGraphicsScene* s = scene();
-    const int w = int(std::ceil((Osmira3::DStageWidth - CAPTURE_TRIM_WIDTH) * capture_scale));
-    const int h =
-        int(std::ceil((Osmira3::DStageHeight - y() - CAPTURE_TRIM_HEIGHT) * capture_scale));
+    const int w = int(std::ceil((Stage::DStageWidth - CAPTURE_TRIM_WIDTH) * capture_scale));
+    const int h = int(std::ceil((Stage::DStageHeight - y() - CAPTURE_TRIM_HEIGHT) * capture_scale));
     if (!s || w <= 0 || h <= 0)
         return {};
     QImage capture(w, h, QImage::Format_RGB32);

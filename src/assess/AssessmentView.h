@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AlertOwner.h"
-#include "app/Common.h"
-#include "app/LinkRecord.h"
 #include "assess/AssessedActivity.h"
 #include "assess/QuestionRecords.h"
+#include "core/AlertOwner.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QImage>

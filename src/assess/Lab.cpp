@@ -1,11 +1,11 @@
 #include "Lab.h"
 
-#include "app/Alert.h"
 #include "assess/AnswerField.h"
 #include "assess/AnswerMatcher.h"
 #include "assess/ResultSummary.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 #include "util/Xml.h"

@@ -1,12 +1,12 @@
 #include "Quiz.h"
 
-#include "app/Alert.h"
-#include "app/Osmira3.h"
 #include "assess/QuestionDraw.h"
 #include "assess/RadioButton.h"
 #include "assess/ResultSummary.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
+#include "core/Stage.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
@@ -58,7 +58,7 @@ void Quiz::buildFeedback()
         if (mark.loadFromData(bytes))
             m_checkMark->setPixmap(mark);
     });
-    m_checkMarkLoader->load(Osmira3::contentRoot() + CHECK_MARK_FILE);
+    m_checkMarkLoader->load(Stage::contentRoot() + CHECK_MARK_FILE);
 }
 
 QGraphicsItem* Quiz::feedbackBox() const

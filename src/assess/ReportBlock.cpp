@@ -1,8 +1,8 @@
 #include "ReportBlock.h"
 
-#include "app/Common.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Common.h"
 #include "util/TextField.h"
 #include "util/TextManager.h"
 

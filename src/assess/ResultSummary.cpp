@@ -1,12 +1,12 @@
 #include "ResultSummary.h"
 
-#include "app/Osmira3.h"
 #include "assess/AssessedActivity.h"
 #include "assess/ReportBlock.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/ScrollPane.h"
+#include "core/Stage.h"
 #include "util/TextField.h"
+#include "widgets/ScrollPane.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsPathItem>
@@ -44,7 +44,7 @@ ResultSummary::ResultSummary(QGraphicsItem* parent)
     m_content = new QGraphicsRectItem;
     m_content->setPen(Qt::NoPen);
     m_content->setBrush(Qt::NoBrush);
-    m_pane = new nav::ScrollPane(QStringLiteral("reports_sp"), this);
+    m_pane = new widgets::ScrollPane(QStringLiteral("reports_sp"), this);
     m_pane->setContent(m_content);
     buildTooltip();
     hide();
@@ -190,16 +190,16 @@ void ResultSummary::layoutReports()
 
 void ResultSummary::refreshExtent()
 {
-    const qreal width = Osmira3::DStageWidth - HEADER_MARGIN - nav::ScrollPane::BAR_GAP -
-                        nav::ScrollPane::BAR_WIDTH;
+    const qreal width = Stage::DStageWidth - HEADER_MARGIN - widgets::ScrollPane::BAR_GAP -
+                        widgets::ScrollPane::BAR_WIDTH;
     m_content->setRect(0, 0, width, m_blocks.isEmpty() ? 0 : m_yLoc);
     m_pane->setContent(m_content);
 }
 
 void ResultSummary::reSizeSumry()
 {
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     QPainterPath header;
     header.addRoundedRect(QRectF(0, 0, w - HEADER_MARGIN, HEADER_HEIGHT), HEADER_ELLIPSE / 2,
                           HEADER_ELLIPSE / 2);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 
 #include <QImage>
 #include <QList>
@@ -15,7 +15,7 @@ class QGraphicsRectItem;
 class ReportBlock;
 class TextField;
 
-namespace nav {
+namespace widgets {
 class ScrollPane;
 }
 
@@ -89,7 +89,7 @@ public:
     Asset* takeLabAgain() const { return m_takeLabAgain; }
     Asset* takeNewLab() const { return m_takeNewLab; }
     Asset* returnBody() const { return m_returnBody; }
-    nav::ScrollPane* pane() const { return m_pane; }
+    widgets::ScrollPane* pane() const { return m_pane; }
     QGraphicsItem* tooltip() const;
     TextField* tooltipField() const { return m_tipText; }
 
@@ -126,7 +126,7 @@ private:
     Asset* m_takeLabAgain = nullptr;
     Asset* m_takeNewLab = nullptr;
     Asset* m_returnBody = nullptr;
-    nav::ScrollPane* m_pane = nullptr;
+    widgets::ScrollPane* m_pane = nullptr;
     QGraphicsRectItem* m_content = nullptr;
     QGraphicsRectItem* m_tip = nullptr;
     TextField* m_tipText = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
 #include "assess/AssessedActivity.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 
