@@ -28,6 +28,9 @@ struct Parser
     QCommandLineOption open{QStringLiteral("open"),
                             QStringLiteral("Open the catalogue entry <id> at start."),
                             QStringLiteral("id")};
+    QCommandLineOption tab{QStringLiteral("tab"),
+                           QStringLiteral("With --open: start on the <tab> quiz or lab."),
+                           QStringLiteral("tab")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
@@ -41,7 +44,7 @@ struct Parser
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
         parser.addOptions(
-            {content, platform, setting, viewImage, assessment, open, image, firstFrame});
+            {content, platform, setting, viewImage, assessment, open, image, tab, firstFrame});
     }
 };
 
@@ -96,6 +99,15 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
     }
     if (o.openImage && o.openEntry.isEmpty()) {
         *error = QStringLiteral("--image needs --open");
+        return std::nullopt;
+    }
+    o.openTab = p.parser.value(p.tab);
+    if (p.parser.isSet(p.tab) && o.openTab != u"quiz" && o.openTab != u"lab") {
+        *error = QStringLiteral("unknown tab: %1 (use quiz or lab)").arg(o.openTab);
+        return std::nullopt;
+    }
+    if (!o.openTab.isEmpty() && o.openEntry.isEmpty()) {
+        *error = QStringLiteral("--tab needs --open");
         return std::nullopt;
     }
     return o;

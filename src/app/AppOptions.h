@@ -17,6 +17,8 @@ struct AppOptions
     QStringList assessmentHotspots;
     QString openEntry;
     std::optional<int> openImage;
+    // "quiz" or "lab": the tab the opened entry starts on; empty for Self Review.
+    QString openTab;
     bool exitAfterFirstFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.

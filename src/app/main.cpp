@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     if (options->exitAfterFirstFrame)
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
-        DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
+        DeepLink::openWhenReady(*main, options->openEntry, options->openImage, options->openTab);
     main->show();
     return QApplication::exec();
 }

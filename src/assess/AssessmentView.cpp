@@ -79,6 +79,11 @@ AssessmentView::~AssessmentView()
     removeAlert();
 }
 
+void AssessmentView::setSummary(ResultSummary* summary)
+{
+    m_summary = summary;
+}
+
 ResultSummary* AssessmentView::summary() const
 {
     return m_summary;

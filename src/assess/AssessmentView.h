@@ -60,7 +60,7 @@ public:
     ~AssessmentView() override;
 
     // The tab host's summary of this activity; it may replace it by a fresh one.
-    void setSummary(ResultSummary* summary) { m_summary = summary; }
+    void setSummary(ResultSummary* summary);
     ResultSummary* summary() const;
 
     // The row's question as one paragraph, every gap marker written as four underscores.

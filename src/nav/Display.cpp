@@ -119,13 +119,44 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<Q
         reloadSelfReview(record, srXML.value_or(QDomDocument()));
     m_quiz->reloadQz(record, qzXML.value_or(QDomDocument()));
     m_lab->reloadLb(record, labXML.value_or(QDomDocument()));
-    if (!animXML) {
+    offerTab(QuizTab, qzXML.has_value());
+    offerTab(LabTab, labXML.has_value());
+    if (animXML) {
+        m_showAnimBtn = true;
+        m_tabs[AnimationTab].button->show();
+        m_animations->reload(record, *animXML);
+    } else {
         dropAnimationTab();
-        return;
     }
-    m_showAnimBtn = true;
-    m_tabs[AnimationTab].button->show();
-    m_animations->reload(record, *animXML);
+    placeTabs();
+    Q_EMIT entryLoaded();
+}
+
+void Display::chooseTab(Tab tab)
+{
+    if (m_tabs[tab].button->isVisibleTo(this))
+        onTabPress(tab);
+}
+
+// An entry whose catalogue lists no quiz or no lab practical has no tab for it.
+void Display::offerTab(Tab tab, bool offered)
+{
+    m_tabs[tab].button->setVisible(offered);
+    if (offered || !m_tabs[tab].chosen)
+        return;
+    recordChoice(SelfReviewTab);
+    switchTab();
+}
+
+void Display::placeTabs()
+{
+    qreal x = 10;
+    for (const TabButton& tab : m_tabs) {
+        if (!tab.button->isVisibleTo(this))
+            continue;
+        tab.button->setX(x);
+        x += tab.button->width() + TAB_GAP;
+    }
 }
 
 void Display::reloadSelfReview(const LinkRecord& record, const QDomDocument& set)

@@ -62,6 +62,8 @@ public:
     void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);
     // Lets Self Review make its next view while an entry's files are read.
     void prepareSelfReview();
+    // Presses a tab the entry offers, as the student would.
+    void chooseTab(Tab tab);
     void displayResize();
     // The Quiz or Lab Practical tab is the one chosen last.
     bool isQuizOrLabActive() const;
@@ -95,6 +97,10 @@ public:
     Alert* alertWarn() const { return m_alertWarn.get(); }
     const LinkRecord& record() const { return m_record; }
 
+Q_SIGNALS:
+    // reLoadDynamicComps has handed the entry's files to the activities.
+    void entryLoaded();
+
 private:
     // The shell this tab host belongs to, which alerts cover and whose Home link it follows.
     Shell* shell() const;
@@ -112,6 +118,9 @@ private:
     // Self Review chosen and shown, the Animation tab gone.
     void showStartTabs();
     void dropAnimationTab();
+    void offerTab(Tab tab, bool offered);
+    // The tabs shown, side by side from the left.
+    void placeTabs();
     void onTabPress(Tab tab);
     void recordChoice(Tab tab);
     bool activityOpen() const;
