@@ -147,7 +147,7 @@ QString ResultSummary::resultText(const QString& answer, const QString& correct,
 
 void ResultSummary::reloadSumry(bool show)
 {
-    resetSumry();
+    removeReports();
     setVisible(true);
     m_curShown = true;
     m_quizButtons = show;
@@ -222,16 +222,21 @@ void ResultSummary::reSizeSumry()
     m_pane->setHeight(h - HEADER_HEIGHT - PANE_BOTTOM_MARGIN);
 }
 
-void ResultSummary::resetSumry()
+void ResultSummary::removeReports()
 {
     hideTooltip();
     qDeleteAll(m_blocks);
     m_blocks.clear();
-    m_results.reports.clear();
     m_yLoc = 0;
-    m_curShown = false;
     refreshExtent();
     m_pane->scrollTo(0);
+}
+
+void ResultSummary::resetSumry()
+{
+    removeReports();
+    m_results.reports.clear();
+    m_curShown = false;
     hide();
 }
 

@@ -103,6 +103,7 @@ private:
     Asset* button(const QString& artwork);
     void buildTooltip();
     void createReport(int pos);
+    void removeReports();
     void layoutReports();
     void refreshExtent();
     void showTooltip(QPointF scenePos, const QString& text);
