@@ -2,6 +2,7 @@
 
 #include "util/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace QuestionDraw {
@@ -54,11 +55,11 @@ int swapPosition(double u, int n)
     return int(std::floor(u * (n - 1) + 0.5));
 }
 
-QList<QDomElement> shuffle(QList<QDomElement> choices)
+QList<QDomElement> shuffle(QList<QDomElement> choices, const std::function<double()>& draw)
 {
     const auto n = int(choices.size());
     for (int k = 0; k < n; ++k)
-        choices.swapItemsAt(k, swapPosition(Random::uniform(), n));
+        choices.swapItemsAt(k, std::clamp(swapPosition(draw(), n), 0, n - 1));
     return choices;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "util/Random.h"
+
 #include <QDomElement>
 #include <QList>
+#include <functional>
 
 // How an assessment picks its questions from a file's rows and orders a question's choices,
 // both from the shared random source.
@@ -25,7 +28,9 @@ QList<QDomElement> draw(const QList<QDomElement>& pool, int questions = QUESTION
 // The position a choice at one place is swapped with, for a draw u in [0, 1) among n choices:
 // u × (n - 1) rounded halves up, so the two ends are drawn half as often as the inner places.
 int swapPosition(double u, int n);
-// The choices reordered by one swap per place, first to last.
-QList<QDomElement> shuffle(QList<QDomElement> choices);
+// The choices reordered by one swap per place, first to last, each swap from one draw of the
+// source (the shared random source unless another is given).
+QList<QDomElement> shuffle(QList<QDomElement> choices,
+                           const std::function<double()>& draw = Random::uniform);
 
 } // namespace QuestionDraw
