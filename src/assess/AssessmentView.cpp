@@ -71,6 +71,8 @@ AssessmentView::AssessmentView(QGraphicsItem* parent)
     m_loading->hide();
     writeCounter();
     drawBorder();
+    // Made inside a parent that is on the stage already: no scene change will be reported.
+    listenForKeys();
 }
 
 AssessmentView::~AssessmentView()
@@ -438,14 +440,20 @@ bool AssessmentView::covered() const
 
 QVariant AssessmentView::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemSceneHasChanged) {
-        if (m_keySource)
-            m_keySource->removeEventFilter(this);
-        m_keySource = scene();
-        if (m_keySource)
-            m_keySource->installEventFilter(this);
-    }
+    if (change == ItemSceneHasChanged)
+        listenForKeys();
     return Common::itemChange(change, value);
+}
+
+void AssessmentView::listenForKeys()
+{
+    if (m_keySource == scene())
+        return;
+    if (m_keySource)
+        m_keySource->removeEventFilter(this);
+    m_keySource = scene();
+    if (m_keySource)
+        m_keySource->installEventFilter(this);
 }
 
 // Keys reach the scene's focus item; this view hears them first while it is in front, unless

@@ -151,6 +151,7 @@ private:
     void showLoadingBar();
     QGraphicsItem* alertHost() const;
     QGraphicsItem* captureSource() const;
+    void listenForKeys();
 
     bool m_armed = false;
     QPointer<ResultSummary> m_summary;
