@@ -122,9 +122,11 @@ bool ReportBlock::sceneEventFilter(QGraphicsItem* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::GraphicsSceneHoverEnter:
-    case QEvent::GraphicsSceneHoverMove:
         Q_EMIT tooltipAt(static_cast<QGraphicsSceneHoverEvent*>(event)->scenePos(),
                          m_expanded ? HIDE_TIP : SHOW_TIP);
+        break;
+    case QEvent::GraphicsSceneHoverMove:
+        Q_EMIT tooltipMoved(static_cast<QGraphicsSceneHoverEvent*>(event)->scenePos());
         break;
     case QEvent::GraphicsSceneHoverLeave:
         Q_EMIT tooltipGone();

@@ -53,6 +53,8 @@ Q_SIGNALS:
     void toggled();
     // The pointer over the toggle, in scene coordinates, and the tooltip it asks for.
     void tooltipAt(QPointF scenePos, const QString& text);
+    // The pointer moved on over the toggle: a tooltip on show follows it.
+    void tooltipMoved(QPointF scenePos);
     void tooltipGone();
 
 protected:

@@ -175,6 +175,9 @@ void ResultSummary::createReport(int pos)
         refreshExtent();
     });
     connect(block, &ReportBlock::tooltipAt, this, &ResultSummary::showTooltip);
+    connect(block, &ReportBlock::tooltipMoved, this, [this](QPointF scenePos) {
+        m_tip->setPos(mapFromScene(scenePos) + QPointF(0, TOOLTIP_DROP));
+    });
     connect(block, &ReportBlock::tooltipGone, this, &ResultSummary::hideTooltip);
     m_blocks.append(block);
 }
