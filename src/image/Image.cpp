@@ -1,16 +1,15 @@
 #include "Image.h"
 
-#include "app/Osmira3.h"
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
 #include "image/HotspotShape.h"
 #include "image/LeaderLine.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
@@ -28,8 +27,6 @@
 namespace {
 
 const QString SELF_REVIEW_NODE = QStringLiteral("sr");
-const QString AXIAL = QStringLiteral("Axial Skeleton");
-const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
 const QString MODULE_A = QStringLiteral("A");
 const QString MODULE_H = QStringLiteral("H");
 const QString LABEL_SHEET = QStringLiteral("hsLabel");
@@ -211,11 +208,8 @@ void Image::prepare(const LinkRecord& record, int mode)
     m_mode = mode;
     m_entries.clear();
     m_mod = record.moduleCode();
-    if (Osmira3::shellObject) {
-        const QString& which = Osmira3::shellObject->whichLinkClicked();
-        if (which == AXIAL || which == APPENDICULAR)
-            m_mod = MODULE_A;
-    }
+    if (m_context.skeletonRegion())
+        m_mod = MODULE_A;
     m_rootColor = m_mod == MODULE_A ? DARK_BACKGROUND : LIGHT_BACKGROUND;
     m_backgroundColor = m_rootColor;
     drawBackground();
@@ -247,10 +241,8 @@ void Image::loadImg(int index, bool)
     m_whiteBackground = WHITE_BACKGROUND_IMAGES.contains(m_entry.img);
     m_backgroundColor = m_whiteBackground ? LIGHT_BACKGROUND : m_rootColor;
     drawBackground();
-    if (isSelfReview()) {
-        m_rotateBtn->setVisible(Osmira3::shellObject &&
-                                Osmira3::shellObject->rotateImgs().contains(m_entry.img));
-    }
+    if (isSelfReview())
+        m_rotateBtn->setVisible(m_context.hasRotation(m_entry.img));
     requestData(m_entry.img);
 }
 

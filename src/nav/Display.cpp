@@ -109,6 +109,12 @@ Common* Display::view(Tab tab) const
     return m_animations;
 }
 
+void Display::setEntryContext(const EntryContext& context)
+{
+    m_context = context;
+    m_selfReview->setEntryContext(context);
+}
+
 void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                                  const std::optional<QDomDocument>& qzXML,
                                  const std::optional<QDomDocument>& labXML,

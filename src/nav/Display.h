@@ -2,6 +2,7 @@
 
 #include "core/AlertOwner.h"
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 
 #include <QDomDocument>
@@ -52,6 +53,9 @@ public:
     explicit Display(QGraphicsItem* parent = nullptr);
     ~Display() override;
 
+    // What the entry opened next means for its activities; given before its files arrive.
+    void setEntryContext(const EntryContext& context);
+    const EntryContext& entryContext() const { return m_context; }
     // selfReviewLoaded: reloadSelfReview() had the entry's set already.
     void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                             const std::optional<QDomDocument>& qzXML,
@@ -150,6 +154,7 @@ private:
     bool m_shellLink = false;
     std::unique_ptr<Alert> m_alertWarn;
     LinkRecord m_record;
+    EntryContext m_context;
 };
 
 } // namespace nav

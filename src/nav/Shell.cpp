@@ -243,7 +243,7 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
         return;
     const auto images = Xml::childElements(doc->documentElement(), QStringLiteral("img"));
     for (const QDomElement& img : images) {
-        m_rotateImgs.append(img.attribute(QStringLiteral("id")));
+        m_rotateImgs->append(img.attribute(QStringLiteral("id")));
         m_roateImgsLink.append(rotpath + img.attribute(QStringLiteral("link")));
     }
 }
@@ -294,6 +294,8 @@ void Shell::show(const LinkRecord& record)
                 {bold(record.value), record.value, false}});
     m_params = record;
     m_actList = Xml::childElements(record.node, QStringLiteral("act"));
+    m_display->setEntryContext(
+        {.whichLinkClicked = m_whichLinkClicked, .rotateImgs = m_rotateImgs, .overlayHost = this});
     startActivityLoads();
     m_display->prepareSelfReview();
     m_firstSearchClick = true;

@@ -91,7 +91,7 @@ public:
     const std::optional<QString>& currentModule() const { return m_currentModule; }
     // The catalogue, which the search reads its module from.
     void setCatalogue(const QDomDocument& catalogue) { m_catalogue = catalogue; }
-    const QStringList& rotateImgs() const { return m_rotateImgs; }
+    const QStringList& rotateImgs() const { return *m_rotateImgs; }
     const QStringList& roateImgsLink() const { return m_roateImgsLink; }
     // The term and module of the search last run.
     const QString& searchTerm() const { return m_searchTerm; }
@@ -195,6 +195,7 @@ private:
     QDomDocument m_catalogue;
 
     std::unique_ptr<FileLoader> m_rotationLoader;
-    QStringList m_rotateImgs;
+    // Shared with the entry contexts handed down.
+    std::shared_ptr<QStringList> m_rotateImgs = std::make_shared<QStringList>();
     QStringList m_roateImgsLink;
 };

@@ -4,14 +4,12 @@
 #include "assets/Asset.h"
 #include "image/Image.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -66,7 +64,7 @@ private Q_SLOTS:
     void placesOrientationInset_data();
     void placesOrientationInset();
     void showsInsetOnlyWhenAsked();
-    void skeletonRegionsAndRotationButtonFollowTheShell();
+    void skeletonRegionsAndRotationButtonFollowTheEntryContext();
     void resetDropsArtworkButKeepsTexts();
 };
 
@@ -371,23 +369,19 @@ void TestImageLoad::showsInsetOnlyWhenAsked()
     QVERIFY(!image.inset());
 }
 
-void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
+void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheEntryContext()
 {
     ContentFolder folder;
-    folder.write(QStringLiteral("rotate.xml"),
-                 "<rotate><img id=\"H2031\" link=\"skull/skull-01.html\"/></rotate>");
     write(folder, {.id = QStringLiteral("H2031")});
     write(folder, {.id = QStringLiteral("H2032")});
     Harness h(folder.path());
-    Shell shell;
-    const QScopedValueRollback<Shell*> registered(Osmira3::shellObject, &shell);
-    QVERIFY(TestSupport::waitFor([&] { return !shell.rotateImgs().isEmpty(); }));
     LinkRecord axial = record(QStringLiteral("H"));
     axial.prnVal = QStringLiteral("Axial Skeleton");
     axial.pprnVal = QStringLiteral("Human Cadaver");
     axial.pprnId = QStringLiteral("H");
-    shell.show(axial);
-    QCOMPARE(shell.whichLinkClicked(), QStringLiteral("Axial Skeleton"));
+    h.image().setEntryContext(
+        {.whichLinkClicked = QStringLiteral("Axial Skeleton"),
+         .rotateImgs = std::make_shared<const QStringList>(QStringList{QStringLiteral("H2031")})});
 
     Image& image = h.image();
     const QDomDocument set =

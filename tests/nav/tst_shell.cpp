@@ -5,6 +5,7 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "core/Alert.h"
+#include "image/Image.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void moduleCodes_data();
     void moduleCodes();
     void rotationList();
+    void entryContextReachesEveryImageView();
 
 private:
     void open(const LinkRecord& record);
@@ -418,6 +420,28 @@ void TestShell::rotationList()
     QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
     QCOMPARE(shell()->rotateImgs(), QStringList({"femur_01", "skull_2"}));
     QCOMPARE(shell()->roateImgsLink(), QStringList({"rotations/femur/", "rotations/skull/"}));
+}
+
+void TestShell::entryContextReachesEveryImageView()
+{
+    QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
+    LinkRecord axial = regionRecord(QStringLiteral("A_1"), 0);
+    axial.prnVal = QStringLiteral("Axial Skeleton");
+    open(axial);
+    const SelfReview* review = shell()->display()->selfReview();
+    QList<const EntryContext*> contexts = {&shell()->display()->entryContext(),
+                                           &review->entryContext()};
+    QVERIFY(review->currentView());
+    for (const Image* view : review->findChildren<Image*>())
+        contexts << &view->entryContext();
+    for (const EntryContext* context : contexts) {
+        QCOMPARE(context->whichLinkClicked, QStringLiteral("Axial Skeleton"));
+        QVERIFY(context->skeletonRegion());
+        QVERIFY(context->hasRotation(QStringLiteral("skull_2")));
+        QVERIFY(!context->hasRotation(QStringLiteral("skull_3")));
+        QCOMPARE(context->overlayHost.data(), shell());
+    }
+    QCOMPARE(review->currentView()->mod(), QStringLiteral("A"));
 }
 
 QTEST_MAIN(TestShell)
