@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString SHELL_NAME = QStringLiteral("shell_mc");
-
 void putBehindAll(QGraphicsItem* item)
 {
     const QList<QGraphicsItem*> siblings = item->parentItem()->childItems();
@@ -316,6 +314,7 @@ void AssessmentView::replaceImage()
         disconnect(m_current, &Image::enableButtons, this, nullptr);
     m_old = m_current;
     m_current = newView();
+    m_current->setEntryContext(m_context);
     m_current->setDataQz(m_params, m_records.randomQsDB, IMAGE_MODE);
     m_current->loadImg(m_curQn);
     showLoadingBar();
@@ -396,15 +395,14 @@ void AssessmentView::storeCapture()
 
 // --- Alert ---
 
+// The shell; outside one, the stage item this view stands in.
 QGraphicsItem* AssessmentView::alertHost() const
 {
+    if (m_context.overlayHost)
+        return m_context.overlayHost;
     QGraphicsItem* top = const_cast<AssessmentView*>(this);
-    for (QGraphicsItem* up = parentItem(); up; up = up->parentItem()) {
-        if (const QGraphicsObject* object = up->toGraphicsObject();
-            object && object->objectName() == SHELL_NAME)
-            return up;
-        top = up;
-    }
+    while (top->parentItem())
+        top = top->parentItem();
     return top;
 }
 

@@ -4,6 +4,7 @@
 #include "assess/QuestionRecords.h"
 #include "core/AlertOwner.h"
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 
 #include <QDomDocument>
@@ -59,6 +60,9 @@ public:
 
     ~AssessmentView() override;
 
+    // What the entry opened next means; its image views read it, and alerts cover its shell.
+    void setEntryContext(const EntryContext& context) { m_context = context; }
+    const EntryContext& entryContext() const { return m_context; }
     // The tab host's summary of this activity; it may replace it by a fresh one.
     void setSummary(ResultSummary* summary);
     ResultSummary* summary() const;
@@ -124,6 +128,7 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
     QuestionRecords m_records;
+    EntryContext m_context;
     LinkRecord m_params;
     QDomDocument m_xml;
     QString m_mod;

@@ -113,6 +113,8 @@ void Display::setEntryContext(const EntryContext& context)
 {
     m_context = context;
     m_selfReview->setEntryContext(context);
+    m_quiz->setEntryContext(context);
+    m_lab->setEntryContext(context);
 }
 
 void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,

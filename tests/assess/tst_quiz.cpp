@@ -1,4 +1,5 @@
 #include "AssessFixture.h"
+#include "app/Osmira3.h"
 #include "assess/Quiz.h"
 #include "assess/RadioButton.h"
 #include "assess/ReportBlock.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void keyboard();
     void resizeKeepsChoicesAndFrame();
     void highlightToggle();
+    void entryContextReachesViewsAndAlerts();
 
 private:
     // Answers every question from the shown one on, right unless wrong says otherwise, and
@@ -391,6 +393,28 @@ void TestQuiz::highlightToggle()
     m_h->answer(true, false);
     m_h->press(quiz.nextButton());
     QVERIFY(quiz.highlightOn());
+}
+
+// A skeleton region shows as module "A" in the image views too, and alerts cover the shell.
+void TestQuiz::entryContextReachesViewsAndAlerts()
+{
+    Quiz& quiz = m_h->quiz();
+    auto* shell = new Common;
+    m_h->stage().main().scene()->addItem(shell);
+    EntryContext context;
+    context.whichLinkClicked = EntryContext::AXIAL;
+    context.overlayHost = shell;
+    quiz.setEntryContext(context);
+    LinkRecord other = record();
+    other.pprnId = QStringLiteral("M");
+    quiz.reloadQz(other, quizFile(quizRows(20, 4)));
+    QVERIFY(m_h->waitArmed(quiz));
+    QCOMPARE(quiz.currentView()->mod(), QStringLiteral("A"));
+    m_h->press(quiz.nextButton());
+    QCOMPARE(quiz.alert()->parentItem(), shell);
+    m_h->press(quiz.alert()->cancel());
+    QVERIFY(!quiz.alert()->parentItem());
+    delete shell;
 }
 
 QTEST_MAIN(TestQuiz)
