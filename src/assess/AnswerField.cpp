@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,6 +52,18 @@ void AnswerField::setReadOnly(bool readOnly)
 QRectF AnswerField::boundingRect() const
 {
     return {0, 0, m_width, m_height};
+}
+
+QPainterPath AnswerField::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+bool AnswerField::contains(const QPointF& point) const
+{
+    return boundingRect().contains(point);
 }
 
 void AnswerField::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

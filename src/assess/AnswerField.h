@@ -21,7 +21,10 @@ public:
     void setText(const QString& text);
     void setReadOnly(bool readOnly);
 
+    // The whole box, not only the text typed so far, is the field for drawing and the pointer.
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    bool contains(const QPointF& point) const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 Q_SIGNALS:

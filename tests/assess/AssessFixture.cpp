@@ -197,7 +197,6 @@ bool LabHarness::start(const QDomDocument& file)
 void LabHarness::type(const QString& text)
 {
     press(m_lab->answerField());
-    m_lab->answerField()->setFocus();
     QTest::keyClicks(stage().main().viewport(), text);
 }
 
