@@ -8,6 +8,7 @@
 #include "core/Alert.h"
 #include "core/Stage.h"
 #include "image/Image.h"
+#include "util/Clock.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
 
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QTextStream>
 #include <cmath>
 
@@ -279,6 +281,7 @@ qreal AssessmentView::questionBottom() const
 
 void AssessmentView::resetFrame()
 {
+    m_prerendered = {};
     removeAlert();
     if (m_old)
         discard(m_old);
@@ -354,6 +357,8 @@ void AssessmentView::onEnableButtons(Image* sender)
     m_loading->stop();
     m_loading->hide();
     m_armed = true;
+    // Once the artwork's fade-in is over.
+    Clock::singleShot(Image::ARTWORK_FADE_MS, sender, [this] { prerender(); });
 }
 
 // The view may be the one whose event is being delivered: hidden now, deleted once it is over.
@@ -371,26 +376,92 @@ QGraphicsItem* AssessmentView::captureSource() const
     return parentItem() ? parentItem() : const_cast<AssessmentView*>(this);
 }
 
+QSize AssessmentView::captureSize() const
+{
+    return {int(std::ceil((Stage::DStageWidth - CAPTURE_TRIM_WIDTH) * capture_scale)),
+            int(std::ceil((Stage::DStageHeight - y() - CAPTURE_TRIM_HEIGHT) * capture_scale))};
+}
+
+QRectF AssessmentView::captureSourceRect() const
+{
+    return {captureSource()->mapToScene(0, CAPTURE_LIFT), QSizeF(captureSize()) / capture_scale};
+}
+
 QImage AssessmentView::screenCapture() const
 {
     QGraphicsScene* s = scene();
-    const int w = int(std::ceil((Stage::DStageWidth - CAPTURE_TRIM_WIDTH) * capture_scale));
-    const int h = int(std::ceil((Stage::DStageHeight - y() - CAPTURE_TRIM_HEIGHT) * capture_scale));
-    if (!s || w <= 0 || h <= 0)
+    const QSize size = captureSize();
+    if (!s || size.isEmpty())
         return {};
-    QImage capture(w, h, QImage::Format_RGB32);
+    QImage capture(size, QImage::Format_RGB32);
     capture.fill(Qt::white);
     QPainter painter(&capture);
-    const QRectF source = captureSource()->mapRectToScene(
-        QRectF(0, CAPTURE_LIFT, w / capture_scale, h / capture_scale));
-    s->render(&painter, QRectF(0, 0, w, h), source, Qt::IgnoreAspectRatio);
+    s->render(&painter, QRectF(QPointF(), QSizeF(size)), captureSourceRect(),
+              Qt::IgnoreAspectRatio);
+    return capture;
+}
+
+bool AssessmentView::ImageState::operator==(const ImageState& other) const
+{
+    return view == other.view && transform == other.transform &&
+           layerOpacity == other.layerOpacity && holderOpacity == other.holderOpacity &&
+           highlight == other.highlight && source == other.source;
+}
+
+AssessmentView::ImageState AssessmentView::imageState() const
+{
+    if (!m_current || !m_current->loaded() || m_old || !isVisible() || covered())
+        return {};
+    return {m_current,
+            m_current->imageLayer()->sceneTransform(),
+            m_current->imageLayer()->opacity(),
+            m_current->holder()->opacity(),
+            highlightOn(),
+            captureSourceRect()};
+}
+
+// Drawing the photograph is most of a capture's time: it is drawn while the student looks at
+// the question, and the capture on leaving draws the rest around it, unless the image has
+// changed since.
+void AssessmentView::prerender()
+{
+    m_prerendered = {};
+    const ImageState state = imageState();
+    if (!state.view)
+        return;
+    m_prerendered = {state, screenCapture()};
+}
+
+QImage AssessmentView::questionCapture() const
+{
+    const ImageState state = imageState();
+    if (!state.view || !(state == m_prerendered.state) || m_prerendered.image.isNull())
+        return screenCapture();
+    QImage capture = m_prerendered.image;
+    const QRectF source = captureSourceRect();
+    // The image area with the frame's overhang, every pixel it touches.
+    const QRectF area = mapRectToScene(
+        QRectF(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT, imageWidth(), imageHeight())
+            .adjusted(-IMAGE_OVERHANG, -IMAGE_OVERHANG, IMAGE_OVERHANG, IMAGE_OVERHANG));
+    const QRectF target((area.topLeft() - source.topLeft()) * capture_scale,
+                        area.size() * capture_scale);
+    const QRegion around = QRegion(capture.rect()).subtracted(QRegion(target.toAlignedRect()));
+    QPainter painter(&capture);
+    painter.setClipRegion(around);
+    painter.fillRect(capture.rect(), Qt::white);
+    // The image view draws nothing outside its area; hidden, it is not drawn at all.
+    m_current->hide();
+    scene()->render(&painter, QRectF(QPointF(), QSizeF(capture.size())), source,
+                    Qt::IgnoreAspectRatio);
+    m_current->show();
     return capture;
 }
 
 void AssessmentView::storeCapture()
 {
     if (m_curQn >= 0 && m_curQn < m_records.count())
-        m_records.screenShotArray[m_curQn] = screenCapture();
+        m_records.screenShotArray[m_curQn] = questionCapture();
+    m_prerendered = {};
 }
 
 // --- Alert ---

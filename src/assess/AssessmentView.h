@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QImage>
 #include <QPointer>
+#include <QTransform>
 #include <memory>
 
 class Alert;
@@ -36,6 +37,8 @@ public:
     static constexpr qreal CAPTURE_LIFT = 60;
     static constexpr qreal CAPTURE_TRIM_WIDTH = 10;
     static constexpr qreal CAPTURE_TRIM_HEIGHT = 67;
+    // How far an image view's drawing reaches past its area: its border.
+    static constexpr qreal IMAGE_OVERHANG = 2;
     static constexpr qreal COLUMN_X = 15 + TEXT_LEFT_OFFSET;
     static constexpr qreal QUESTION_Y = 10;
     static constexpr qreal BUTTON_Y = 8;
@@ -156,9 +159,32 @@ private:
     void showLoadingBar();
     QGraphicsItem* alertHost() const;
     QGraphicsItem* captureSource() const;
+    QSize captureSize() const;
+    QRectF captureSourceRect() const;
+    void prerender();
+    QImage questionCapture() const;
     void listenForKeys();
 
+    // What decides how the image area looks in a capture.
+    struct ImageState
+    {
+        QPointer<Image> view;
+        QTransform transform;
+        qreal layerOpacity = 0;
+        qreal holderOpacity = 0;
+        bool highlight = false;
+        QRectF source;
+        bool operator==(const ImageState& other) const;
+    };
+    struct Prerendered
+    {
+        ImageState state;
+        QImage image;
+    };
+    ImageState imageState() const;
+
     bool m_armed = false;
+    Prerendered m_prerendered;
     QPointer<ResultSummary> m_summary;
     QPointer<Image> m_current;
     QPointer<Image> m_old;

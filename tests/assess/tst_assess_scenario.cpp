@@ -17,7 +17,9 @@
 #include "util/Random.h"
 #include "util/TextField.h"
 
+#include <QPainter>
 #include <QTest>
+#include <cmath>
 
 using namespace TestSupport;
 using AssessFixture::shownText;
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void cleanup();
     void quizThroughTwentyQuestions();
     void labPracticalWithTypedAnswers();
+    void captureShowsTheQuestionAsLeft();
 
 private:
     nav::Display* display() const { return Osmira3::shellObject->display(); }
@@ -209,6 +212,67 @@ void TestAssessScenario::labPracticalWithTypedAnswers()
     click(display()->alertWarn()->exit());
     QVERIFY(!isShown(lab));
     QCOMPARE(lab->records().usrAnswers, QStringList(20));
+}
+
+namespace {
+
+// The tab host drawn as the capture of a question is made: from 60 pixels below its top, scaled
+// by 0.85, ceil((W - 10) × 0.85) by ceil((H - 65 - 67) × 0.85) pixels.
+QImage reference(const nav::Display* host)
+{
+    const QSize size(int(std::ceil((1024 - 10) * 0.85)), int(std::ceil((768 - 65 - 67) * 0.85)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    host->scene()->render(&painter, QRectF(QPointF(), QSizeF(size)),
+                          QRectF(host->mapToScene(0, 60), QSizeF(size) / 0.85),
+                          Qt::IgnoreAspectRatio);
+    return image;
+}
+
+// The share of pixels that differ by more than a rounding step.
+double differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                          std::abs(qBlue(p) - qBlue(q));
+            count += d > 12 ? 1 : 0;
+        }
+    }
+    return double(count) / double(a.width() * a.height());
+}
+
+} // namespace
+
+// What the capture holds is the screen as the student left the question: the choice made, the
+// feedback, and the image as zoomed last, whether it was drawn ahead or on leaving.
+void TestAssessScenario::captureShowsTheQuestionAsLeft()
+{
+    openRegion();
+    click(display()->tabButton(nav::Display::QuizTab));
+    Quiz* quiz = display()->quiz();
+    QVERIFY(waitArmed(*quiz));
+    QTest::qWait(50);
+    click(quiz->radioButtons().at(quiz->correctIndx()));
+    click(quiz->checkAnswerButton());
+    QImage expected = reference(display());
+    click(quiz->nextButton());
+    QCOMPARE(quiz->records().screenShotArray.at(0).size(), expected.size());
+    QVERIFY(differing(quiz->records().screenShotArray.at(0), expected) < 0.001);
+
+    QVERIFY(waitArmed(*quiz));
+    QTest::qWait(50);
+    click(quiz->zoomInButton());
+    click(quiz->radioButtons().at(0));
+    expected = reference(display());
+    click(quiz->backButton());
+    QVERIFY(differing(quiz->records().screenShotArray.at(1), expected) < 0.001);
 }
 
 QTEST_MAIN(TestAssessScenario)
