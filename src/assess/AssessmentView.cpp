@@ -403,8 +403,7 @@ QImage AssessmentView::screenCapture() const
 
 bool AssessmentView::ImageState::operator==(const ImageState& other) const
 {
-    return view == other.view && transform == other.transform &&
-           layerOpacity == other.layerOpacity && holderOpacity == other.holderOpacity &&
+    return view == other.view && artwork == other.artwork && opacity == other.opacity &&
            highlight == other.highlight && source == other.source;
 }
 
@@ -412,11 +411,7 @@ AssessmentView::ImageState AssessmentView::imageState() const
 {
     if (!m_current || !m_current->loaded() || m_old || !isVisible() || covered())
         return {};
-    return {m_current,
-            m_current->imageLayer()->sceneTransform(),
-            m_current->imageLayer()->opacity(),
-            m_current->holder()->opacity(),
-            highlightOn(),
+    return {m_current, m_current->artworkRect(), m_current->artworkOpacity(), highlightOn(),
             captureSourceRect()};
 }
 

@@ -169,9 +169,8 @@ private:
     struct ImageState
     {
         QPointer<Image> view;
-        QTransform transform;
-        qreal layerOpacity = 0;
-        qreal holderOpacity = 0;
+        QRectF artwork;
+        qreal opacity = 0;
         bool highlight = false;
         QRectF source;
         bool operator==(const ImageState& other) const;

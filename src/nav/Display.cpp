@@ -117,22 +117,20 @@ void Display::setEntryContext(const EntryContext& context)
     m_lab->setEntryContext(context);
 }
 
-void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
-                                 const std::optional<QDomDocument>& qzXML,
-                                 const std::optional<QDomDocument>& labXML,
-                                 const std::optional<QDomDocument>& animXML, bool selfReviewLoaded)
+void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
+                                 bool selfReviewLoaded)
 {
     m_record = record;
     if (!selfReviewLoaded)
-        reloadSelfReview(record, srXML.value_or(QDomDocument()));
-    m_quiz->reloadQz(record, qzXML.value_or(QDomDocument()));
-    m_lab->reloadLb(record, labXML.value_or(QDomDocument()));
-    offerTab(QuizTab, qzXML.has_value());
-    offerTab(LabTab, labXML.has_value());
-    if (animXML) {
+        reloadSelfReview(record, files.selfReview.value_or(QDomDocument()));
+    m_quiz->reloadQz(record, files.quiz.value_or(QDomDocument()));
+    m_lab->reloadLb(record, files.lab.value_or(QDomDocument()));
+    offerTab(QuizTab, files.quiz.has_value());
+    offerTab(LabTab, files.lab.has_value());
+    if (files.animationQuiz) {
         m_showAnimBtn = true;
         m_tabs[AnimationTab].button->show();
-        m_animations->reload(record, *animXML);
+        m_animations->reload(record, *files.animationQuiz);
     } else {
         dropAnimationTab();
     }

@@ -78,7 +78,7 @@ void TestQuiz::firstQuestion()
     QCOMPARE(shownText(quiz.questionField()), Xml::firstText(row.firstChildElement("txt")));
     // The image view of question 1 has the drawn rows, in quiz order, in assessment mode.
     const Image* view = quiz.currentView();
-    QCOMPARE(view->mode(), 2);
+    QVERIFY(!view->isSelfReview());
     QCOMPARE(view->imagetagsArray().size(), 20);
     for (int k = 0; k < 20; ++k)
         QCOMPARE(view->imagetagsArray().at(k).img,
