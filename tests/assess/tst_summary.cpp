@@ -19,6 +19,7 @@ namespace {
 
 struct Activity : AssessedActivity
 {
+    virtual ~Activity() = default;
     QList<bool> calls;
     void backFromSummary(bool repeat) override { calls.append(repeat); }
 };
