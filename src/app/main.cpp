@@ -13,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    argc = AppOptions::takeOwnPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Osmira"));
     QApplication::setOrganizationName(QStringLiteral("Osmira"));
