@@ -246,8 +246,13 @@ void AssessmentView::takeFile(const LinkRecord& params, const QDomDocument& xml)
 
 void AssessmentView::drawQuestions()
 {
-    const QList<QDomElement> pool =
+    QList<QDomElement> pool;
+    const QList<QDomElement> rows =
         Xml::childElements(m_xml.documentElement(), QStringLiteral("q"));
+    for (const QDomElement& row : rows) {
+        if (canAsk(row))
+            pool.append(row);
+    }
     m_records.start(QuestionDraw::draw(pool));
     m_numQns = m_records.count() - 1;
 }

@@ -103,8 +103,9 @@ protected:
 
     // The tab host's call to start on an entry's file.
     void takeFile(const LinkRecord& params, const QDomDocument& xml);
-    // Draws the questions from the file's rows and hands them to the image view.
+    // Draws the questions from the file's rows that can be asked.
     void drawQuestions();
+    virtual bool canAsk(const QDomElement& row) const { return !row.isNull(); }
     bool hasQuestions() const { return !m_records.randomQsDB.isEmpty(); }
     // The text of the question shown, the counter and the image, Back and Next disarmed.
     void showQuestionFrame();

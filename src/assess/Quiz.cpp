@@ -98,6 +98,11 @@ void Quiz::startQuestions()
     showQuestion();
 }
 
+bool Quiz::canAsk(const QDomElement& row) const
+{
+    return !row.firstChildElement(QStringLiteral("mc")).firstChildElement().isNull();
+}
+
 void Quiz::shuffleAnswersAll()
 {
     const qsizetype n = m_records.randomQsDB.size();

@@ -73,6 +73,9 @@ public:
     QGraphicsPixmapItem* checkMark() const { return m_checkMark; }
 
 protected:
+    // A row without choices would hold the student on its question: nothing to choose, so
+    // neither Back nor Next.
+    bool canAsk(const QDomElement& row) const override;
     bool keyPressed(QKeyEvent* event) override;
     void backPressed() override { back(); }
     void nextPressed() override { next(); }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void skippedQuestionIsUnanswered();
     void sameQuizAgainAndNewQuiz();
     void smallPool();
+    void rowsWithoutChoicesAreNotDrawn();
     void emptyPoolAndNoFile();
     void keyboard();
     void resizeKeepsChoicesAndFrame();
@@ -311,6 +312,18 @@ void TestQuiz::smallPool()
     QCOMPARE(m_h->summary().results().totalQs, 5);
     QCOMPARE(m_h->summary().results().numCorrect, 4);
     QCOMPARE(m_h->summary().reportMC_Array().size(), 5);
+}
+
+void TestQuiz::rowsWithoutChoicesAreNotDrawn()
+{
+    Quiz& quiz = m_h->quiz();
+    QList<QuizRow> rows = quizRows(20, 6);
+    for (int i = 0; i < rows.size(); i += 2)
+        rows[i].choices.clear();
+    QVERIFY(m_h->start(quizFile(rows)));
+    QCOMPARE(quiz.records().count(), 13);
+    for (const QDomElement& row : quiz.records().randomQsDB)
+        QVERIFY(!row.firstChildElement("mc").firstChildElement().isNull());
 }
 
 void TestQuiz::emptyPoolAndNoFile()
