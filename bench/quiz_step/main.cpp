@@ -3,7 +3,7 @@
 // loading the same question's image on its own, alternately in one run; medians, then
 // "ratio: X". Then the memory after taking the same quiz to its summary once and ten times.
 // Fixed fades run at zero duration throughout.
-// Usage: bench_quiz_step [content folder] [quiz file, default A_1_0_quiz]
+// Usage: bench_quiz_step [content folder] [quiz file, default A_1_0_quiz] [takes, default 10]
 #include "../BenchSupport.h"
 #include "app/Osmira3.h"
 #include "assess/Quiz.h"
@@ -28,7 +28,9 @@
 #include <QGraphicsScene>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -89,6 +91,14 @@ double step(Osmira3& main, Quiz& quiz)
     return ms;
 }
 
+// Resident memory once the allocator has handed back what it keeps of freed blocks: what the
+// run holds, not what glibc caches of the captures it freed.
+double heldMiB()
+{
+    malloc_trim(0);
+    return BenchSupport::rssMiB();
+}
+
 // From question 1 to the summary.
 void takeToSummary(Osmira3& main, Quiz& quiz)
 {
@@ -121,6 +131,7 @@ int main(int argc, char* argv[])
     }
     Clock::setSpeed(0);
     Random::seed(1);
+    const int takes = argc > 3 ? std::max(2, QString::fromLocal8Bit(argv[3]).toInt()) : TAKES;
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, folder);
@@ -160,15 +171,15 @@ int main(int argc, char* argv[])
         ours.insert(ours.end(), oursRound.begin(), oursRound.end());
     }
 
-    // The same quiz to its summary, once and then ten times in all.
+    // The same quiz to its summary, once and then ten times (or as often as asked) in all.
     quiz->reloadQz(record, *quizFile);
     takeToSummary(main, *quiz);
-    const double once = BenchSupport::rssMiB();
-    for (int take = 2; take <= TAKES; ++take) {
+    const double once = heldMiB();
+    for (int take = 2; take <= takes; ++take) {
         press(main, summary->takeQuizAgain());
         takeToSummary(main, *quiz);
     }
-    const double tenTimes = BenchSupport::rssMiB();
+    const double tenTimes = heldMiB();
 
     const double ref = BenchSupport::median(reference);
     const double mine = BenchSupport::median(ours);
@@ -177,7 +188,7 @@ int main(int argc, char* argv[])
     std::printf("Next to ENABLE_BUTTONS median: %.2f ms over %zu steps\n", mine, ours.size());
     std::printf("memory after the quiz to its summary once: %.1f MiB, %d times: %.1f MiB "
                 "(%+.1f %%)\n",
-                once, TAKES, tenTimes, once > 0 ? 100.0 * (tenTimes - once) / once : 0.0);
+                once, takes, tenTimes, once > 0 ? 100.0 * (tenTimes - once) / once : 0.0);
     std::printf("ratio: %.3f\n", ref > 0 ? mine / ref : 0.0);
     return 0;
 }
