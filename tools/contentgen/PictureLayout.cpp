@@ -4,6 +4,8 @@
 #include "PackedLayout.h"
 #include "Rng.h"
 #include "ShapeMaker.h"
+#include "TextWidths.h"
+#include "ViewerGeometry.h"
 
 #include <QPainterPathStroker>
 #include <QPolygonF>
@@ -12,8 +14,10 @@
 
 namespace {
 
-constexpr double labelMargin = 16;
-constexpr double labelGap = 7;
+// In screen pixels at the fitted size: from the picture's edge, from the specimen, between labels.
+constexpr double labelMargin = 10;
+constexpr double labelClearance = 8;
+constexpr double labelGap = 5;
 constexpr double insetWidth = 150;
 constexpr double insetHeight = 112;
 constexpr double insetMargin = 20;
@@ -215,29 +219,6 @@ bool PictureLayout::bony(const ImageSpec& image)
     return bones * 2 > image.structures.size();
 }
 
-double PictureLayout::textWidth(const QString& line)
-{
-    return std::ceil(line.size() * labelFontSize * 0.6);
-}
-
-QStringList PictureLayout::labelLines(const QString& name)
-{
-    if (name.size() <= 18 || !name.contains(QLatin1Char(' ')))
-        return {name};
-    const QStringList words = name.split(QLatin1Char(' '));
-    int best = 1;
-    qsizetype bestDiff = name.size();
-    for (int i = 1; i < words.size(); ++i) {
-        const qsizetype first = words.mid(0, i).join(QLatin1Char(' ')).size();
-        const qsizetype diff = std::abs(first - (name.size() - first - 1));
-        if (diff < bestDiff) {
-            bestDiff = diff;
-            best = i;
-        }
-    }
-    return {words.mid(0, best).join(QLatin1Char(' ')), words.mid(best).join(QLatin1Char(' '))};
-}
-
 PictureLayout PictureLayout::make(const ImageSpec& image)
 {
     PictureLayout layout;
@@ -258,10 +239,21 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     layout.filled = micrograph && !image.fullFrame && layout.magnification >= 1.0;
     Rng specimenRng(QStringLiteral("specimen:") + image.specimen);
     if (layout.filled) {
+        // A field of view cut square, as an atlas sets a micrograph between its labels.
+        layout.area = QRectF(w * 0.22, 0, w * 0.56, h);
+        const QRectF a = layout.area;
+        QList<QPointF> ring;
+        constexpr int steps = 12;
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.left() + a.width() * i / steps, a.top()});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.right(), a.top() + a.height() * i / steps});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.right() - a.width() * i / steps, a.bottom()});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.left(), a.bottom() - a.height() * i / steps});
         Outline field;
-        field.addRing({QPointF(-6, -6), QPointF(w / 2, -8), QPointF(w + 6, -6),
-                       QPointF(w + 8, h / 2), QPointF(w + 6, h + 6), QPointF(w / 2, h + 8),
-                       QPointF(-6, h + 6), QPointF(-8, h / 2)});
+        field.addRing(ring);
         layout.specimen = field;
     } else {
         layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
@@ -278,6 +270,11 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     else if (image.inset == QLatin1String("br"))
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
+    layout.fit = ViewerGeometry::fit(w, h);
+    if (!layout.inset.isNull()) {
+        const QRectF shown = ViewerGeometry::inset(layout.inset);
+        layout.shownInset = QRectF(shown.topLeft() / layout.fit, shown.size() / layout.fit);
+    }
 
     if (!micrograph) {
         for (const Structure& structure : image.structures) {
@@ -327,8 +324,8 @@ double PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands
     // A few thin layers (a membrane, a brush border) stay thin and leave the rest free.
     const double share = std::max(total, 2.4);
     // A section that fills the frame has its layers run from edge to edge.
-    const double left = filled ? -4.0 : area.left() - 4;
-    const double right = filled ? image.width + 4.0 : area.right() + 4;
+    const double left = filled ? area.left() : area.left() - 4;
+    const double right = filled ? area.right() : area.right() + 4;
     const double amplitude = std::min(10.0, (bottom - area.top()) / bands.size() / 6);
     Rng waves(QStringLiteral("bands:") + image.specimen);
     QList<QPointF> top = ShapeMaker::waveLine(left, right, area.top() + 6, amplitude, waves);
@@ -416,50 +413,123 @@ void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, c
     }
 }
 
+// How far the specimen and its structures reach to each side between two heights: the leftmost and
+// rightmost points of its outline there, or nothing where it does not reach.
+std::optional<std::pair<double, double>> PictureLayout::reach(double top, double bottom) const
+{
+    std::optional<std::pair<double, double>> out;
+    const auto take = [&out](double x) {
+        if (!out)
+            out = std::pair(x, x);
+        out->first = std::min(out->first, x);
+        out->second = std::max(out->second, x);
+    };
+    for (const QPolygonF& ring : m_edges) {
+        for (double y = top; y <= bottom + 0.01; y += std::max(1.0, (bottom - top) / 8)) {
+            for (qsizetype i = 0; i < ring.size(); ++i) {
+                const QPointF a = ring.at(i), b = ring.at((i + 1) % ring.size());
+                if ((a.y() <= y) != (b.y() <= y))
+                    take(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
+            }
+        }
+        for (const QPointF& p : ring) {
+            if (p.y() >= top && p.y() <= bottom)
+                take(p.x());
+        }
+    }
+    return out;
+}
+
+// The label as the viewer sets it when its anchor allows room pixels of width: the anchor's
+// lines, and the size of the text that the viewer wraps to its width, in artwork units.
+void PictureLayout::fitLabel(PlacedStructure& p, double room) const
+{
+    using Face = TextWidths::Face;
+    const QString& name = p.structure->name;
+    const double full = TextWidths::width(name, Face::Label);
+    QStringList shown{name};
+    p.labelLines = {name};
+    if (full > room) {
+        const QStringList anchor =
+            TextWidths::wrap(name, room - ViewerGeometry::MULTILINE_EXTRA, Face::Label);
+        double anchorWidth = 0;
+        for (const QString& line : anchor)
+            anchorWidth = std::max(anchorWidth, TextWidths::width(line, Face::Label) /
+                                                    TextWidths::SPARE * labelFontSize / 12);
+        const QStringList wrapped =
+            TextWidths::wrap(name, anchorWidth + ViewerGeometry::MULTILINE_EXTRA, Face::Label);
+        if (anchor.size() > 1 &&
+            wrapped.size() * TextWidths::LABEL_LINE_HEIGHT >= ViewerGeometry::ONE_LINE_HEIGHT) {
+            p.labelLines = anchor;
+            shown = wrapped;
+        }
+    }
+    double width = 0;
+    for (const QString& line : shown)
+        width = std::max(width, TextWidths::width(line, Face::Label));
+    p.labelWidth = width / fit;
+    p.labelHeight = TextWidths::LABEL_LINE_HEIGHT * shown.size() / fit;
+}
+
 void PictureLayout::placeLabels(const ImageSpec& image)
 {
     const double w = image.width;
     const double h = image.height;
+    const double edge = labelMargin / fit;
+    const double clear = labelClearance / fit;
+    const double gap = labelGap / fit;
+    // Structures may reach past the specimen's edge: a layer runs across the whole section.
+    m_edges = {specimen.path().toFillPolygon()};
+    for (const PlacedStructure& p : structures)
+        m_edges.append(p.shape.outline.path().toFillPolygon());
     for (bool left : {true, false}) {
-        double top = 12;
-        double bottom = h - 12;
-        if (!inset.isNull() && (inset.left() < w / 2) == left) {
-            if (inset.top() < h / 2)
-                top = inset.bottom() + 14;
+        double top = edge;
+        double bottom = h - edge;
+        if (!shownInset.isNull() && (shownInset.center().x() < w / 2) == left) {
+            if (shownInset.center().y() < h / 2)
+                top = std::max(top, shownInset.bottom() + gap);
             else
-                bottom = inset.top() - 14;
+                bottom = std::min(bottom, shownInset.top() - gap);
         }
         QList<PlacedStructure*> side;
         for (PlacedStructure& p : structures) {
-            if (p.labelLeft == left) {
-                p.labelLines = labelLines(p.structure->name);
-                p.labelWidth = 0;
-                for (const QString& line : p.labelLines)
-                    p.labelWidth = std::max(p.labelWidth, textWidth(line));
-                p.labelHeight = labelLineHeight * p.labelLines.size();
+            if (p.labelLeft == left)
                 side.append(&p);
-            }
         }
         std::stable_sort(side.begin(), side.end(), [](const auto* a, const auto* b) {
             return a->shape.core.y() < b->shape.core.y();
         });
-        QList<double> ys;
-        double next = top;
-        for (const PlacedStructure* p : side) {
-            const double wanted = std::max(next, p->shape.core.y() - p->labelHeight / 2);
-            ys.append(wanted);
-            next = wanted + p->labelHeight + labelGap;
-        }
-        double limit = bottom;
-        for (qsizetype i = side.size() - 1; i >= 0; --i) {
-            ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
-            limit = ys.at(i) - labelGap;
+        // The room beside the specimen between two heights, in screen pixels.
+        const auto roomAt = [&](double y0, double y1) {
+            const auto span = reach(y0 - clear, y1 + clear);
+            const double limit = left ? (span ? span->first : w * 0.45) - clear - edge
+                                      : w - edge - (span ? span->second : w * 0.55) - clear;
+            return std::max(limit, 40.0 / fit) * fit;
+        };
+        QList<double> ys(side.size());
+        for (int pass = 0; pass < 3; ++pass) {
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                PlacedStructure* p = side.at(i);
+                const double y = pass == 0 ? p->shape.core.y() - 10 / fit : ys.at(i);
+                const double guess =
+                    pass == 0 ? 2 * TextWidths::LABEL_LINE_HEIGHT / fit : p->labelHeight;
+                fitLabel(*p, roomAt(y, y + guess));
+            }
+            double next = top;
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                const PlacedStructure* p = side.at(i);
+                ys[i] = std::max(next, p->shape.core.y() - p->labelHeight / 2);
+                next = ys.at(i) + p->labelHeight + gap;
+            }
+            double limit = bottom;
+            for (qsizetype i = side.size() - 1; i >= 0; --i) {
+                ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
+                limit = ys.at(i) - gap;
+            }
         }
         for (qsizetype i = 0; i < side.size(); ++i) {
             PlacedStructure* p = side.at(i);
-            // The viewer may set a two-line label on one line: leave room for the whole name.
-            const double room = std::max(p->labelWidth, textWidth(p->structure->name));
-            const double x = left ? labelMargin : w - labelMargin - room;
+            const double x = left ? edge : w - edge - p->labelWidth;
             p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
         }
     }

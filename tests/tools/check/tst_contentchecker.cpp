@@ -13,14 +13,17 @@ const QByteArray JPEG("\xFF\xD8\xFF\xE0 jpeg");
 const QByteArray MP3("ID3");
 const QByteArray MP4("....ftypisom");
 
+// The labels of the items stand side by side, each 120 units right of the one before.
 QByteArray hotspotItem(const QByteArray& id, const QList<QByteArray>& markers,
                        const QByteArray& shape = "hotspot")
 {
+    const QByteArray x = QByteArray::number(20 + 120 * (id.toInt() - 1));
     QByteArray item = "<g id=\"hs_" + id + "\"><path id=\"" + id + "_shape\" inkscape:label=\"" +
                       shape + "\" d=\"M0 0h9v9z\"/><text id=\"" + id +
-                      "_label_tf\" data-name=\"label_tf\" x=\"20\" y=\"20\">name</text>";
+                      "_label_tf\" data-name=\"label_tf\" x=\"" + x + "\" y=\"20\">name</text>";
     for (const QByteArray& marker : markers)
-        item += "<circle id=\"" + id + "_" + marker + "\" data-name=\"" + marker + "\" r=\"1\"/>";
+        item += "<circle id=\"" + id + "_" + marker + "\" data-name=\"" + marker + "\" cx=\"" + x +
+                "\" cy=\"60\" r=\"1\"/>";
     return item + "</g>";
 }
 
