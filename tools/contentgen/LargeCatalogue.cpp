@@ -79,7 +79,7 @@ Catalogue LargeCatalogue::make(const Catalogue& base)
             System system;
             const System& model = module.systems.at(s % module.systems.size());
             system.id = QStringLiteral("%1_%2").arg(module.id).arg(20 + s);
-            system.title = QStringLiteral("%1: Practice %2").arg(model.title).arg(s + 1);
+            system.title = QStringLiteral("Practice %1").arg(s + 1);
             system.txt = QStringLiteral("Select a practice set.");
             system.hasRegions = true;
             for (int r = 0; r < regionsPerSystem; ++r) {

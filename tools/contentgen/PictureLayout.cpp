@@ -177,11 +177,42 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         oval(0.84, -0.3, 0.14, 0.2);
         tilt = rng.range(-0.06, 0.06);
     } else if (name == QLatin1String("skull")) {
-        // The cranium above, the face and the jaw narrowing below.
-        oval(0, -0.22, 0.92, 0.76);
-        oval(0, 0.32, 0.72, 0.5);
-        oval(0, 0.74, 0.5, 0.22);
+        // Seen from the front: the rounded vault, the face widest across the cheekbones, the
+        // jaw narrowing to the chin with its angles below the ears.
+        oval(0, -0.42, 0.8, 0.56);
+        rounded({{-0.9, 0.02}, {0.9, 0.02}, {0.72, 0.32}, {-0.72, 0.32}}, 0.1);
+        rounded({{-0.62, 0.3}, {0.62, 0.3}, {0.58, 0.62}, {0.28, 0.9}, {-0.28, 0.9},
+                 {-0.58, 0.62}},
+                0.08);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("skull-side")) {
+        // Seen from the left: the long vault, the face below its front, the jaw and the
+        // mastoid behind and below.
+        oval(0.08, -0.3, 0.9, 0.62);
+        rounded({{-0.88, -0.08}, {-0.4, 0.0}, {-0.3, 0.5}, {-0.72, 0.52}, {-0.84, 0.2}}, 0.08);
+        rounded({{-0.72, 0.5}, {-0.1, 0.46}, {0.12, 0.1}, {0.22, 0.16}, {0.02, 0.9},
+                 {-0.66, 0.9}},
+                0.07);
+        oval(0.36, 0.22, 0.16, 0.2);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back")) {
+        // The base above with the great vessels leaving it, the apex below towards the
+        // heart's left: the viewer's right from the front, the viewer's left from behind.
+        const double side = name == QLatin1String("heart") ? 1 : -1;
+        rounded({{-0.62 * side, -0.42}, {0.3 * side, -0.5}, {0.78 * side, -0.05},
+                 {0.62 * side, 0.84}, {-0.1 * side, 0.4}, {-0.7 * side, 0.12}},
+                0.16);
+        bar({-0.42 * side, -0.4}, {-0.42 * side, -0.96}, 0.13);
+        bar({0.0, -0.45}, {0.06 * side, -0.96}, 0.15);
+        bar({0.3 * side, -0.4}, {0.36 * side, -0.86}, 0.13);
         tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("kidney")) {
+        // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
+        oval(0, 0, 0.8, 0.92);
+        QPainterPath hilum;
+        hilum.addEllipse(QPointF(0.86, 0.05), 0.3, 0.3);
+        shape = shape.simplified().subtracted(hilum);
+        tilt = rng.range(-0.05, 0.05);
     } else {
         return {};
     }

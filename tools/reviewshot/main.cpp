@@ -1,6 +1,6 @@
 // Shows Self Review on a content pack through the real shell and tab host, in one state:
 //   osmira-reviewshot [--content DIR] [--open ID] [--image N] [--gallery] [--fullscreen]
-//                     [--next N] [--grab FILE]
+//                     [--next N] [--labels] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
 // home page, the index, help or credits.
@@ -38,6 +38,7 @@ struct Script
     int steps = 0;
     bool gallery = false;
     bool fullscreen = false;
+    bool labels = false;
     QString grab;
 };
 
@@ -53,6 +54,9 @@ void drive(Osmira3& main, Script script)
         if (script.steps > 0) {
             --script.steps;
             review->next();
+        } else if (script.labels) {
+            script.labels = false;
+            review->pressHideLabel();
         } else if (script.fullscreen) {
             script.fullscreen = false;
             review->enterFullScreen();
@@ -124,6 +128,7 @@ int main(int argc, char* argv[])
          {QStringLiteral("image"), QStringLiteral("Start row."), QStringLiteral("n")},
          {QStringLiteral("next"), QStringLiteral("Steps."), QStringLiteral("n")},
          {QStringLiteral("gallery"), QStringLiteral("Raise the gallery.")},
+         {QStringLiteral("labels"), QStringLiteral("Show all labels.")},
          {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
          {QStringLiteral("view-image"), QStringLiteral("Show one image instead."),
           QStringLiteral("id")},
@@ -158,6 +163,7 @@ int main(int argc, char* argv[])
     drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
                  .gallery = parser.isSet(QStringLiteral("gallery")),
                  .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
+                 .labels = parser.isSet(QStringLiteral("labels")),
                  .grab = parser.value(QStringLiteral("grab"))});
     main.show();
     return QApplication::exec();
