@@ -126,10 +126,9 @@ std::optional<LabelChecker::Label> LabelChecker::place(const Hotspot& hotspot) c
     double width = labelWidth(hotspot.name);
     double height = TextWidths::LABEL_LINE_HEIGHT;
     if (text.attribute(QStringLiteral("data-multiline")) == QLatin1String("true")) {
-        // The anchor's own width, as the renderer sets its text.
-        double anchorWidth = 0;
-        for (const QString& line : textLines(text))
-            anchorWidth = std::max(anchorWidth, labelWidth(line) / TextWidths::SPARE * size / 12);
+        // The anchor's own width, as the renderer sets its text: tspans all on one line.
+        const double anchorWidth =
+            labelWidth(textLines(text).join(QString())) / TextWidths::SPARE * size / 12;
         const QStringList lines = TextWidths::wrap(
             hotspot.name, anchorWidth + ViewerGeometry::MULTILINE_EXTRA, TextWidths::Face::Label);
         if (lines.size() * TextWidths::LABEL_LINE_HEIGHT >= ViewerGeometry::ONE_LINE_HEIGHT) {

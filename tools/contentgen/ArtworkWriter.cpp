@@ -63,13 +63,14 @@ QString ArtworkWriter::hotspot(const PlacedStructure& placed, bool dark)
          XmlText::attr("fill", dark ? QStringLiteral("#ecf9f8") : QStringLiteral("#336666")) +
          QLatin1Char('>');
     if (multi) {
-        for (int i = 0; i < placed.labelLines.size(); ++i) {
-            g += QStringLiteral("<tspan") + XmlText::attr("x", num(placed.labelTopLeft.x())) +
-                 XmlText::attr("y", num(placed.labelTopLeft.y() + ascent +
-                                        i * PictureLayout::labelFontSize * 1.2)) +
-                 QLatin1Char('>') + XmlText::escape(placed.labelLines.at(i)) +
-                 QStringLiteral("</tspan>");
+        // The renderer sets tspans on one line: the anchor holds the widest line alone, so
+        // that its width is the width the viewer wraps the label to.
+        QString widest;
+        for (const QString& line : placed.labelLines) {
+            if (line.size() > widest.size())
+                widest = line;
         }
+        g += XmlText::escape(widest);
     } else {
         g += XmlText::escape(placed.labelLines.value(0));
     }

@@ -181,8 +181,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         // jaw narrowing to the chin with its angles below the ears.
         oval(0, -0.42, 0.8, 0.56);
         rounded({{-0.9, 0.02}, {0.9, 0.02}, {0.72, 0.32}, {-0.72, 0.32}}, 0.1);
-        rounded({{-0.62, 0.3}, {0.62, 0.3}, {0.58, 0.62}, {0.28, 0.9}, {-0.28, 0.9},
-                 {-0.58, 0.62}},
+        rounded({{-0.62, 0.3}, {0.62, 0.3}, {0.58, 0.62}, {0.28, 0.9}, {-0.28, 0.9}, {-0.58, 0.62}},
                 0.08);
         tilt = rng.range(-0.03, 0.03);
     } else if (name == QLatin1String("skull-side")) {
@@ -190,8 +189,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         // mastoid behind and below.
         oval(0.08, -0.3, 0.9, 0.62);
         rounded({{-0.88, -0.08}, {-0.4, 0.0}, {-0.3, 0.5}, {-0.72, 0.52}, {-0.84, 0.2}}, 0.08);
-        rounded({{-0.72, 0.5}, {-0.1, 0.46}, {0.12, 0.1}, {0.22, 0.16}, {0.02, 0.9},
-                 {-0.66, 0.9}},
+        rounded({{-0.72, 0.5}, {-0.1, 0.46}, {0.12, 0.1}, {0.22, 0.16}, {0.02, 0.9}, {-0.66, 0.9}},
                 0.07);
         oval(0.36, 0.22, 0.16, 0.2);
         tilt = rng.range(-0.03, 0.03);
@@ -199,8 +197,12 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         // The base above with the great vessels leaving it, the apex below towards the
         // heart's left: the viewer's right from the front, the viewer's left from behind.
         const double side = name == QLatin1String("heart") ? 1 : -1;
-        rounded({{-0.62 * side, -0.42}, {0.3 * side, -0.5}, {0.78 * side, -0.05},
-                 {0.62 * side, 0.84}, {-0.1 * side, 0.4}, {-0.7 * side, 0.12}},
+        rounded({{-0.62 * side, -0.42},
+                 {0.3 * side, -0.5},
+                 {0.78 * side, -0.05},
+                 {0.62 * side, 0.84},
+                 {-0.1 * side, 0.4},
+                 {-0.7 * side, 0.12}},
                 0.16);
         bar({-0.42 * side, -0.4}, {-0.42 * side, -0.96}, 0.13);
         bar({0.0, -0.45}, {0.06 * side, -0.96}, 0.15);
@@ -483,10 +485,13 @@ void PictureLayout::fitLabel(PlacedStructure& p, double room) const
     if (full > room) {
         const QStringList anchor =
             TextWidths::wrap(name, room - ViewerGeometry::MULTILINE_EXTRA, Face::Label);
-        double anchorWidth = 0;
-        for (const QString& line : anchor)
-            anchorWidth = std::max(anchorWidth, TextWidths::width(line, Face::Label) /
-                                                    TextWidths::SPARE * labelFontSize / 12);
+        QString widest;
+        for (const QString& line : anchor) {
+            if (line.size() > widest.size())
+                widest = line;
+        }
+        const double anchorWidth =
+            TextWidths::width(widest, Face::Label) / TextWidths::SPARE * labelFontSize / 12;
         const QStringList wrapped =
             TextWidths::wrap(name, anchorWidth + ViewerGeometry::MULTILINE_EXTRA, Face::Label);
         if (anchor.size() > 1 &&
