@@ -1,16 +1,15 @@
 #include "Image.h"
 
-#include "app/Osmira3.h"
+#include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "image/Artwork.h"
+#include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
 #include "image/HotspotShape.h"
 #include "image/LeaderLine.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
@@ -28,8 +27,6 @@
 namespace {
 
 const QString SELF_REVIEW_NODE = QStringLiteral("sr");
-const QString AXIAL = QStringLiteral("Axial Skeleton");
-const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
 const QString MODULE_A = QStringLiteral("A");
 const QString MODULE_H = QStringLiteral("H");
 const QString LABEL_SHEET = QStringLiteral("hsLabel");
@@ -211,11 +208,8 @@ void Image::prepare(const LinkRecord& record, int mode)
     m_mode = mode;
     m_entries.clear();
     m_mod = record.moduleCode();
-    if (Osmira3::shellObject) {
-        const QString& which = Osmira3::shellObject->whichLinkClicked();
-        if (which == AXIAL || which == APPENDICULAR)
-            m_mod = MODULE_A;
-    }
+    if (m_context.skeletonRegion())
+        m_mod = MODULE_A;
     m_rootColor = m_mod == MODULE_A ? DARK_BACKGROUND : LIGHT_BACKGROUND;
     m_backgroundColor = m_rootColor;
     drawBackground();
@@ -247,10 +241,8 @@ void Image::loadImg(int index, bool)
     m_whiteBackground = WHITE_BACKGROUND_IMAGES.contains(m_entry.img);
     m_backgroundColor = m_whiteBackground ? LIGHT_BACKGROUND : m_rootColor;
     drawBackground();
-    if (isSelfReview()) {
-        m_rotateBtn->setVisible(Osmira3::shellObject &&
-                                Osmira3::shellObject->rotateImgs().contains(m_entry.img));
-    }
+    if (isSelfReview())
+        m_rotateBtn->setVisible(m_context.hasRotation(m_entry.img));
     requestData(m_entry.img);
 }
 
@@ -298,7 +290,7 @@ void Image::removeInset()
 
 void Image::requestData(const QString& id)
 {
-    m_dataAddress = Osmira3::path() + xmlpath + id + QStringLiteral(".xml");
+    m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
     connect(m_dataLoader.get(), &FileLoader::failed, this, [this] {
@@ -322,7 +314,7 @@ void Image::onDataLoaded(const QByteArray& bytes)
     m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
     // Asked for first: it answers only on a later turn, after the texts are laid out.
-    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
+    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot());
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
@@ -330,9 +322,9 @@ void Image::onDataLoaded(const QByteArray& bytes)
 
 QString Image::artworkAddressFor(const QString& id) const
 {
-    if (Osmira3::isAndroid)
-        return Osmira3::androidPath() + imgpath + id + ARTWORK_EXTENSION;
-    return Osmira3::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
+    if (Stage::isAndroid)
+        return Stage::androidPath() + imgpath + id + ARTWORK_EXTENSION;
+    return Stage::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
            QString::number(requestStamp());
 }
 
@@ -366,7 +358,7 @@ void Image::onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork)
     }
     installParts();
     takeInset();
-    if (Osmira3::isMobile)
+    if (Stage::isMobile)
         enableGestures();
     showPlaced(true);
     m_loaded = true;
@@ -522,7 +514,7 @@ void Image::reScaleDispAssets()
 qreal Image::layoutWidth() const
 {
     if (m_inFullscreenMode)
-        return Osmira3::isAndroid ? FULLSCREEN_LAYOUT_WIDTH_ANDROID : FULLSCREEN_LAYOUT_WIDTH;
+        return Stage::isAndroid ? FULLSCREEN_LAYOUT_WIDTH_ANDROID : FULLSCREEN_LAYOUT_WIDTH;
     return width();
 }
 
@@ -540,7 +532,7 @@ void Image::fit()
     }
     m_imageLayer->setTransform(
         QTransform::fromScale(w / m_referenceWidth, h / m_artwork->naturalSize().height()));
-    const qreal shift = Osmira3::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
+    const qreal shift = Stage::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
     m_imageLayer->setPos(w / 2 + shift, h / 2);
 }
 
@@ -651,8 +643,8 @@ void Image::placeInset()
         m_inset->setPos(INSET_MARGIN, INSET_MARGIN);
         break;
     case InsetCorner::BottomRight:
-        m_inset->setPos(
-            Osmira3::DStageWidth - x() - INSET_MARGIN - size.width() - IMAGE_OFFSET_RIGHT, bottom);
+        m_inset->setPos(Stage::DStageWidth - x() - INSET_MARGIN - size.width() - IMAGE_OFFSET_RIGHT,
+                        bottom);
         break;
     case InsetCorner::BottomLeft:
         m_inset->setPos(INSET_MARGIN, bottom);
@@ -958,9 +950,9 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
     const qreal stepX = ZOOM_STEP * hd / (wd + hd);
     const qreal stepY = (fullScreen ? ZOOM_STEP_FULLSCREEN : ZOOM_STEP) * wd / (wd + hd);
     if (zoomingOut) {
-        const qreal lowest = Osmira3::isAndroid ? initialScaleUpdateAndroid : initialScaleUpdate;
-        const qreal lowestFull = Osmira3::isAndroid ? initialScaleUpdateForFullScreenAndroid
-                                                    : initialScaleUpdateForFullScreen;
+        const qreal lowest = Stage::isAndroid ? initialScaleUpdateAndroid : initialScaleUpdate;
+        const qreal lowestFull = Stage::isAndroid ? initialScaleUpdateForFullScreenAndroid
+                                                  : initialScaleUpdateForFullScreen;
         if (!(sx > lowest || (m_inFullscreenMode && sx > lowestFull)))
             return false;
         // The larger full-screen vertical step would otherwise flip the artwork upside down.

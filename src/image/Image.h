@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
-#include "image/ArtworkLoader.h"
+#include "artwork/ArtworkLoader.h"
+#include "core/Common.h"
+#include "core/EntryContext.h"
+#include "core/LinkRecord.h"
 #include "image/EnableButtonsEvent.h"
 #include "image/Pronouncer.h"
 
@@ -115,6 +116,9 @@ public:
     explicit Image(QGraphicsItem* parent = nullptr);
     ~Image() override;
 
+    // What the opened entry means for this view; read by setDataSr, setDataQz and loadImg.
+    void setEntryContext(const EntryContext& context) { m_context = context; }
+    const EntryContext& entryContext() const { return m_context; }
     void setDataSr(const LinkRecord& record, const QDomDocument& set);
     void setDataQz(const LinkRecord& record, const QList<QDomElement>& questions, int mode);
     // The flag is accepted and has no effect.
@@ -259,6 +263,7 @@ private:
     void gestureBoundary(GesturePhase phase);
     bool handleGesture(QEvent* event);
 
+    EntryContext m_context;
     int m_mode = SELF_REVIEW;
     QList<Entry> m_entries;
     Entry m_entry;

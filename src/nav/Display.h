@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/AlertOwner.h"
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/AlertOwner.h"
+#include "core/Common.h"
+#include "core/EntryContext.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <array>
@@ -13,6 +14,7 @@ class Alert;
 class SelfReview;
 class Asset;
 class AudioSliderassets;
+class Shell;
 
 namespace nav {
 
@@ -48,6 +50,9 @@ public:
     explicit Display(QGraphicsItem* parent = nullptr);
     ~Display() override;
 
+    // What the entry opened next means for its activities; given before its files arrive.
+    void setEntryContext(const EntryContext& context);
+    const EntryContext& entryContext() const { return m_context; }
     // selfReviewLoaded: reloadSelfReview() had the entry's set already.
     void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
                             const std::optional<QDomDocument>& qzXML,
@@ -90,6 +95,9 @@ public:
     const LinkRecord& record() const { return m_record; }
 
 private:
+    // The shell this tab host belongs to, which alerts cover and whose Home link it follows.
+    Shell* shell() const;
+
     struct TabButton
     {
         Asset* button = nullptr;
@@ -132,6 +140,7 @@ private:
     bool m_shellLink = false;
     std::unique_ptr<Alert> m_alertWarn;
     LinkRecord m_record;
+    EntryContext m_context;
 };
 
 } // namespace nav

@@ -1,10 +1,9 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
+#include "artwork/Artwork.h"
 #include "assets/Asset.h"
-#include "image/Artwork.h"
 #include "image/Image.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 
@@ -33,7 +32,7 @@ QString plainText(const TextField* field)
     return field->document()->toPlainText();
 }
 
-QImage renderScene(TestSupport::Stage& stage)
+QImage renderScene(TestSupport::TestStage& stage)
 {
     QImage out(stage.main().viewport()->size(), QImage::Format_RGB32);
     out.fill(Qt::magenta);
@@ -65,7 +64,7 @@ private Q_SLOTS:
     void placesOrientationInset_data();
     void placesOrientationInset();
     void showsInsetOnlyWhenAsked();
-    void skeletonRegionsAndRotationButtonFollowTheShell();
+    void skeletonRegionsAndRotationButtonFollowTheEntryContext();
     void resetDropsArtworkButKeepsTexts();
 };
 
@@ -370,22 +369,19 @@ void TestImageLoad::showsInsetOnlyWhenAsked()
     QVERIFY(!image.inset());
 }
 
-void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
+void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheEntryContext()
 {
     ContentFolder folder;
-    folder.write(QStringLiteral("rotate.xml"),
-                 "<rotate><img id=\"H2031\" link=\"skull/skull-01.html\"/></rotate>");
     write(folder, {.id = QStringLiteral("H2031")});
     write(folder, {.id = QStringLiteral("H2032")});
     Harness h(folder.path());
-    Shell shell;
-    QVERIFY(TestSupport::waitFor([&] { return !shell.rotateImgs().isEmpty(); }));
     LinkRecord axial = record(QStringLiteral("H"));
     axial.prnVal = QStringLiteral("Axial Skeleton");
     axial.pprnVal = QStringLiteral("Human Cadaver");
     axial.pprnId = QStringLiteral("H");
-    shell.show(axial);
-    QCOMPARE(shell.whichLinkClicked(), QStringLiteral("Axial Skeleton"));
+    h.image().setEntryContext(
+        {.whichLinkClicked = QStringLiteral("Axial Skeleton"),
+         .rotateImgs = std::make_shared<const QStringList>(QStringList{QStringLiteral("H2031")})});
 
     Image& image = h.image();
     const QDomDocument set =

@@ -1,16 +1,15 @@
 #include "ContentFolder.h"
 #include "NavFixtures.h"
 #include "TestSupport.h"
-#include "app/Alert.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
+#include "core/Alert.h"
+#include "image/Image.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/Display.h"
-#include "nav/Group.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/PanelEntry.h"
@@ -20,6 +19,8 @@
 #include "search/Search.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QTest>
 
@@ -88,12 +89,13 @@ private Q_SLOTS:
     void moduleCodes_data();
     void moduleCodes();
     void rotationList();
+    void entryContextReachesEveryImageView();
 
 private:
     void open(const LinkRecord& record);
     void typeSearch(const QString& text);
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestShell::init()
@@ -105,7 +107,7 @@ void TestShell::init()
     m_content->write(
         QStringLiteral("rotate.xml"),
         R"(<rotations><img id="femur_01" link="femur/"/><img id="skull_2" link="skull/"/></rotations>)");
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -181,7 +183,7 @@ void TestShell::longBreadcrumbKeepsClearOfIcons()
     record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
     record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
     shell()->show(record);
-    const nav::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const widgets::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
     const qreal scale = last->scale();
     QVERIFY(scale < 1);
     QVERIFY(scale > 0.5);
@@ -280,9 +282,9 @@ void TestShell::entryLeftBeforeItsFilesStaysClosed()
 void TestShell::headerLinks()
 {
     open(entry(QStringLiteral("A_3"))->record());
-    const nav::LinkItem* help = shell()->helpLink();
-    const nav::LinkItem* index = shell()->indexLink();
-    const nav::LinkItem* animations = shell()->animationsLink();
+    const widgets::LinkItem* help = shell()->helpLink();
+    const widgets::LinkItem* index = shell()->indexLink();
+    const widgets::LinkItem* animations = shell()->animationsLink();
     QCOMPARE(help->x(), 1024 - help->width() - 40);
     QCOMPARE(index->x(), help->x() - index->width() - 10);
     QCOMPARE(animations->x(), index->x() - animations->width() - 10);
@@ -418,6 +420,28 @@ void TestShell::rotationList()
     QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
     QCOMPARE(shell()->rotateImgs(), QStringList({"femur_01", "skull_2"}));
     QCOMPARE(shell()->roateImgsLink(), QStringList({"rotations/femur/", "rotations/skull/"}));
+}
+
+void TestShell::entryContextReachesEveryImageView()
+{
+    QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
+    LinkRecord axial = regionRecord(QStringLiteral("A_1"), 0);
+    axial.prnVal = QStringLiteral("Axial Skeleton");
+    open(axial);
+    const SelfReview* review = shell()->display()->selfReview();
+    QList<const EntryContext*> contexts = {&shell()->display()->entryContext(),
+                                           &review->entryContext()};
+    QVERIFY(review->currentView());
+    for (const Image* view : review->findChildren<Image*>())
+        contexts << &view->entryContext();
+    for (const EntryContext* context : contexts) {
+        QCOMPARE(context->whichLinkClicked, QStringLiteral("Axial Skeleton"));
+        QVERIFY(context->skeletonRegion());
+        QVERIFY(context->hasRotation(QStringLiteral("skull_2")));
+        QVERIFY(!context->hasRotation(QStringLiteral("skull_3")));
+        QCOMPARE(context->overlayHost.data(), shell());
+    }
+    QCOMPARE(review->currentView()->mod(), QStringLiteral("A"));
 }
 
 QTEST_MAIN(TestShell)
