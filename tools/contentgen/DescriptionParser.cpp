@@ -281,10 +281,15 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
     img.ground = node.setting(QStringLiteral("ground"));
     img.inset = node.setting(QStringLiteral("inset"));
     img.outline = node.setting(QStringLiteral("outline"));
-    const QStringList outlines{QStringLiteral("long"),  QStringLiteral("limb"),
-                               QStringLiteral("triangle"), QStringLiteral("skull"),
-                               QStringLiteral("skull-side"), QStringLiteral("heart"),
-                               QStringLiteral("heart-back"), QStringLiteral("kidney")};
+    const QStringList outlines{
+        QStringLiteral("long"),       QStringLiteral("limb"),       QStringLiteral("triangle"),
+        QStringLiteral("skull"),      QStringLiteral("skull-side"), QStringLiteral("heart"),
+        QStringLiteral("heart-back"), QStringLiteral("kidney"),     QStringLiteral("vertebra"),
+        QStringLiteral("sternum"),    QStringLiteral("rib"),        QStringLiteral("thorax"),
+        QStringLiteral("lung"),       QStringLiteral("brain-side"), QStringLiteral("brain-top"),
+        QStringLiteral("column"),     QStringLiteral("pelvis"),     QStringLiteral("eye"),
+        QStringLiteral("hand"),       QStringLiteral("pig"),        QStringLiteral("pig-ventral"),
+        QStringLiteral("cat")};
     if (!img.outline.isEmpty() && !outlines.contains(img.outline))
         return fail(node, QStringLiteral("outline must be one of ") +
                               outlines.join(QStringLiteral(", ")));

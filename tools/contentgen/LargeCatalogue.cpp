@@ -54,6 +54,8 @@ ImageSpec makeImage(const QString& id, const QString& mod, const QString& captio
     }
     for (int k = 0; k < count && !pool.isEmpty(); ++k) {
         Structure s = pool.takeAt(rng.below(int(pool.size())));
+        // A practice picture mixes structures of many specimens: their places mean nothing here.
+        s.placed = false;
         s.id = QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0'));
         image.structures.append(s);
     }

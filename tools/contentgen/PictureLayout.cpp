@@ -7,6 +7,7 @@
 #include "TextWidths.h"
 #include "ViewerGeometry.h"
 
+#include <QLineF>
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <algorithm>
@@ -135,7 +136,15 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     const auto oval = [&](double x, double y, double rx, double ry) {
         shape.addEllipse(QPointF(x, y), rx, ry);
     };
-    const auto rounded = [&](const QList<QPointF>& corners, double radius) {
+    const auto rounded = [&](QList<QPointF> corners, double radius) {
+        // One winding for every part, so that a mirrored part adds to the shape.
+        double area = 0;
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            const QPointF a = corners.at(i), b = corners.at((i + 1) % corners.size());
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+        if (area < 0)
+            std::reverse(corners.begin(), corners.end());
         QPainterPath p;
         p.addPolygon(QPolygonF(corners));
         p.closeSubpath();
@@ -204,15 +213,141 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
                  {-0.1 * side, 0.4},
                  {-0.7 * side, 0.12}},
                 0.16);
-        bar({-0.42 * side, -0.4}, {-0.42 * side, -0.96}, 0.13);
-        bar({0.0, -0.45}, {0.06 * side, -0.96}, 0.15);
-        bar({0.3 * side, -0.4}, {0.36 * side, -0.86}, 0.13);
+        // The superior vena cava, the arch of the aorta turning to the heart's left, and the
+        // pulmonary trunk in front of it.
+        bar({-0.42 * side, -0.4}, {-0.42 * side, -0.86}, 0.12);
+        bar({-0.04 * side, -0.45}, {0.0, -0.84}, 0.14);
+        bar({0.0, -0.84}, {0.36 * side, -0.9}, 0.12);
+        bar({0.3 * side, -0.42}, {0.32 * side, -0.68}, 0.14);
         tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("vertebra")) {
+        // From above, the body in front (at the top): the arch behind it round the vertebral
+        // foramen, a transverse process to each side and the spinous process behind.
+        oval(0, -0.5, 0.52, 0.38);
+        rounded({{-0.4, -0.25}, {0.4, -0.25}, {0.3, 0.45}, {-0.3, 0.45}}, 0.12);
+        bar({-0.3, 0.02}, {-0.9, 0.22}, 0.11);
+        bar({0.3, 0.02}, {0.9, 0.22}, 0.11);
+        bar({0, 0.4}, {0, 0.94}, 0.1);
+        tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("sternum")) {
+        // The manubrium above, the long body, the small xiphoid process below.
+        rounded({{-0.5, -0.94}, {0.5, -0.94}, {0.3, -0.55}, {-0.3, -0.55}}, 0.1);
+        bar({0, -0.55}, {0, 0.6}, 0.3);
+        bar({0, 0.6}, {0, 0.93}, 0.1);
+    } else if (name == QLatin1String("rib")) {
+        // One rib from behind: the head at the left end, the curve of the shaft to the right.
+        const QList<QPointF> curve{{-0.9, 0.12}, {-0.62, -0.2}, {-0.2, -0.44},
+                                   {0.3, -0.4},  {0.7, -0.08},  {0.92, 0.42}};
+        for (qsizetype i = 1; i < curve.size(); ++i)
+            bar(curve.at(i - 1), curve.at(i), 0.13);
+        oval(-0.9, 0.12, 0.11, 0.14);
+    } else if (name == QLatin1String("thorax")) {
+        // The trunk from the front between the shoulders and the lower ribs.
+        rounded({{-0.55, -0.94},
+                 {0.55, -0.94},
+                 {0.86, -0.6},
+                 {0.92, 0.5},
+                 {0.7, 0.92},
+                 {-0.7, 0.92},
+                 {-0.92, 0.5},
+                 {-0.86, -0.6}},
+                0.08);
+    } else if (name == QLatin1String("lung")) {
+        // The apex above, the broad concave base below, the hilum on the medial face.
+        rounded({{-0.1, -0.95},
+                 {0.25, -0.85},
+                 {0.7, -0.2},
+                 {0.85, 0.6},
+                 {0.6, 0.92},
+                 {0.1, 0.75},
+                 {-0.5, 0.95},
+                 {-0.85, 0.7},
+                 {-0.75, -0.2},
+                 {-0.4, -0.75}},
+                0.1);
+    } else if (name == QLatin1String("brain-side")) {
+        // The cerebrum with the frontal pole at the left, the temporal lobe below it, the
+        // cerebellum behind and below, the brainstem running down.
+        oval(0, -0.14, 0.92, 0.66);
+        oval(-0.22, 0.32, 0.5, 0.3);
+        oval(0.56, 0.52, 0.32, 0.24);
+        bar({0.14, 0.3}, {0.2, 0.96}, 0.13);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("brain-top")) {
+        // From above, front at the top: the two hemispheres, the cerebellum behind them and
+        // the medulla leaving it.
+        oval(-0.36, -0.2, 0.4, 0.72);
+        oval(0.36, -0.2, 0.4, 0.72);
+        oval(0, 0.6, 0.46, 0.26);
+        bar({0, 0.7}, {0, 0.98}, 0.12);
+    } else if (name == QLatin1String("column")) {
+        // The vertebral column from the side, front at the left: its four curves, the
+        // sacrum below.
+        const QList<QPointF> curve{{0.05, -0.96}, {-0.08, -0.62}, {0.1, -0.22}, {0.16, 0.1},
+                                   {0.0, 0.45},   {0.16, 0.75},   {0.3, 0.96}};
+        for (qsizetype i = 1; i < curve.size(); ++i)
+            bar(curve.at(i - 1), curve.at(i), 0.15);
+        oval(0.18, 0.76, 0.2, 0.2);
+    } else if (name == QLatin1String("pelvis")) {
+        // From the front: the iliac wings flaring above, the sacrum between them, the pubic
+        // and ischial rings below, joined at the symphysis.
+        oval(-0.6, -0.3, 0.38, 0.5);
+        oval(0.6, -0.3, 0.38, 0.5);
+        rounded({{-0.26, -0.6}, {0.26, -0.6}, {0.12, 0.3}, {-0.12, 0.3}}, 0.1);
+        oval(-0.44, 0.52, 0.3, 0.36);
+        oval(0.44, 0.52, 0.3, 0.36);
+        bar({-0.3, 0.72}, {0.3, 0.72}, 0.1);
+    } else if (name == QLatin1String("eye")) {
+        // Cut through the middle, front at the left: the globe, the cornea bulging in front,
+        // the optic nerve leaving behind.
+        oval(0.06, 0, 0.82, 0.86);
+        oval(-0.72, 0, 0.22, 0.46);
+        bar({0.78, 0.06}, {1.0, 0.12}, 0.15);
+    } else if (name == QLatin1String("hand")) {
+        // The palm, fingers up, the thumb to the right, the wrist below.
+        rounded({{-0.5, -0.05}, {0.5, -0.05}, {0.45, 0.7}, {-0.45, 0.7}}, 0.15);
+        bar({0, 0.7}, {0, 0.98}, 0.32);
+        bar({-0.38, -0.05}, {-0.46, -0.74}, 0.1);
+        bar({-0.13, -0.05}, {-0.15, -0.95}, 0.1);
+        bar({0.12, -0.05}, {0.14, -0.9}, 0.1);
+        bar({0.37, -0.05}, {0.45, -0.7}, 0.09);
+        bar({0.5, 0.42}, {0.92, -0.05}, 0.11);
+    } else if (name == QLatin1String("pig")) {
+        // A fetal pig lying on its side, head to the left: snout, ear, four legs, the
+        // umbilical cord below the belly and the tail behind.
+        oval(0.06, -0.06, 0.7, 0.5);
+        oval(-0.6, -0.1, 0.3, 0.32);
+        rounded({{-0.7, -0.3}, {-0.97, -0.04}, {-0.97, 0.12}, {-0.62, 0.2}}, 0.1);
+        bar({-0.55, -0.38}, {-0.42, -0.8}, 0.1);
+        bar({-0.38, 0.3}, {-0.42, 0.92}, 0.1);
+        bar({-0.18, 0.3}, {-0.16, 0.9}, 0.1);
+        bar({0.44, 0.3}, {0.42, 0.92}, 0.11);
+        bar({0.62, 0.22}, {0.66, 0.9}, 0.1);
+        bar({0.74, -0.16}, {0.96, -0.34}, 0.05);
+        bar({0.06, 0.4}, {0.12, 0.82}, 0.07);
+    } else if (name == QLatin1String("pig-ventral")) {
+        // A fetal pig on its back, head at the top, limbs spread as for dissection.
+        oval(0, 0.05, 0.46, 0.72);
+        oval(0, -0.7, 0.3, 0.26);
+        bar({0, -0.8}, {0, -0.98}, 0.14);
+        bar({-0.3, -0.32}, {-0.86, -0.56}, 0.11);
+        bar({0.3, -0.32}, {0.86, -0.56}, 0.11);
+        bar({-0.3, 0.55}, {-0.84, 0.84}, 0.12);
+        bar({0.3, 0.55}, {0.84, 0.84}, 0.12);
+        bar({0, 0.74}, {0, 0.98}, 0.05);
+    } else if (name == QLatin1String("cat")) {
+        // A cat laid out for dissection, head at the top, limbs spread.
+        oval(0, 0.1, 0.42, 0.74);
+        oval(0, -0.8, 0.26, 0.2);
+        bar({-0.32, -0.42}, {-0.9, -0.62}, 0.12);
+        bar({0.32, -0.42}, {0.9, -0.62}, 0.12);
+        bar({-0.3, 0.68}, {-0.8, 0.96}, 0.13);
+        bar({0.3, 0.68}, {0.8, 0.96}, 0.13);
     } else if (name == QLatin1String("kidney")) {
         // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
         oval(0, 0, 0.8, 0.92);
         QPainterPath hilum;
-        hilum.addEllipse(QPointF(0.86, 0.05), 0.3, 0.3);
+        hilum.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
         shape = shape.simplified().subtracted(hilum);
         tilt = rng.range(-0.05, 0.05);
     } else {
@@ -237,6 +372,24 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
     }
     return contour(area, points, tilt, rng);
+}
+
+// The specimen's area narrowed, where need be, so that the longest word of a label, which the
+// viewer cannot break, fits in the column beside it.
+QRectF besideLongestWord(const QRectF& area, const ImageSpec& image, double fit, bool micrograph)
+{
+    double widest = 0;
+    for (const Structure& s : image.structures) {
+        for (const QString& word : s.name.split(QLatin1Char(' ')))
+            widest = std::max(widest, TextWidths::width(word, TextWidths::Face::Label));
+    }
+    // How far an outline may bulge past its area.
+    const double spill = area.width() * (micrograph ? 0.03 : 0.09);
+    const double needed = (widest + labelMargin + labelClearance + 6) / fit + spill;
+    const double cut = needed - area.left();
+    if (cut <= 0 || cut * 2 > area.width() * 0.5)
+        return area;
+    return area.adjusted(cut, 0, -cut, 0);
 }
 
 } // namespace
@@ -266,6 +419,9 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.area = QRectF(w * 0.22, h * 0.04, w * 0.56, h * 0.92);
     else
         layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
+    layout.fit = ViewerGeometry::fit(w, h);
+    if (!image.fullFrame)
+        layout.area = besideLongestWord(layout.area, image, layout.fit, micrograph);
     layout.magnification = parseMagnification(image.mag);
     layout.micrograph = micrograph;
     // Above the lowest power the section fills the whole field of view.
@@ -273,7 +429,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     Rng specimenRng(QStringLiteral("specimen:") + image.specimen);
     if (layout.filled) {
         // A field of view cut square, as an atlas sets a micrograph between its labels.
-        layout.area = QRectF(w * 0.22, 0, w * 0.56, h);
+        layout.area = QRectF(layout.area.left(), 0, layout.area.width(), h);
         const QRectF a = layout.area;
         QList<QPointF> ring;
         constexpr int steps = 12;
@@ -303,7 +459,6 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     else if (image.inset == QLatin1String("br"))
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
-    layout.fit = ViewerGeometry::fit(w, h);
     if (!layout.inset.isNull()) {
         const QRectF shown = ViewerGeometry::inset(layout.inset);
         layout.shownInset = QRectF(shown.topLeft() / layout.fit, shown.size() / layout.fit);
@@ -318,8 +473,8 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         }
         Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
         PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
-        layout.placeLabels(image);
         layout.placeMarkers();
+        layout.arrangeLabels(image);
         return layout;
     }
     QList<int> bands;
@@ -341,10 +496,14 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     QRectF rest = layout.area;
     if (!bands.isEmpty())
         rest.setTop(bandBottom + 8);
+    for (qsizetype k = others.size() - 1; k >= 0; --k) {
+        if (layout.placeInLayer(others.at(k), bands, rng))
+            others.removeAt(k);
+    }
     if (!others.isEmpty())
         layout.placeGrid(image, others, rest, rng);
-    layout.placeLabels(image);
     layout.placeMarkers();
+    layout.arrangeLabels(image);
     return layout;
 }
 
@@ -359,28 +518,89 @@ double PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands
     // A section that fills the frame has its layers run from edge to edge.
     const double left = filled ? area.left() : area.left() - 4;
     const double right = filled ? area.right() : area.right() + 4;
-    const double amplitude = std::min(10.0, (bottom - area.top()) / bands.size() / 6);
+    const double amplitude = std::min(14.0, (bottom - area.top()) / bands.size() / 6);
+    const double scale = image.width / 1000.0;
     Rng waves(QStringLiteral("bands:") + image.specimen);
     QList<QPointF> top = ShapeMaker::waveLine(left, right, area.top() + 6, amplitude, waves);
     double y = area.top() + 6;
     for (int n = 0; n < bands.size(); ++n) {
         PlacedStructure& p = structures[bands.at(n)];
         y += (bottom - area.top() - 6) * bandWeight(p.kind->texture) / share;
-        QList<QPointF> lower = n + 1 == bands.size()
-                                   ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
-                                   : ShapeMaker::waveLine(left, right, y, amplitude, waves);
+        const bool last = n + 1 == bands.size();
+        // Under a stratified squamous epithelium the connective tissue rises in papillae.
+        const Kind::Texture below =
+            last ? Kind::Texture::Loose : structures.at(bands.at(n + 1)).kind->texture;
+        const bool papillae = !last && p.kind->texture == Kind::Texture::Squamous &&
+                              (below == Kind::Texture::Loose || below == Kind::Texture::Dense);
+        QList<QPointF> lower =
+            papillae ? ShapeMaker::papillae(left, right, y,
+                                            std::min(0.45 * (y - top.first().y()), 34.0 * scale),
+                                            120 * scale, waves)
+            : last   ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
+                     : ShapeMaker::waveLine(left, right, y, amplitude, waves);
         p.shape = ShapeMaker::band(left, right, top, lower);
         p.labelLeft = n % 2 == 0;
         const double coreX = p.labelLeft ? area.left() + area.width() * rng.range(0.08, 0.3)
                                          : area.right() - area.width() * rng.range(0.08, 0.3);
-        const qsizetype i = std::clamp<qsizetype>(
-            qsizetype((coreX - left) / (right - left) * (top.size() - 1) + 0.5), 0, top.size() - 1);
-        p.shape.core = (top.at(i) + lower.at(i)) / 2;
-        p.shape.end1 = top.at(i) + QPointF(0, 3);
-        p.shape.end2 = lower.at(i) - QPointF(0, 3);
+        const QPointF upper(coreX, ShapeMaker::heightAt(top, coreX));
+        const QPointF under(coreX, ShapeMaker::heightAt(lower, coreX));
+        p.shape.core = (upper + under) / 2;
+        p.shape.end1 = upper + QPointF(0, 3);
+        p.shape.end2 = under - QPointF(0, 3);
         top = lower;
     }
     return y;
+}
+
+// A nucleus named after the cells of a layer ("Nucleus of basal cell") lies in that layer:
+// near its base for basal cells, else in its middle, away from where the layer's own leader
+// ends.
+bool PictureLayout::placeInLayer(int item, const QList<int>& bands, Rng& rng)
+{
+    PlacedStructure& p = structures[item];
+    if (p.kind->texture != Kind::Texture::Nucleus)
+        return false;
+    static const QStringList generic{QStringLiteral("nucleus"), QStringLiteral("of"),
+                                     QStringLiteral("cell"), QStringLiteral("the")};
+    QStringList words;
+    for (const QString& word : p.structure->name.toLower().split(QLatin1Char(' '))) {
+        if (!generic.contains(word))
+            words.append(word);
+    }
+    const PlacedStructure* layer = nullptr;
+    for (int b : bands) {
+        const PlacedStructure& band = structures.at(b);
+        const QString names = band.structure->name.toLower() + QLatin1Char(' ') + band.kind->name;
+        for (const QString& word : words) {
+            if (!layer && names.contains(word))
+                layer = &band;
+        }
+    }
+    if (!layer)
+        return false;
+    const double x = layer->labelLeft ? area.right() - area.width() * rng.range(0.25, 0.4)
+                                      : area.left() + area.width() * rng.range(0.25, 0.4);
+    // Where the layer lies at that x: a vertical line through its outline.
+    const QPolygonF outline = layer->shape.outline.path().toFillPolygon();
+    double top = 1e9, bottom = -1e9;
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        const QPointF a = outline.at(i), b = outline.at((i + 1) % outline.size());
+        if ((a.x() <= x) == (b.x() <= x))
+            continue;
+        const double y = a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (bottom <= top)
+        return false;
+    const bool basal = words.contains(QStringLiteral("basal"));
+    const double thickness = bottom - top;
+    const double cy = basal ? bottom - thickness * 0.3 : (top + bottom) / 2;
+    const double r = std::clamp(thickness * 0.3, 5.0, 22.0);
+    p.shape = ShapeMaker::inCell(p.kind->shape, QRectF(x - r * 1.4, cy - r, r * 2.8, r * 2), false,
+                                 p.structure->llt == QLatin1String("2"), rng);
+    p.labelLeft = !layer->labelLeft;
+    return true;
 }
 
 void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region,
@@ -532,9 +752,9 @@ void PictureLayout::placeLabels(const ImageSpec& image)
             if (p.labelLeft == left)
                 side.append(&p);
         }
-        std::stable_sort(side.begin(), side.end(), [](const auto* a, const auto* b) {
-            return a->shape.core.y() < b->shape.core.y();
-        });
+        // In the order in which the leaders leave the specimen, so that they do not cross.
+        std::stable_sort(side.begin(), side.end(),
+                         [](const auto* a, const auto* b) { return a->snap.y() < b->snap.y(); });
         // The room beside the specimen between two heights, in screen pixels.
         const auto roomAt = [&](double y0, double y1) {
             const auto span = reach(y0 - clear, y1 + clear);
@@ -543,18 +763,12 @@ void PictureLayout::placeLabels(const ImageSpec& image)
             return std::max(limit, 40.0 / fit) * fit;
         };
         QList<double> ys(side.size());
-        for (int pass = 0; pass < 3; ++pass) {
-            for (qsizetype i = 0; i < side.size(); ++i) {
-                PlacedStructure* p = side.at(i);
-                const double y = pass == 0 ? p->shape.core.y() - 10 / fit : ys.at(i);
-                const double guess =
-                    pass == 0 ? 2 * TextWidths::LABEL_LINE_HEIGHT / fit : p->labelHeight;
-                fitLabel(*p, roomAt(y, y + guess));
-            }
+        // Each label as near its leader's start as the labels above and below let it be.
+        const auto stack = [&] {
             double next = top;
             for (qsizetype i = 0; i < side.size(); ++i) {
                 const PlacedStructure* p = side.at(i);
-                ys[i] = std::max(next, p->shape.core.y() - p->labelHeight / 2);
+                ys[i] = std::max(next, p->snap.y() - p->labelHeight / 2);
                 next = ys.at(i) + p->labelHeight + gap;
             }
             double limit = bottom;
@@ -562,13 +776,110 @@ void PictureLayout::placeLabels(const ImageSpec& image)
                 ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
                 limit = ys.at(i) - gap;
             }
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                PlacedStructure* p = side.at(i);
+                const double x = left ? edge : w - edge - p->labelWidth;
+                p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
+            }
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                PlacedStructure* p = side.at(i);
+                const double y = pass == 0 ? p->snap.y() - 10 / fit : ys.at(i);
+                const double guess =
+                    pass == 0 ? 2 * TextWidths::LABEL_LINE_HEIGHT / fit : p->labelHeight;
+                fitLabel(*p, roomAt(y, y + guess));
+            }
+            stack();
         }
-        for (qsizetype i = 0; i < side.size(); ++i) {
-            PlacedStructure* p = side.at(i);
-            const double x = left ? edge : w - edge - p->labelWidth;
-            p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
+        // A leader that still runs through another label trades places with it, as long as
+        // that leaves fewer crossings.
+        const auto crossings = [&] {
+            int n = 0;
+            for (const PlacedStructure* a : side) {
+                for (const PlacedStructure* b : side)
+                    n += a != b && a->leaderCrosses(*b);
+            }
+            return n;
+        };
+        int count = crossings();
+        for (bool improved = true; improved && count > 0;) {
+            improved = false;
+            for (qsizetype i = 0; i < side.size() && !improved; ++i) {
+                for (qsizetype j = 0; j < side.size() && !improved; ++j) {
+                    if (i == j || !side.at(i)->leaderCrosses(*side.at(j)))
+                        continue;
+                    side.swapItemsAt(i, j);
+                    stack();
+                    const int after = crossings();
+                    if (after < count) {
+                        count = after;
+                        improved = true;
+                    } else {
+                        side.swapItemsAt(i, j);
+                        stack();
+                    }
+                }
+            }
         }
     }
+}
+
+int PictureLayout::crossings() const
+{
+    int n = 0;
+    for (const PlacedStructure& a : structures) {
+        for (const PlacedStructure& b : structures)
+            n += &a != &b && a.leaderCrosses(b);
+    }
+    return n;
+}
+
+// Labels in their columns; a straight leader that still runs through another label may take
+// its label to the other side, when that leaves fewer crossings.
+void PictureLayout::arrangeLabels(const ImageSpec& image)
+{
+    placeLabels(image);
+    int count = crossings();
+    for (qsizetype i = 0; i < structures.size() && count > 0; ++i) {
+        PlacedStructure& p = structures[i];
+        if (p.structure->llt != QLatin1String("0"))
+            continue;
+        const bool crossing =
+            std::any_of(structures.cbegin(), structures.cend(), [&](const PlacedStructure& other) {
+                return &other != &p && p.leaderCrosses(other);
+            });
+        if (!crossing)
+            continue;
+        p.labelLeft = !p.labelLeft;
+        placeLabels(image);
+        const int after = crossings();
+        if (after < count) {
+            count = after;
+        } else {
+            p.labelLeft = !p.labelLeft;
+            placeLabels(image);
+        }
+    }
+}
+
+bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
+{
+    const QRectF mine(labelTopLeft, QSizeF(labelWidth, labelHeight));
+    const QRectF theirs = QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
+                              .adjusted(-2, -2, 2, 2);
+    const QLineF leader(snap, mine.center());
+    if (theirs.contains(snap) || theirs.contains(mine.center()))
+        return true;
+    const QLineF edges[] = {{theirs.topLeft(), theirs.topRight()},
+                            {theirs.topRight(), theirs.bottomRight()},
+                            {theirs.bottomRight(), theirs.bottomLeft()},
+                            {theirs.bottomLeft(), theirs.topLeft()}};
+    for (const QLineF& edge : edges) {
+        if (leader.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    }
+    return false;
 }
 
 void PictureLayout::placeMarkers()

@@ -27,6 +27,9 @@ struct PlacedStructure
     QStringList labelLines; // of the anchor
     double labelWidth = 0;  // of the label as shown, in the artwork's units
     double labelHeight = 0;
+
+    // Whether the straight leader to this label runs through the other's label.
+    bool leaderCrosses(const PlacedStructure& other) const;
 };
 
 // Where everything of one picture goes: the specimen, each structure's region, the labels in
@@ -56,8 +59,11 @@ private:
 
     // Gives the bottom of the last layer.
     double placeBands(const ImageSpec& image, const QList<int>& bands, double bottom, Rng& rng);
+    bool placeInLayer(int item, const QList<int>& bands, Rng& rng);
     void placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region, Rng& rng);
+    void arrangeLabels(const ImageSpec& image);
     void placeLabels(const ImageSpec& image);
+    int crossings() const;
     void fitLabel(PlacedStructure& p, double room) const;
     std::optional<std::pair<double, double>> reach(double top, double bottom) const;
     void placeMarkers();
