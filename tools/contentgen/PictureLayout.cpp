@@ -10,6 +10,7 @@
 #include <QLineF>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -133,17 +134,18 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
+    QPainterPath hollow; // cut out of the shape
     const auto oval = [&](double x, double y, double rx, double ry) {
         shape.addEllipse(QPointF(x, y), rx, ry);
     };
     const auto rounded = [&](QList<QPointF> corners, double radius) {
         // One winding for every part, so that a mirrored part adds to the shape.
-        double area = 0;
+        double twiceArea = 0;
         for (qsizetype i = 0; i < corners.size(); ++i) {
             const QPointF a = corners.at(i), b = corners.at((i + 1) % corners.size());
-            area += a.x() * b.y() - b.x() * a.y();
+            twiceArea += a.x() * b.y() - b.x() * a.y();
         }
-        if (area < 0)
+        if (twiceArea < 0)
             std::reverse(corners.begin(), corners.end());
         QPainterPath p;
         p.addPolygon(QPolygonF(corners));
@@ -165,14 +167,15 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     };
     double tilt = 0;
     if (name == QLatin1String("long")) {
-        // A long bone standing upright: head and greater trochanter above, condyles below.
-        bar({0, -0.62}, {0.02, 0.62}, 0.2);
-        bar({-0.32, -0.74}, {0.06, -0.55}, 0.14);
-        oval(-0.5, -0.8, 0.34, 0.16);
-        oval(0.42, -0.76, 0.3, 0.15);
-        oval(0.02, 0.68, 0.44, 0.15);
-        oval(-0.34, 0.84, 0.34, 0.13);
-        oval(0.36, 0.85, 0.32, 0.12);
+        // A long bone standing upright: the round head on its neck and the greater trochanter
+        // above, the shaft, the two condyles below.
+        bar({0, -0.56}, {0.03, 0.62}, 0.17);
+        bar({-0.4, -0.72}, {0.04, -0.5}, 0.13);
+        oval(-0.5, -0.76, 0.27, 0.21);
+        oval(0.36, -0.7, 0.22, 0.18);
+        oval(-0.3, 0.8, 0.3, 0.17);
+        oval(0.32, 0.8, 0.3, 0.17);
+        bar({-0.2, 0.66}, {0.22, 0.66}, 0.16);
         tilt = rng.range(-0.1, 0.1);
     } else if (name == QLatin1String("limb")) {
         // A dissected segment of a limb, wider above, cut across at both ends.
@@ -206,19 +209,16 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         // The base above with the great vessels leaving it, the apex below towards the
         // heart's left: the viewer's right from the front, the viewer's left from behind.
         const double side = name == QLatin1String("heart") ? 1 : -1;
-        rounded({{-0.62 * side, -0.42},
-                 {0.3 * side, -0.5},
-                 {0.78 * side, -0.05},
-                 {0.62 * side, 0.84},
-                 {-0.1 * side, 0.4},
-                 {-0.7 * side, 0.12}},
-                0.16);
+        // The ventricles taper to the apex; the right atrium bulges on the heart's right.
+        oval(0.08 * side, 0.02, 0.62, 0.52);
+        rounded({{-0.36 * side, 0.28}, {0.56 * side, -0.16}, {0.6 * side, 0.9}}, 0.14);
+        oval(-0.5 * side, -0.12, 0.3, 0.36);
         // The superior vena cava, the arch of the aorta turning to the heart's left, and the
         // pulmonary trunk in front of it.
-        bar({-0.42 * side, -0.4}, {-0.42 * side, -0.86}, 0.12);
-        bar({-0.04 * side, -0.45}, {0.0, -0.84}, 0.14);
-        bar({0.0, -0.84}, {0.36 * side, -0.9}, 0.12);
-        bar({0.3 * side, -0.42}, {0.32 * side, -0.68}, 0.14);
+        bar({-0.42 * side, -0.36}, {-0.42 * side, -0.9}, 0.12);
+        bar({-0.04 * side, -0.42}, {0.0, -0.84}, 0.14);
+        bar({0.0, -0.84}, {0.38 * side, -0.92}, 0.12);
+        bar({0.3 * side, -0.4}, {0.32 * side, -0.7}, 0.14);
         tilt = rng.range(-0.04, 0.04);
     } else if (name == QLatin1String("vertebra")) {
         // From above, the body in front (at the top): the arch behind it round the vertebral
@@ -346,21 +346,24 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     } else if (name == QLatin1String("kidney")) {
         // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
         oval(0, 0, 0.8, 0.92);
-        QPainterPath hilum;
-        hilum.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
-        shape = shape.simplified().subtracted(hilum);
+        hollow.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
         tilt = rng.range(-0.05, 0.05);
     } else {
         return {};
     }
-    const QPolygonF polygon = shape.simplified().toFillPolygon();
+    // Merged and flattened at a hundred times the size, so that its curves stay round.
+    const QTransform up = QTransform::fromScale(100, 100);
+    QPainterPath merged = up.map(shape).simplified();
+    if (!hollow.isEmpty())
+        merged = merged.subtracted(up.map(hollow));
+    const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(merged.toFillPolygon());
     // Even steps along the edge.
     QList<double> along{0};
     for (qsizetype i = 1; i < polygon.size(); ++i) {
         const QPointF d = polygon.at(i) - polygon.at(i - 1);
         along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
     }
-    const int n = 72;
+    const int n = 120;
     QList<QPointF> points;
     qsizetype k = 1;
     for (int i = 0; i < n; ++i) {
@@ -835,49 +838,76 @@ int PictureLayout::crossings() const
     return n;
 }
 
-// Labels in their columns; a straight leader that still runs through another label may take
-// its label to the other side, when that leaves fewer crossings.
+// Labels in their columns; a label whose leader runs through another label, or that a leader
+// runs through, may go to the other side, when that leaves fewer crossings.
 void PictureLayout::arrangeLabels(const ImageSpec& image)
 {
     placeLabels(image);
     int count = crossings();
     for (qsizetype i = 0; i < structures.size() && count > 0; ++i) {
         PlacedStructure& p = structures[i];
-        if (p.structure->llt != QLatin1String("0"))
-            continue;
-        const bool crossing =
+        const bool involved =
             std::any_of(structures.cbegin(), structures.cend(), [&](const PlacedStructure& other) {
-                return &other != &p && p.leaderCrosses(other);
+                return &other != &p && (p.leaderCrosses(other) || other.leaderCrosses(p));
             });
-        if (!crossing)
+        if (!involved)
             continue;
+        // A bracket or split leader takes its markers along to the side of its label.
         p.labelLeft = !p.labelLeft;
+        placeMarkers();
         placeLabels(image);
         const int after = crossings();
         if (after < count) {
             count = after;
         } else {
             p.labelLeft = !p.labelLeft;
+            placeMarkers();
             placeLabels(image);
         }
     }
 }
 
-bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
+// The strokes the viewer draws for the leader: to the label's middle, and a bracket's or a
+// split's arms.
+QList<QLineF> PlacedStructure::leaderStrokes() const
 {
     const QRectF mine(labelTopLeft, QSizeF(labelWidth, labelHeight));
+    QList<QLineF> strokes{{snap, mine.center()}};
+    const QString& llt = structure->llt;
+    if (llt == QLatin1String("2")) {
+        strokes.append({snap1, snap});
+        strokes.append({snap2, snap});
+    } else if (llt == QLatin1String("1")) {
+        if ((snap.y() > snap1.y() && snap.y() < snap2.y()) ||
+            (snap.y() < snap1.y() && snap.y() > snap2.y())) {
+            strokes.append({snap1, {snap.x(), snap1.y()}});
+            strokes.append({snap2, {snap.x(), snap2.y()}});
+            strokes.append({{snap.x(), snap2.y()}, {snap.x(), snap1.y()}});
+        } else {
+            strokes.append({snap, {snap1.x(), snap.y()}});
+            strokes.append({snap, {snap2.x(), snap.y()}});
+            strokes.append({{snap1.x(), snap.y()}, snap1});
+            strokes.append({{snap2.x(), snap.y()}, snap2});
+        }
+    }
+    return strokes;
+}
+
+bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
+{
     const QRectF theirs = QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
                               .adjusted(-2, -2, 2, 2);
-    const QLineF leader(snap, mine.center());
-    if (theirs.contains(snap) || theirs.contains(mine.center()))
-        return true;
     const QLineF edges[] = {{theirs.topLeft(), theirs.topRight()},
                             {theirs.topRight(), theirs.bottomRight()},
                             {theirs.bottomRight(), theirs.bottomLeft()},
                             {theirs.bottomLeft(), theirs.topLeft()}};
-    for (const QLineF& edge : edges) {
-        if (leader.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+    for (const QLineF& stroke : leaderStrokes()) {
+        if (theirs.contains(stroke.p1()) || theirs.contains(stroke.p2()))
             return true;
+        for (const QLineF& edge : edges) {
+            if (stroke.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+                return true;
+        }
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "Kind.h"
 #include "StructureShape.h"
 
+#include <QLineF>
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
@@ -28,7 +29,8 @@ struct PlacedStructure
     double labelWidth = 0;  // of the label as shown, in the artwork's units
     double labelHeight = 0;
 
-    // Whether the straight leader to this label runs through the other's label.
+    QList<QLineF> leaderStrokes() const;
+    // Whether a stroke of this leader runs through the other's label.
     bool leaderCrosses(const PlacedStructure& other) const;
 };
 
