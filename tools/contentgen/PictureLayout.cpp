@@ -797,7 +797,7 @@ void PictureLayout::placeLabels(const ImageSpec& image)
         }
         // A leader that still runs through another label trades places with it, as long as
         // that leaves fewer crossings.
-        const auto crossings = [&] {
+        const auto sideCrossings = [&] {
             int n = 0;
             for (const PlacedStructure* a : side) {
                 for (const PlacedStructure* b : side)
@@ -805,16 +805,21 @@ void PictureLayout::placeLabels(const ImageSpec& image)
             }
             return n;
         };
-        int count = crossings();
+        int count = sideCrossings();
         for (bool improved = true; improved && count > 0;) {
             improved = false;
+            // Each label whose leader crosses, with every other label of its side.
             for (qsizetype i = 0; i < side.size() && !improved; ++i) {
-                for (qsizetype j = 0; j < side.size() && !improved; ++j) {
-                    if (i == j || !side.at(i)->leaderCrosses(*side.at(j)))
+                const bool crossing =
+                    std::any_of(side.cbegin(), side.cend(), [&](const PlacedStructure* other) {
+                        return other != side.at(i) && side.at(i)->leaderCrosses(*other);
+                    });
+                for (qsizetype j = 0; crossing && j < side.size() && !improved; ++j) {
+                    if (i == j)
                         continue;
                     side.swapItemsAt(i, j);
                     stack();
-                    const int after = crossings();
+                    const int after = sideCrossings();
                     if (after < count) {
                         count = after;
                         improved = true;
