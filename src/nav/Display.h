@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/EntryContext.h"
 #include "core/LinkRecord.h"
+#include "nav/ActivityFiles.h"
 
 #include <QDomDocument>
 #include <array>
@@ -54,10 +55,7 @@ public:
     void setEntryContext(const EntryContext& context);
     const EntryContext& entryContext() const { return m_context; }
     // selfReviewLoaded: reloadSelfReview() had the entry's set already.
-    void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
-                            const std::optional<QDomDocument>& qzXML,
-                            const std::optional<QDomDocument>& labXML,
-                            const std::optional<QDomDocument>& animXML,
+    void reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
                             bool selfReviewLoaded = false);
     // Self Review's part of reLoadDynamicComps, ahead of the rest.
     void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);

@@ -7,6 +7,7 @@
 #include "core/Alert.h"
 #include "image/Image.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/ActivityFileReader.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
@@ -22,27 +23,12 @@
 #include "widgets/Group.h"
 #include "widgets/LinkItem.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestSupport;
 
 namespace {
-
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
-nav::PanelEntry* entry(const QString& id)
-{
-    for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
-        for (nav::PanelEntry* e : panel->links()) {
-            if (e->id() == id)
-                return e;
-        }
-    }
-    return nullptr;
-}
 
 LinkRecord regionRecord(const QString& system, int region)
 {
@@ -52,7 +38,7 @@ LinkRecord regionRecord(const QString& system, int region)
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }
@@ -158,15 +144,15 @@ void TestShell::breadcrumbOfEntry()
     QCOMPARE(shell()->getQuizLabSummaryName(),
              QStringLiteral("<p><b>%1</b></p>").arg(texts.last()));
     const QList<bool> linked = {true, false, true, false, false};
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         QCOMPARE(shell()->crumb(n)->isLinked(), linked.at(n - 1));
         QCOMPARE(shell()->crumb(n)->pos(), QPointF(100, 10));
     }
     // One row: each field starts after the one before.
-    for (int n = 2; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 2; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         const TextField* before = shell()->crumb(n - 1)->label();
         QCOMPARE(shell()->crumb(n)->label()->x(),
-                 before->x() + before->width() + Shell::CRUMB_GUTTER);
+                 before->x() + before->width() + Breadcrumb::CRUMB_GUTTER);
     }
     hover(m_stage->main(), shell()->crumb(3));
     QCOMPARE(shell()->crumb(3)->markup(),
@@ -183,11 +169,11 @@ void TestShell::longBreadcrumbKeepsClearOfIcons()
     record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
     record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
     shell()->show(record);
-    const widgets::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const widgets::LinkItem* last = shell()->crumb(Breadcrumb::CRUMB_COUNT);
     const qreal scale = last->scale();
     QVERIFY(scale < 1);
     QVERIFY(scale > 0.5);
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         QCOMPARE(shell()->crumb(n)->scale(), scale);
     const qreal end = last->x() + scale * (last->label()->x() + last->label()->width());
     QVERIFY(end < shell()->newSearch()->x());
@@ -243,8 +229,12 @@ void TestShell::failedFileThenRetry()
     else
         m_content->write(quiz, "<qz><q></qz>");
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
+    QSignalSpy read(shell()->findChild<ActivityFileReader*>(QStringLiteral("activityReader")),
+                    &ActivityFileReader::allRead);
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&read] { return !read.isEmpty(); }));
+    QCOMPARE(read.first().first().toBool(), true);
+    QCoreApplication::processEvents();
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
     QVERIFY(!shell()->display()->isVisibleTo(shell()));
@@ -262,7 +252,7 @@ void TestShell::laterEntryIgnoresEarlierLoads()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     open(regionRecord(QStringLiteral("A_2"), 0));
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
 }
@@ -272,7 +262,7 @@ void TestShell::entryLeftBeforeItsFilesStaysClosed()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QVERIFY(!shell()->isVisible());
     QVERIFY(Osmira3::homeObject->isVisible());
     open(regionRecord(QStringLiteral("A_2"), 0));
