@@ -139,7 +139,7 @@ std::optional<LabelChecker::Label> LabelChecker::place(const Hotspot& hotspot) c
         }
     }
     if (hotspot.animated)
-        width += ICON_ROOM;
+        width += ViewerGeometry::ICON_ROOM;
     Label label;
     label.hotspot = &hotspot;
     label.rect = QRectF(anchor * m_scale, QSizeF(width, height));

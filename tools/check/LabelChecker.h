@@ -16,8 +16,6 @@
 class LabelChecker
 {
 public:
-    static constexpr double ICON_ROOM = 22;
-
     struct Hotspot
     {
         QString id;

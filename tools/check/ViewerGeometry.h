@@ -18,6 +18,8 @@ public:
     // this height.
     static constexpr double MULTILINE_EXTRA = 24;
     static constexpr double ONE_LINE_HEIGHT = 25;
+    // The animation icon beside a label with an animation, and its gap.
+    static constexpr double ICON_ROOM = 22;
     // An anchor's top lies this many font sizes above its baseline.
     static constexpr double ASCENT = 0.93;
 

@@ -703,6 +703,9 @@ void PictureLayout::fitLabel(PlacedStructure& p, double room) const
     using Face = TextWidths::Face;
     const QString& name = p.structure->name;
     const double full = TextWidths::width(name, Face::Label);
+    // The animation icon stands beside the text.
+    if (!p.structure->an.isEmpty())
+        room -= ViewerGeometry::ICON_ROOM;
     QStringList shown{name};
     p.labelLines = {name};
     if (full > room) {
@@ -726,6 +729,8 @@ void PictureLayout::fitLabel(PlacedStructure& p, double room) const
     double width = 0;
     for (const QString& line : shown)
         width = std::max(width, TextWidths::width(line, Face::Label));
+    if (!p.structure->an.isEmpty())
+        width += ViewerGeometry::ICON_ROOM;
     p.labelWidth = width / fit;
     p.labelHeight = TextWidths::LABEL_LINE_HEIGHT * shown.size() / fit;
 }
