@@ -20,6 +20,7 @@ namespace {
 constexpr double labelMargin = 10;
 constexpr double labelClearance = 8;
 constexpr double labelGap = 5;
+constexpr int repacks = 3;
 constexpr double insetWidth = 150;
 constexpr double insetHeight = 112;
 constexpr double insetMargin = 20;
@@ -378,13 +379,14 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
 }
 
 // The specimen's area narrowed, where need be, so that the longest word of a label, which the
-// viewer cannot break, fits in the column beside it.
+// viewer cannot break, fits in the column beside it with the label's animation icon.
 QRectF besideLongestWord(const QRectF& area, const ImageSpec& image, double fit, bool micrograph)
 {
     double widest = 0;
     for (const Structure& s : image.structures) {
+        const double icon = s.an.isEmpty() ? 0.0 : ViewerGeometry::ICON_ROOM;
         for (const QString& word : s.name.split(QLatin1Char(' ')))
-            widest = std::max(widest, TextWidths::width(word, TextWidths::Face::Label));
+            widest = std::max(widest, TextWidths::width(word, TextWidths::Face::Label) + icon);
     }
     // How far an outline may bulge past its area.
     const double spill = area.width() * (micrograph ? 0.03 : 0.09);
@@ -474,10 +476,16 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
             placed.kind = Kind::find(structure.kind);
             layout.structures.append(placed);
         }
-        Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
-        PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
-        layout.placeMarkers();
-        layout.arrangeLabels(image);
+        // A crowded picture whose leaders still cross a label is packed afresh, a few times.
+        for (int attempt = 0; attempt <= repacks; ++attempt) {
+            Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id +
+                    (attempt ? QStringLiteral(":%1").arg(attempt) : QString()));
+            PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
+            layout.placeMarkers();
+            layout.arrangeLabels(image);
+            if (layout.crossings() == 0)
+                break;
+        }
         return layout;
     }
     QList<int> bands;
