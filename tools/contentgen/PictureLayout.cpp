@@ -324,8 +324,8 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         bar({-0.18, 0.3}, {-0.16, 0.9}, 0.1);
         bar({0.44, 0.3}, {0.42, 0.92}, 0.11);
         bar({0.62, 0.22}, {0.66, 0.9}, 0.1);
-        bar({0.74, -0.16}, {0.96, -0.34}, 0.05);
-        bar({0.06, 0.4}, {0.12, 0.82}, 0.07);
+        bar({0.7, -0.16}, {0.96, -0.36}, 0.1);
+        bar({0.06, 0.4}, {0.12, 0.82}, 0.08);
     } else if (name == QLatin1String("pig-ventral")) {
         // A fetal pig on its back, head at the top, limbs spread as for dissection.
         oval(0, 0.05, 0.46, 0.72);
