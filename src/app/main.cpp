@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "app/DisplayGuard.h"
 #include "app/FirstFrameProbe.h"
 #include "app/Osmira3.h"
 #include "app/Platform.h"
@@ -10,19 +11,33 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Osmira"));
-    QApplication::setOrganizationName(QStringLiteral("Osmira"));
-
+    // Options first: help, version and usage errors need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = AppOptions::parse(QApplication::arguments(), &error);
+    auto options = AppOptions::parse(arguments, &error);
     if (!options) {
         std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
         return 2;
     }
+    if (options->help || options->version) {
+        std::fputs(qPrintable(options->help ? AppOptions::helpText() : AppOptions::versionText()),
+                   stdout);
+        return 0;
+    }
+
+    std::optional<DisplayGuard> guard(std::in_place);
+    QApplication application(argc, argv);
+    guard.reset();
+    QApplication::setApplicationName(QStringLiteral("Osmira"));
+    QApplication::setOrganizationName(QStringLiteral("Osmira"));
+    if (options->contentFolder.isEmpty())
+        options->contentFolder = AppOptions::defaultContentFolder();
     Fonts::startRegistering();
 
     Platform platform(options->platform);
