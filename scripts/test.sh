@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds Osmira with sanitizers and warnings as errors, checks formatting, runs every test.
+# Builds Osmira with sanitizers and warnings as errors, checks formatting, runs every test,
+# then builds the Debian package and tests it installed.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -7,3 +8,4 @@ sh scripts/check-format.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+sh scripts/test-package.sh

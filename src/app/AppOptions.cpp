@@ -30,7 +30,9 @@ struct Parser
                             QStringLiteral("id")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
-        QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
+        QStringLiteral("Print \"first-frame\" once the home page (or the image of "
+                       "--view-image) is drawn, then quit; status 1 when that image cannot be "
+                       "shown.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};

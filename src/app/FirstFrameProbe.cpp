@@ -1,8 +1,12 @@
 #include "FirstFrameProbe.h"
 
 #include "app/Osmira3.h"
+#include "image/Image.h"
+#include "image/ImageViewerWindow.h"
+#include "util/TextField.h"
 
 #include <QCoreApplication>
+#include <QTextDocumentFragment>
 #include <cstdio>
 
 FirstFrameProbe::FirstFrameProbe(Osmira3& main)
@@ -10,11 +14,27 @@ FirstFrameProbe::FirstFrameProbe(Osmira3& main)
     , m_main(main)
 {
     connect(&main, &Osmira3::framePainted, this, &FirstFrameProbe::onFramePainted);
+    if (auto* viewer = qobject_cast<ImageViewerWindow*>(&main)) {
+        m_waitingForImage = true;
+        connect(viewer->image(), &Image::enableButtons, this, &FirstFrameProbe::onImageShown);
+    }
+}
+
+void FirstFrameProbe::onImageShown()
+{
+    m_waitingForImage = false;
+    const TextField* error = static_cast<ImageViewerWindow&>(m_main).image()->errorField();
+    if (!error->isVisible())
+        return;
+    m_reported = true;
+    std::fprintf(stderr, "osmira: the image could not be shown: %s\n",
+                 qPrintable(QTextDocumentFragment::fromHtml(error->markup()).toPlainText()));
+    QCoreApplication::exit(EXIT_IMAGE_FAILED);
 }
 
 void FirstFrameProbe::onFramePainted()
 {
-    if (m_reported || m_main.state() != Osmira3::State::Running)
+    if (m_reported || m_waitingForImage || m_main.state() != Osmira3::State::Running)
         return;
     m_reported = true;
     std::fputs("first-frame\n", stdout);
