@@ -1,8 +1,8 @@
 #include "FirstFrameProbe.h"
 
+#include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
 #include "image/Image.h"
-#include "image/ImageViewerWindow.h"
 #include "util/TextField.h"
 
 #include <QCoreApplication>
