@@ -16,6 +16,7 @@ PACKAGES="
     espeak-ng lame ffmpeg
     xvfb xauth imagemagick
     help2man lintian desktop-file-utils appstream
+    pulseaudio pulseaudio-utils
 "
 
 missing=""

@@ -38,7 +38,7 @@ void TestAudioModule::soundEndsOnce()
     QVERIFY(AudioModule::backend());
     auto playback = AudioModule::backend()->createPlayback();
     int ends = 0;
-    playback->play(sampleSound(), [&ends] { ++ends; });
+    playback->play(sampleSound(), [&ends](const QString&) { ++ends; });
     QVERIFY(waitFor([&ends] { return ends > 0; }, 10000));
     QTest::qWait(200);
     QCOMPARE(ends, 1);
@@ -49,7 +49,7 @@ void TestAudioModule::stoppedSoundNeverReportsItsEnd()
     QVERIFY(AudioModule::backend());
     auto playback = AudioModule::backend()->createPlayback();
     int ends = 0;
-    playback->play(sampleSound(), [&ends] { ++ends; });
+    playback->play(sampleSound(), [&ends](const QString&) { ++ends; });
     playback->stop();
     QTest::qWait(500);
     QCOMPARE(ends, 0);
