@@ -37,6 +37,8 @@ public:
         : m_format(outputFormat())
         , m_device(QMediaDevices::defaultAudioOutput())
     {
+        if (m_device.isNull())
+            return;
         m_output = std::make_unique<QAudioSink>(m_device, m_format);
         m_output->setVolume(1);
         QObject::connect(m_output.get(), &QAudioSink::stateChanged, &m_context,
@@ -67,7 +69,7 @@ public:
             m_decoder.release()->deleteLater();
             m_decodingFile.clear();
         }
-        if (m_output->state() != QAudio::StoppedState)
+        if (m_output && m_output->state() != QAudio::StoppedState)
             m_output->stop();
     }
 
@@ -104,8 +106,8 @@ private:
 
     void startOutput()
     {
-        if (m_device.isNull()) {
-            end(QStringLiteral("there is no audio output"));
+        if (!m_output) {
+            end(QStringLiteral("no audio output device was found"));
             return;
         }
         m_buffer.close();
@@ -144,6 +146,7 @@ private:
     QObject m_context;
     QAudioFormat m_format;
     QAudioDevice m_device;
+    // None without an output device.
     std::unique_ptr<QAudioSink> m_output;
     std::unique_ptr<QAudioDecoder> m_decoder;
     QUrl m_decodingFile;
