@@ -6,7 +6,9 @@
 #include "util/TextField.h"
 
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cstdio>
 
 FirstFrameProbe::FirstFrameProbe(Osmira3& main)
@@ -23,8 +25,14 @@ FirstFrameProbe::FirstFrameProbe(Osmira3& main)
 void FirstFrameProbe::onImageShown()
 {
     m_waitingForImage = false;
-    const TextField* error = static_cast<ImageViewerWindow&>(m_main).image()->errorField();
-    if (!error->isVisible())
+    const Image* image = static_cast<ImageViewerWindow&>(m_main).image();
+    const auto children = image->childItems();
+    const auto found = std::find_if(children.cbegin(), children.cend(), [](QGraphicsItem* item) {
+        const QGraphicsObject* object = item->toGraphicsObject();
+        return object && object->objectName() == ERROR_FIELD;
+    });
+    const auto* error = found == children.cend() ? nullptr : dynamic_cast<TextField*>(*found);
+    if (!error || !error->isVisible())
         return;
     m_reported = true;
     std::fprintf(stderr, "osmira: the image could not be shown: %s\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class Osmira3;
 
@@ -14,6 +15,8 @@ class FirstFrameProbe : public QObject
 
 public:
     static constexpr int EXIT_IMAGE_FAILED = 1;
+    // The image view's error text, found by its instance name.
+    static inline const QString ERROR_FIELD = QStringLiteral("error_tf");
 
     explicit FirstFrameProbe(Osmira3& main);
 

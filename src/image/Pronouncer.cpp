@@ -1,7 +1,7 @@
 #include "Pronouncer.h"
 
+#include "core/AudioBackend.h"
 #include "core/Stage.h"
-#include "media/AudioBackend.h"
 #include "util/FileLoader.h"
 
 #include <QDir>

@@ -1,14 +1,13 @@
 #include "SelfReview.h"
 
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/LayerSlider.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
+#include "core/Stage.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "nav/Shell.h"
 #include "review/FullScreenOverlay.h"
 #include "review/Instructions.h"
 #include "util/TextField.h"
@@ -21,19 +20,9 @@
 
 namespace {
 
-const QString AXIAL = QStringLiteral("Axial Skeleton");
-const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
 const QString NUMBER_SHEET = QStringLiteral("layerNumber");
 // Without a shell the overlay lies on the stage, in front of every other view.
 constexpr qreal STAGE_OVERLAY_Z = 1000;
-
-bool skeletonRegion()
-{
-    if (!Osmira3::shellObject)
-        return false;
-    const QString& which = Osmira3::shellObject->whichLinkClicked();
-    return which == AXIAL || which == APPENDICULAR;
-}
 
 void putBehindAll(QGraphicsItem* item)
 {
@@ -191,9 +180,10 @@ void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
     const int start = record.imageNumber.value_or(0);
     // A search result that points past the set opens it at its first row.
     m_curImg = start >= 0 && start <= m_numImgs ? start : 0;
-    m_instructions->write(record, skeletonRegion());
+    m_instructions->write(record, m_context.skeletonRegion());
     m_slider->setY(SLIDER_Y);
     m_gallery->reDrawContent(set.documentElement());
+    m_current->setEntryContext(m_context);
     m_current->setDataSr(record, set);
     m_chkTool = true;
     showRow();
@@ -338,6 +328,7 @@ void SelfReview::replaceView()
     m_old = m_current;
     m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
     putBehindAll(m_current);
+    m_current->setEntryContext(m_context);
     m_current->setDataSr(m_record, m_set);
     m_current->setShowAllLabels(m_labelsShown);
 }
@@ -545,8 +536,8 @@ void SelfReview::magnify(int direction)
 
 QGraphicsItem* SelfReview::overlayHost() const
 {
-    Shell* shell = Osmira3::shellObject;
-    return shell && shell->isAncestorOf(this) ? shell : nullptr;
+    QGraphicsObject* host = m_context.overlayHost;
+    return host && host->isAncestorOf(this) ? host : nullptr;
 }
 
 void SelfReview::enterFullScreen()

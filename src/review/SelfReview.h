@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 #include "image/GalleryOwner.h"
 
@@ -48,7 +49,8 @@ public:
     explicit SelfReview(QGraphicsItem* parent = nullptr);
     ~SelfReview() override;
 
-    // Called by the tab host.
+    // Called by the tab host. The context holds for the sets reloaded after it.
+    void setEntryContext(const EntryContext& context) { m_context = context; }
     void reloadSr(const LinkRecord& record, const QDomDocument& set);
     void resizeSr();
     void resetSr();
@@ -73,6 +75,7 @@ public:
     void enterFullScreen();
     void leaveFullScreen();
 
+    const EntryContext& entryContext() const { return m_context; }
     const LinkRecord& record() const { return m_record; }
     const QDomDocument& set() const { return m_set; }
     int curImg() const { return m_curImg; }
@@ -139,6 +142,7 @@ private:
     void takeBack(Image* view);
     QGraphicsItem* overlayHost() const;
 
+    EntryContext m_context;
     QDomDocument m_set;
     QList<QDomElement> m_rows;
     LinkRecord m_record;

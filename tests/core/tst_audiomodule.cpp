@@ -1,6 +1,6 @@
 #include "ContentFolder.h"
 #include "TestSupport.h"
-#include "media/AudioBackend.h"
+#include "core/AudioBackend.h"
 
 #include <QProcess>
 #include <QTest>
