@@ -78,8 +78,10 @@ content=$root/usr/share/osmira/content
 # The pack is found beside the program when no folder is named.
 for arguments in "--content $content --view-image $image" "--view-image $image"; do
     status=0
+    rm -f "$work"/ld.*
+    # The image view loads the audio module: the dynamic linker's log shows where from.
     # shellcheck disable=SC2086
-    env -u OSMIRA_CONTENT QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" \
+    env -u OSMIRA_CONTENT -u QT_PLUGIN_PATH QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" \
         LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" \
         timeout 60 "$osmira" $arguments --exit-after-first-frame >"$work/out" 2>"$work/err" ||
         status=$?
@@ -87,6 +89,17 @@ for arguments in "--content $content --view-image $image" "--view-image $image";
         cat "$work/err"
         fail "osmira $arguments: status $status"
     }
+    cat "$work"/ld.* | grep -Eq "file=$root/usr/(bin/\.\./)?lib/[^/]*/osmira/libosmira_audio\.so " ||
+        fail "osmira $arguments did not load the installed audio module"
+    if grep -q 'audio module cannot be loaded' "$work/err"; then
+        cat "$work/err"
+        fail "osmira $arguments: no audio module"
+    fi
 done
+status=0
+timeout 60 env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$osmira" --content "$content" \
+    --view-image NO_SUCH_IMAGE --exit-after-first-frame >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q 'the image could not be shown' "$work/err" ||
+    fail "a missing image was not reported (status $status)"
 echo "test-package: OK: $deb ($(du -k "$deb" | cut -f1) kB)"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
