@@ -17,6 +17,7 @@ PACKAGES="
     xvfb xauth imagemagick
     help2man lintian desktop-file-utils appstream
     pulseaudio pulseaudio-utils
+    nginx-light xdotool
 "
 
 missing=""

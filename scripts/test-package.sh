@@ -41,7 +41,8 @@ dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg" 2>&1 || {
 dpkg --root="$root" -s osmira | grep -q '^Status: install ok installed' ||
     fail "the package is not installed in the root"
 
-for f in usr/bin/osmira usr/lib/*/osmira/libosmira_audio.so usr/share/osmira/content/config.xml \
+for f in usr/bin/osmira usr/lib/*/osmira/libosmira_audio.so usr/lib/*/osmira/libosmira_video.so \
+    usr/lib/*/osmira/libosmira_network.so usr/share/osmira/content/config.xml \
     usr/share/applications/org.osmira.Osmira.desktop \
     usr/share/metainfo/org.osmira.Osmira.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/org.osmira.Osmira.svg \

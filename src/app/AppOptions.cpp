@@ -129,6 +129,33 @@ QString AppOptions::versionText()
     return QStringLiteral("osmira " OSMIRA_VERSION "\n");
 }
 
+int AppOptions::takeOwnPlatform(int argc, char* argv[])
+{
+    const auto own = [](QByteArrayView value) { return value == "android" || value == "desktop"; };
+    const auto joined = [&own](QByteArrayView argument) -> QByteArrayView {
+        for (QByteArrayView prefix :
+             {QByteArrayView("--platform="), QByteArrayView("-platform=")}) {
+            if (argument.startsWith(prefix) && own(argument.sliced(prefix.size())))
+                return argument.sliced(prefix.size());
+        }
+        return {};
+    };
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        const bool flag = argument == "--platform" || argument == "-platform";
+        if (flag && i + 1 < argc && own(argv[i + 1])) {
+            qputenv("OSMIRA_PLATFORM", argv[++i]);
+        } else if (const QByteArrayView value = joined(argument); !value.isEmpty()) {
+            qputenv("OSMIRA_PLATFORM", value.toByteArray());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    return kept;
+}
+
 QString AppOptions::defaultContentFolder()
 {
     const QString fromEnvironment = qEnvironmentVariable("OSMIRA_CONTENT");

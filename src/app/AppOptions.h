@@ -26,6 +26,10 @@ struct AppOptions
     // Needs no application object: without --content, contentFolder stays empty until
     // defaultContentFolder() can be asked.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error);
+    // Qt takes "-platform NAME" and "--platform NAME" for its own platform plugin, and fails on
+    // ours. Before the application object is made, ours (desktop, android) move from argv to
+    // OSMIRA_PLATFORM; other values stay for Qt. Returns the new argc.
+    static int takeOwnPlatform(int argc, char* argv[]);
     // The content folder of a run without --content: OSMIRA_CONTENT, else the installed pack
     // beside the executable, else the pack the build made. Needs the application object.
     static QString defaultContentFolder();

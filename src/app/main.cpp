@@ -15,25 +15,36 @@
 
 int main(int argc, char* argv[])
 {
-    // Options first: help, version and usage errors need no display.
+    argc = AppOptions::takeOwnPlatform(argc, argv);
+    // Help and version need no display. Qt's own options are only known once the application
+    // object has taken them, so a first parse that fails is repeated after it.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
     auto options = AppOptions::parse(arguments, &error);
-    if (!options) {
-        std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
-        return 2;
-    }
-    if (options->help || options->version) {
-        std::fputs(qPrintable(options->help ? AppOptions::helpText() : AppOptions::versionText()),
-                   stdout);
+    const auto print = [](const AppOptions& o) {
+        std::fputs(qPrintable(o.help ? AppOptions::helpText() : AppOptions::versionText()), stdout);
+    };
+    if (options && (options->help || options->version)) {
+        print(*options);
         return 0;
     }
 
     std::optional<DisplayGuard> guard(std::in_place);
     QApplication application(argc, argv);
     guard.reset();
+    if (!options) {
+        options = AppOptions::parse(QApplication::arguments(), &error);
+        if (!options) {
+            std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
+            return 2;
+        }
+        if (options->help || options->version) {
+            print(*options);
+            return 0;
+        }
+    }
     QApplication::setApplicationName(QStringLiteral("Osmira"));
     QApplication::setOrganizationName(QStringLiteral("Osmira"));
     if (options->contentFolder.isEmpty())

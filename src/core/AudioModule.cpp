@@ -1,33 +1,15 @@
 #include "AudioBackend.h"
+#include "core/ModuleLoader.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QPluginLoader>
 #include <cstdio>
 
 namespace AudioModule {
 namespace {
 
-constexpr auto MODULE_NAME = "osmira_audio";
-
-AudioBackend* load(const QString& fileName, QString* error)
-{
-    QPluginLoader loader(fileName);
-    auto* found = qobject_cast<AudioBackend*>(loader.instance());
-    if (!found && error->isEmpty())
-        *error = loader.errorString();
-    return found;
-}
-
 AudioBackend* find()
 {
-    // Beside the binary (and on the library paths), else where the install rule puts it.
     QString error;
-    if (AudioBackend* found = load(QString::fromLatin1(MODULE_NAME), &error))
-        return found;
-    const QDir installed(QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("../" OSMIRA_MODULE_INSTALL_DIR)));
-    if (AudioBackend* found = load(installed.filePath(QString::fromLatin1(MODULE_NAME)), &error))
+    if (auto* found = qobject_cast<AudioBackend*>(ModuleLoader::load("osmira_audio", &error)))
         return found;
     reportProblem(QStringLiteral("the audio module cannot be loaded: ") + error);
     return nullptr;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+class AnimationHost;
+
 // What an opened entry means for the activities that show it. The shell makes one for every entry
 // it opens; the tab host hands it to each activity, and an activity to each of its image views.
 struct EntryContext
@@ -20,6 +22,9 @@ struct EntryContext
     std::shared_ptr<const QStringList> rotateImgs;
     // Where overlays that cover the whole screen lie: the shell. None outside a shell.
     QPointer<QGraphicsObject> overlayHost;
+    // Plays a structure's animation over the screen; owned by the shell, which outlives every
+    // entry. None outside a shell.
+    AnimationHost* animationHost = nullptr;
 
     // The skeleton regions show as a module "A" entry, whatever module they belong to.
     bool skeletonRegion() const

@@ -161,10 +161,20 @@ void HotspotLayer::drawLabel(HotspotItem* item)
         label->setInteractive(true);
         connectHotspot(label);
         connect(label, &HotspotLabel::pressed, this, &HotspotLayer::pronounce);
-        connect(label, &HotspotLabel::doubleClicked, &m_pronouncer, &Pronouncer::stop);
+        connect(label, &HotspotLabel::doubleClicked, this, &HotspotLayer::doubleClicked);
     }
     label->setVisible(m_showAllLabels);
     item->setLabel(label);
+}
+
+void HotspotLayer::doubleClicked(const QString& id)
+{
+    // Every double-click silences the name, with or without an animation.
+    m_pronouncer.stop();
+    const HotspotItem* item = hotspotItem(id);
+    const QString an = item ? item->attribute(QStringLiteral("an")) : QString();
+    if (!an.isEmpty())
+        Q_EMIT animationRequested(an);
 }
 
 void HotspotLayer::addLeader(HotspotItem* item)
@@ -229,7 +239,7 @@ void HotspotLayer::drawShape(HotspotItem* item)
         item->setInteractive(true);
         connectHotspot(item);
         connect(item, &HotspotItem::pressed, this, &HotspotLayer::pronounce);
-        connect(item, &HotspotItem::doubleClicked, &m_pronouncer, &Pronouncer::stop);
+        connect(item, &HotspotItem::doubleClicked, this, &HotspotLayer::doubleClicked);
     } else {
         if (!m_enabledHotSpot)
             m_enabledHotSpot.emplace();

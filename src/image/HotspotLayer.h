@@ -96,6 +96,10 @@ public:
     const QList<QPointer<HotspotItem>>& hotspotItems() const { return m_hotspots; }
     HotspotItem* hotspotItem(const QString& id) const;
 
+Q_SIGNALS:
+    // A structure or its label with an animation was double-clicked in self review.
+    void animationRequested(const QString& aniURL);
+
 private:
     void prepareNextLabel();
     HotspotLabel* newLabel(const QDomElement& element);
@@ -110,6 +114,7 @@ private:
     void reveal(const QString& id);
     void conceal(const QString& id);
     void pronounce(const QString& id);
+    void doubleClicked(const QString& id);
     QList<HotspotItem*> itemsWithId(const QString& id) const;
     const QString& labelSheet() const;
 

@@ -3,6 +3,7 @@
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/AnimationHost.h"
 #include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
 #include "image/ProgressIndicator.h"
@@ -13,13 +14,11 @@
 #include "widgets/Group.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
 #include <QPen>
 #include <QPropertyAnimation>
-#include <cmath>
 
 namespace {
 
@@ -59,6 +58,7 @@ Image::Image(QGraphicsItem* parent)
     setFlag(ItemClipsChildrenToShape);
     defineSheets();
     buildLayers();
+    connect(&m_hotspotLayer, &HotspotLayer::animationRequested, this, &Image::openAnimation);
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     // Labels are made ahead once the files are read, so that the reads start the workers first.
@@ -73,6 +73,8 @@ Image::Image(QGraphicsItem* parent)
 
 Image::~Image()
 {
+    if (m_videoOpen && m_context.animationHost)
+        m_context.animationHost->dropAnimation(this);
     // Labels and shapes call back into the loaders and the pronouncer: drop them first.
     const auto children = childItems();
     qDeleteAll(children);
@@ -433,6 +435,21 @@ void Image::resizeImageClip()
     drawBackground();
     drawBorder();
     reScaleDispAssets();
+    if (m_videoOpen && m_context.animationHost)
+        m_context.animationHost->relayoutAnimation();
+}
+
+void Image::openAnimation(const QString& aniURL)
+{
+    if (m_mode != SELF_REVIEW || !m_context.animationHost)
+        return;
+    m_context.animationHost->openAnimation(aniURL, this);
+    m_videoOpen = true;
+}
+
+void Image::closeVideo()
+{
+    m_videoOpen = false;
 }
 
 void Image::reScaleDispAssets()

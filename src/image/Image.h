@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/EntryContext.h"
 #include "core/LinkRecord.h"
+#include "core/VideoOwner.h"
 #include "image/EnableButtonsEvent.h"
 #include "image/HotspotLayer.h"
 #include "image/ImageZoom.h"
@@ -29,7 +30,7 @@ class TextField;
 // its artwork, fits it into the image area with its caption, draws the hotspots with their
 // labels and leader lines, and zooms, pans and pronounces. Callers make a fresh view for every
 // image and take "ENABLE_BUTTONS" (once per load) as the sign that it is up or has failed.
-class Image : public Common
+class Image : public Common, public VideoOwner
 {
     Q_OBJECT
     Q_PROPERTY(bool showAllLabels READ showAllLabels WRITE setShowAllLabels)
@@ -93,6 +94,9 @@ public:
     // The flag is accepted and has no effect.
     void loadImg(int index, bool flag = false);
     void resizeImageClip();
+    // The animation player opened from this view was closed.
+    void closeVideo() override;
+    bool videoOpen() const { return m_videoOpen; }
     void reScaleDispAssets();
     void reset();
 
@@ -199,6 +203,7 @@ private:
 
     HotspotLayer::Scheme hotspotScheme() const;
     void startPreparingLabels();
+    void openAnimation(const QString& aniURL);
 
     bool zoomStep(bool zoomingOut, bool fullScreen);
     void gestureBoundary(GesturePhase phase);
@@ -217,6 +222,7 @@ private:
     bool m_zoomed = false;
     bool m_labelsHiddenForGesture = false;
     bool m_gesturesOn = false;
+    bool m_videoOpen = false;
     qreal m_aspect = 0;
     qreal m_referenceWidth = 0;
     std::shared_ptr<const Artwork> m_artwork;

@@ -6,6 +6,7 @@
 #include "core/Router.h"
 #include "core/Stage.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/AnimationOverlay.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
 #include "nav/Index.h"
@@ -107,6 +108,7 @@ void Shell::buildPages()
     m_credits->drawBackground(Stage::DStageWidth, pageHeight);
     m_credits->addImage(QStringLiteral("Credits"));
     m_credits->hide();
+    m_animations = new AnimationOverlay(this);
     m_ax = new ThreeDAnimation(this);
     m_ax->setObjectName(QStringLiteral("threeD_mc"));
     m_ax->hide();
@@ -245,8 +247,10 @@ void Shell::show(const LinkRecord& record)
                         Breadcrumb::linkCrumb(trail), Breadcrumb::separatorCrumb(),
                         Breadcrumb::titleCrumb(record.value)});
     m_params = record;
-    m_display->setEntryContext(
-        {.whichLinkClicked = m_whichLinkClicked, .rotateImgs = m_rotateImgs, .overlayHost = this});
+    m_display->setEntryContext({.whichLinkClicked = m_whichLinkClicked,
+                                .rotateImgs = m_rotateImgs,
+                                .overlayHost = this,
+                                .animationHost = m_animations});
     m_reader.read(Xml::childElements(record.node, QStringLiteral("act")), Stage::path() + xmlpath);
     m_display->prepareSelfReview();
     m_firstSearchClick = true;

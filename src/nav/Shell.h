@@ -12,6 +12,7 @@
 #include <optional>
 
 class Alert;
+class AnimationOverlay;
 class Asset;
 class FileLoader;
 class Index;
@@ -72,6 +73,7 @@ public:
     OsmiraImageScroller* helpPage() const { return m_help; }
     OsmiraImageScroller* creditsPage() const { return m_credits; }
     ThreeDAnimation* axPage() const { return m_ax; }
+    AnimationOverlay* animations() const { return m_animations; }
     // The search page, whether shown (a child) or not.
     Search* searchPage() const { return m_search.get(); }
     Alert* alert() const { return m_alert.get(); }
@@ -128,6 +130,7 @@ private:
     OsmiraImageScroller* m_help = nullptr;
     OsmiraImageScroller* m_credits = nullptr;
     ThreeDAnimation* m_ax = nullptr;
+    AnimationOverlay* m_animations = nullptr;
     Index* m_index = nullptr;
     Asset* m_headerBar = nullptr;
     Asset* m_logo = nullptr;

@@ -30,6 +30,12 @@ void LinkItem::fitHitArea()
     m_hitArea = QRectF(m_label->pos(), QSizeF(m_label->width(), m_label->height()));
 }
 
+void LinkItem::setHitArea(const QRectF& area)
+{
+    prepareGeometryChange();
+    m_hitArea = area;
+}
+
 void LinkItem::setHoverMarkup(const QString& over, const QString& out)
 {
     m_overMarkup = over;

@@ -29,6 +29,7 @@ public:
     QString markup() const;
     // Sizes the hit rectangle to the label's text as it is now.
     void fitHitArea();
+    void setHitArea(const QRectF& area);
 
     // A linked item takes presses and the pointer passing; an unlinked one lets them through.
     void setLinked(bool linked, bool handCursor = true) { setPressable(linked, handCursor); }

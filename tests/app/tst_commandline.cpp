@@ -13,6 +13,7 @@ private Q_SLOTS:
     void missingDisplayIsOneLine_data();
     void missingDisplayIsOneLine();
     void usageError();
+    void toolkitOptionsStillWork();
 };
 
 namespace {
@@ -104,10 +105,23 @@ void TestCommandLine::missingDisplayIsOneLine()
 
 void TestCommandLine::usageError()
 {
-    const Run r = run({QStringLiteral("--no-such-option")}, withoutDisplay());
+    QProcessEnvironment offscreen = withoutDisplay();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Run r = run({QStringLiteral("--no-such-option")}, offscreen);
     QCOMPARE(r.status, QProcess::NormalExit);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(QStringLiteral("no-such-option")), qPrintable(r.err));
+}
+
+void TestCommandLine::toolkitOptionsStillWork()
+{
+    // Qt's own -platform is known only once the application object has taken it.
+    const Run r =
+        run({QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--version")},
+            withoutDisplay());
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith(QStringLiteral("osmira ")), qPrintable(r.out + r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
