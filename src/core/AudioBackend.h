@@ -30,7 +30,7 @@ class AudioBackend
 public:
     virtual ~AudioBackend() = default;
 
-    // A playback whose output is made ready at once, so that its first sound is not cut.
+    // A playback whose every sound is heard from its first sample, the first one included.
     virtual std::unique_ptr<AudioPlayback> createPlayback() = 0;
 };
 

@@ -12,8 +12,8 @@
 Pronouncer::Pronouncer(QObject* parent)
     : QObject(parent)
 {
-    // The module and its output are made ready soon after the view appears, not on the first
-    // press, so that the first name is heard from its start.
+    // The module is loaded soon after the view appears, not on the first press, which then
+    // only has its sound to decode.
     QTimer::singleShot(0, this, &Pronouncer::ensurePlayback);
 }
 

@@ -422,8 +422,12 @@ void TestShell::entryContextReachesEveryImageView()
     QList<const EntryContext*> contexts = {&shell()->display()->entryContext(),
                                            &review->entryContext()};
     QVERIFY(review->currentView());
-    for (const Image* view : review->findChildren<Image*>())
-        contexts << &view->entryContext();
+    contexts << &review->currentView()->entryContext();
+    // And every view made for the entry, the one on screen or one on its way out.
+    for (const QGraphicsItem* child : review->childItems()) {
+        if (const auto* view = dynamic_cast<const Image*>(child))
+            contexts << &view->entryContext();
+    }
     for (const EntryContext* context : contexts) {
         QCOMPARE(context->whichLinkClicked, QStringLiteral("Axial Skeleton"));
         QVERIFY(context->skeletonRegion());

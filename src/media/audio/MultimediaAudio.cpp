@@ -35,15 +35,7 @@ class DecodedPlayback final : public AudioPlayback
 public:
     DecodedPlayback()
         : m_format(outputFormat())
-        , m_device(QMediaDevices::defaultAudioOutput())
-    {
-        if (m_device.isNull())
-            return;
-        m_output = std::make_unique<QAudioSink>(m_device, m_format);
-        m_output->setVolume(1);
-        QObject::connect(m_output.get(), &QAudioSink::stateChanged, &m_context,
-                         [this](QAudio::State state) { onOutputState(state); });
-    }
+    {}
 
     ~DecodedPlayback() override { stop(); }
 
@@ -104,9 +96,25 @@ private:
         startOutput();
     }
 
+    // Opened with the first sound, not with the view: asking for the sound server's devices
+    // while the tablet build downloads its content slowed the download down.
+    bool openOutput()
+    {
+        if (m_output)
+            return true;
+        m_device = QMediaDevices::defaultAudioOutput();
+        if (m_device.isNull())
+            return false;
+        m_output = std::make_unique<QAudioSink>(m_device, m_format);
+        m_output->setVolume(1);
+        QObject::connect(m_output.get(), &QAudioSink::stateChanged, &m_context,
+                         [this](QAudio::State state) { onOutputState(state); });
+        return true;
+    }
+
     void startOutput()
     {
-        if (!m_output) {
+        if (!openOutput()) {
             end(QStringLiteral("no audio output device was found"));
             return;
         }
@@ -146,7 +154,7 @@ private:
     QObject m_context;
     QAudioFormat m_format;
     QAudioDevice m_device;
-    // None without an output device.
+    // None until the first sound, and without an output device.
     std::unique_ptr<QAudioSink> m_output;
     std::unique_ptr<QAudioDecoder> m_decoder;
     QUrl m_decodingFile;
