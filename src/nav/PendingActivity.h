@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assess/AssessedActivity.h"
 #include "core/Common.h"
 #include "core/LinkRecord.h"
 
@@ -10,7 +11,7 @@ namespace nav {
 // The view under a tab whose activity is not built yet. It answers the tab host's calls the way
 // an activity does, as far as the tab host can tell: it keeps the entry handed to it, starts on
 // it, starts afresh when asked, and forgets it on reset.
-class PendingActivity : public Common
+class PendingActivity : public Common, public AssessedActivity
 {
     Q_OBJECT
 
@@ -20,7 +21,7 @@ public:
     void reload(const LinkRecord& params, const QDomDocument& xml);
     void reset();
     void resize();
-    void backFromSummary(bool repeat);
+    void backFromSummary(bool repeat) override;
 
     const LinkRecord& params() const { return m_params; }
     const QDomDocument& xml() const { return m_xml; }

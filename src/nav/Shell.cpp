@@ -365,6 +365,9 @@ void Shell::destroyAndResetSearch()
     if (!m_search)
         return;
     detachSearch();
+    // A press on one of its rows may be what routes here: the page goes once that press is over.
+    m_search->hide();
+    m_search.release()->deleteLater();
     m_search = std::make_unique<Search>();
 }
 
@@ -462,8 +465,14 @@ void Shell::runSearch(const QString& input)
     });
     if (mod == modules.cend())
         return;
+    showSearch(term, *mod);
+}
+
+void Shell::showSearch(const QString& term, const QDomElement& module)
+{
     m_searchTerm = term;
-    m_searchModule = *mod;
+    m_searchModule = module;
+    m_search->searchForTerm(term, module);
     // Re-attached, so that it comes in front of every other child.
     detachSearch();
     m_search->setParentItem(this);

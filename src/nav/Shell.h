@@ -57,6 +57,8 @@ public:
     void hideCredits();
     void resetShell();
     void destroyAndResetSearch();
+    // Runs a search for a trimmed, non-empty term in the module and puts its page in front.
+    void showSearch(const QString& term, const QDomElement& module);
     void shellResize();
     // After the user confirmed leaving an activity.
     void goToHome();

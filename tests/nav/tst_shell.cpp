@@ -337,6 +337,8 @@ void TestShell::searchTerms()
     if (!term.isEmpty()) {
         QCOMPARE(shell()->searchModule().attribute(QStringLiteral("id")), QStringLiteral("A"));
         QCOMPARE(shell()->childItems().last(), shell()->searchPage());
+        QCOMPARE(shell()->searchPage()->searchTerm(), term);
+        QCOMPARE(shell()->searchPage()->moduleXML(), shell()->searchModule());
     }
 }
 
