@@ -1,5 +1,6 @@
 #include "Display.h"
 
+#include "assess/Animations.h"
 #include "assess/Lab.h"
 #include "assess/Quiz.h"
 #include "assess/ResultSummary.h"
@@ -7,8 +8,8 @@
 #include "assets/AssetFactory.h"
 #include "core/Alert.h"
 #include "core/Stage.h"
+#include "media/MoviePlayBack.h"
 #include "nav/AudioSliderassets.h"
-#include "nav/PendingActivity.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "widgets/ArtworkStates.h"
@@ -63,8 +64,10 @@ void Display::buildViews()
     m_selfReview->setY(IMAGE_OFFSET_TOP);
     m_quiz = new Quiz(this);
     m_lab = new Lab(this);
-    m_animations = new PendingActivity(this);
-    m_animations->setObjectName(QStringLiteral("animations_mc"));
+    m_animations = new Animations(this);
+    auto* player = new MoviePlayBack;
+    player->setObjectName(QStringLiteral("videoPlay"));
+    m_animations->setPlayer(player);
     for (Common* activity : {static_cast<Common*>(m_quiz), static_cast<Common*>(m_lab),
                              static_cast<Common*>(m_animations)}) {
         activity->setY(IMAGE_OFFSET_TOP);
@@ -75,6 +78,7 @@ void Display::buildViews()
     m_sumAnim = addSummary(QStringLiteral("sum_anim"));
     m_quiz->setSummary(m_sumQuiz);
     m_lab->setSummary(m_sumLab);
+    m_animations->setSummary(m_sumAnim);
     m_volume = new AudioSliderassets(this);
     m_volume->setObjectName(QStringLiteral("volume_mc"));
     m_volume->setY(VOLUME_Y);
@@ -115,6 +119,7 @@ void Display::setEntryContext(const EntryContext& context)
     m_selfReview->setEntryContext(context);
     m_quiz->setEntryContext(context);
     m_lab->setEntryContext(context);
+    m_animations->setEntryContext(context);
 }
 
 void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
@@ -130,7 +135,7 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& 
     if (files.animationQuiz) {
         m_showAnimBtn = true;
         m_tabs[AnimationTab].button->show();
-        m_animations->reload(record, *files.animationQuiz);
+        m_animations->reloadAn(record, *files.animationQuiz);
     } else {
         dropAnimationTab();
     }
@@ -184,7 +189,7 @@ void Display::dropAnimationTab()
     const bool wasChosen = m_tabs[AnimationTab].chosen;
     m_showAnimBtn = false;
     m_tabs[AnimationTab].button->hide();
-    m_animations->reset();
+    m_animations->resetAn();
     m_animations->hide();
     m_sumAnim->setCurShown(false);
     m_sumAnim->hide();
@@ -200,7 +205,7 @@ void Display::displayResize()
     m_quiz->resizeQz();
     m_lab->resizeLb();
     if (m_showAnimBtn)
-        m_animations->resize();
+        m_animations->resizeAnim();
     if (m_alertUp)
         m_alertWarn->resizeArt();
 }
@@ -310,7 +315,8 @@ void Display::closeAlertBox(bool confirmed)
         m_quiz->setSummary(m_sumQuiz);
     if (restartIfOpen(m_lab, m_lab, m_sumLab))
         m_lab->setSummary(m_sumLab);
-    restartIfOpen(m_animations, m_animations, m_sumAnim);
+    if (restartIfOpen(m_animations, m_animations, m_sumAnim))
+        m_animations->setSummary(m_sumAnim);
     switchTab();
 }
 
@@ -375,7 +381,7 @@ void Display::resetDisp()
     m_selfReview->resetSr();
     m_quiz->resetQz();
     m_lab->resetLb();
-    m_animations->reset();
+    m_animations->resetAn();
     for (ResultSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim})
         summary->setCurShown(false);
 }

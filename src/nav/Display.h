@@ -18,12 +18,11 @@ class Quiz;
 class ResultSummary;
 class SelfReview;
 class Asset;
+class Animations;
 class AudioSliderassets;
 class Shell;
 
 namespace nav {
-
-class PendingActivity;
 
 // The tab host: the activities of an opened entry behind their tab buttons, one shown at a time,
 // with a warning before a running quiz or lab practical is thrown away. It lives in a namespace
@@ -86,7 +85,7 @@ public:
     Quiz* quiz() const { return m_quiz; }
     Lab* lab() const { return m_lab; }
     // The view under the Animation tab, whose activity is not built yet.
-    PendingActivity* animations() const { return m_animations; }
+    Animations* animations() const { return m_animations; }
     // The activity view under a tab.
     Common* view(Tab tab) const;
     Asset* background() const { return m_background; }
@@ -142,7 +141,7 @@ private:
     SelfReview* m_selfReview = nullptr;
     Quiz* m_quiz = nullptr;
     Lab* m_lab = nullptr;
-    PendingActivity* m_animations = nullptr;
+    Animations* m_animations = nullptr;
     ResultSummary* m_sumQuiz = nullptr;
     ResultSummary* m_sumLab = nullptr;
     ResultSummary* m_sumAnim = nullptr;

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
+#include "assess/Animations.h"
 #include "assess/Lab.h"
 #include "assess/Quiz.h"
 #include "assess/RadioButton.h"
@@ -14,7 +15,6 @@
 #include "nav/Index.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
-#include "nav/PendingActivity.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
@@ -311,7 +311,7 @@ void TestDisplay::resetOnGoingHome()
     QCOMPARE(display()->quiz()->records().count(), 0);
     QVERIFY(display()->lab()->xml().isNull());
     QVERIFY(display()->animations()->xml().isNull());
-    QCOMPARE(display()->animations()->starts(), 0);
+    QCOMPARE(display()->animations()->records().count(), 0);
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
     QVERIFY(!display()->isQuizOrLabActive());

@@ -1,9 +1,10 @@
 // Takes the Quiz and the Lab Practical of an entry through one run on the real shell and saves
 // the window at four moments into a folder:
-//   osmira-assessshot [--content DIR] [--open ID] --out DIR
+//   osmira-assessshot [--content DIR] [--open ID] [--animation] --out DIR
 // quiz-graded-wrong.png, quiz-summary.png, lab-answer-typed.png, lab-summary.png.
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
+#include "assess/Animations.h"
 #include "assess/AnswerField.h"
 #include "assess/Lab.h"
 #include "assess/Quiz.h"
@@ -20,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -94,6 +96,21 @@ bool takeLab(Osmira3& main, Lab* lab, const QString& out)
     return true;
 }
 
+// One animation quiz question with its video up, graded wrong.
+bool takeAnimationQuiz(Osmira3& main, Animations* quiz, const QString& out)
+{
+    if (!waitUntil([quiz] { return quiz->buttonsArmed(); }))
+        return false;
+    // Let the video show a frame or two.
+    QEventLoop loop;
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    quiz->choose(0);
+    quiz->checkAnswer();
+    save(main, out, QStringLiteral("animation-quiz-graded.png"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -105,7 +122,9 @@ int main(int argc, char* argv[])
                        {QStringLiteral("open"), QStringLiteral("Entry id."), QStringLiteral("id"),
                         QStringLiteral("A_1_0")},
                        {QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                        QStringLiteral("dir"), QStringLiteral(".")}});
+                        QStringLiteral("dir"), QStringLiteral(".")},
+                       {QStringLiteral("animation"),
+                        QStringLiteral("Take the entry's animation quiz instead.")}});
     parser.process(application);
     Fonts::startRegistering();
     Platform platform(Platform::Kind::Desktop);
@@ -114,9 +133,23 @@ int main(int argc, char* argv[])
     main.resize(1024, 768);
     const QString out = parser.value(QStringLiteral("out"));
     QDir().mkpath(out);
+    const bool animation = parser.isSet(QStringLiteral("animation"));
     DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), std::nullopt,
-                            QStringLiteral("quiz"));
+                            animation ? QString() : QStringLiteral("quiz"));
     main.show();
+    if (animation) {
+        QTimer::singleShot(0, &main, [&main, out] {
+            bool ok = waitUntil([] {
+                return Osmira3::shellObject && Osmira3::shellObject->display()->showAnimBtn();
+            });
+            nav::Display* display = ok ? Osmira3::shellObject->display() : nullptr;
+            if (ok)
+                display->chooseTab(nav::Display::AnimationTab);
+            ok = ok && takeAnimationQuiz(main, display->animations(), out);
+            QApplication::exit(ok ? 0 : 1);
+        });
+        return QApplication::exec();
+    }
     QTimer::singleShot(0, &main, [&main, out] {
         bool ok = waitUntil([] {
             return Osmira3::shellObject && Osmira3::shellObject->display()->quiz()->isVisible();
