@@ -6,11 +6,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 Pronouncer::Pronouncer(QObject* parent)
     : QObject(parent)
-{}
+{
+    // The module is loaded soon after the view appears, not on the first press, which then
+    // only has its sound to decode.
+    QTimer::singleShot(0, this, &Pronouncer::ensurePlayback);
+}
 
 Pronouncer::~Pronouncer() = default;
 
@@ -41,7 +46,11 @@ void Pronouncer::play(const QString& name)
     ensurePlayback();
     m_current = file;
     if (m_playback)
-        m_playback->play(QUrl::fromLocalFile(file), [this] { m_current.clear(); });
+        m_playback->play(QUrl::fromLocalFile(file), [this](const QString& problem) {
+            m_current.clear();
+            if (!problem.isEmpty())
+                AudioModule::reportProblem(problem);
+        });
     Q_EMIT started(file);
 }
 
