@@ -69,6 +69,7 @@ private:
     int m_hoveredLink = -1;
     int m_linkCount = 0;
     QList<Element> m_stack;
+    QHash<QString, int> m_openCount; // open elements by tag, the root left out
     QList<Block> m_blocks;
     bool m_blockClosed = false;
 };
