@@ -3,11 +3,11 @@
 // one run; medians are printed, then "ratio: X". Then the memory of image views created and
 // released one after another, as Self Review does when it steps.
 #include "../BenchSupport.h"
-#include "app/LinkRecord.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
-#include "image/Artwork.h"
+#include "artwork/Artwork.h"
+#include "core/LinkRecord.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "image/Image.h"
 #include "util/Clock.h"
 #include "util/Xml.h"

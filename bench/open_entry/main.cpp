@@ -3,20 +3,20 @@
 // loading the same row on its own, alternately in one run; medians are printed, then "ratio: X".
 #include "../BenchSupport.h"
 #include "app/App.h"
-#include "app/LinkRecord.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/LinkRecord.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "image/Image.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
+#include "widgets/LinkItem.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,7 +48,7 @@ bool waitFor(const std::function<bool()>& done)
 }
 
 // The first region link of the first module panel that has one.
-nav::LinkItem* firstRegionLink()
+widgets::LinkItem* firstRegionLink()
 {
     for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
         for (nav::PanelEntry* entry : panel->links()) {
@@ -60,7 +60,7 @@ nav::LinkItem* firstRegionLink()
 }
 
 // Milliseconds from the press to the first image's buttons; negative on failure.
-double openEntry(nav::LinkItem* link)
+double openEntry(widgets::LinkItem* link)
 {
     SelfReview* review = Osmira3::shellObject->display()->selfReview();
     const Image* before = review->currentView();
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         std::fputs("open_entry: the catalogue did not load\n", stderr);
         return 1;
     }
-    nav::LinkItem* link = firstRegionLink();
+    widgets::LinkItem* link = firstRegionLink();
     if (!link) {
         std::fputs("open_entry: no module panel has a region\n", stderr);
         return 1;

@@ -2,11 +2,11 @@
 // next button to the new image's "ENABLE_BUTTONS", against one image view loading the same rows
 // on its own, and the memory after 20 and after 200 steps. Fixed fades run at zero duration in
 // both. Usage: bench_review_step [content folder]
-#include "app/Common.h"
-#include "app/LinkRecord.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "image/Image.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"

@@ -13,12 +13,17 @@ App::App(QGraphicsItem* border, QGraphicsItem* parent)
     Osmira3::appOjbect = this;
     m_home = new Home(this);
     m_home->setObjectName(QStringLiteral("home_mc"));
+    Osmira3::homeObject = m_home;
 }
 
 App::~App()
 {
     if (Osmira3::appOjbect == this)
         Osmira3::appOjbect = nullptr;
+    if (Osmira3::homeObject == m_home)
+        Osmira3::homeObject = nullptr;
+    if (m_shell && Osmira3::shellObject == m_shell)
+        Osmira3::shellObject = nullptr;
 }
 
 void App::buildPages()
@@ -26,6 +31,7 @@ void App::buildPages()
     if (m_shell)
         return;
     m_shell = new Shell(this);
+    Osmira3::shellObject = m_shell;
     m_shell->setObjectName(QStringLiteral("shell_mc"));
     m_shell->hide();
     m_shell->stackBefore(m_home);
@@ -44,6 +50,7 @@ void App::setData(const QDomDocument& catalogue)
 void App::handOverCatalogue()
 {
     m_home->setData(m_xData);
+    m_shell->setCatalogue(m_xData);
     m_shell->index_mc()->setXMLData(m_xData);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
+#include "core/Router.h"
 
 #include <QDomDocument>
 #include <QVariant>
@@ -12,19 +13,11 @@ class Shell;
 
 // The root view: keeps the catalogue, owns the home page and the activity shell, and switches
 // between them through the one routing operation every link calls.
-class App : public Common
+class App : public Common, public Router
 {
     Q_OBJECT
 
 public:
-    static inline const QString ON_MODULE_LINK_CLICK = QStringLiteral("onModuleLinkClick");
-    static inline const QString SHOW_SHELL = QStringLiteral("showShell");
-    static inline const QString TO_HOME = QStringLiteral("toHome");
-    static inline const QString ON_LAUNCH_INDEX = QStringLiteral("onLaunchIndex");
-    static inline const QString ON_LAUNCH_ANIMATION = QStringLiteral("onLaunchAnimation");
-    static inline const QString SHOW_HELP = QStringLiteral("showHelp");
-    static inline const QString SHOW_CREDITS = QStringLiteral("showCredits");
-
     // border: the main view's outer border, shown with the home page only.
     explicit App(QGraphicsItem* border, QGraphicsItem* parent = nullptr);
     ~App() override;
@@ -36,7 +29,7 @@ public:
     const QDomDocument& xData() const { return m_xData; }
 
     void appPageReSize();
-    void homeHandler(const QString& command, const QVariant& argument = {});
+    void homeHandler(const QString& command, const QVariant& argument = {}) override;
 
     Home* home() const { return m_home; }
     Shell* shell() const { return m_shell; }

@@ -1,9 +1,9 @@
 #include "Osmira3.h"
 
 #include "app/App.h"
-#include "app/Platform.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Platform.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
 #include "util/FileLoader.h"
@@ -26,10 +26,11 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
     , m_scene(std::make_unique<QGraphicsScene>())
 {
     resetGlobals();
-    s_path = QDir(contentFolder).absolutePath() + u'/';
-    s_androidPath = QUrl::fromLocalFile(m_platform.storageFolder()).toString();
-    if (!s_androidPath.endsWith(u'/'))
-        s_androidPath += u'/';
+    QString androidPath = QUrl::fromLocalFile(m_platform.storageFolder()).toString();
+    if (!androidPath.endsWith(u'/'))
+        androidPath += u'/';
+    Stage::setContentRoots(QDir(contentFolder).absolutePath() + u'/', androidPath);
+    Stage::setServices(&m_platform, &m_settings);
 
     setScene(m_scene.get());
     setFrameShape(QFrame::NoFrame);
@@ -74,12 +75,13 @@ void Osmira3::resetGlobals()
     isMobile = false;
     isAndroid = false;
     needToDownloadContent = false;
+    Stage::setServices(nullptr, nullptr);
 }
 
 void Osmira3::detectPlatform()
 {
     if (m_platform.manufacturer().contains(u"Android")) {
-        const QString marker = QUrl(s_androidPath + MARKER_FILE).toLocalFile();
+        const QString marker = QUrl(Stage::androidPath() + MARKER_FILE).toLocalFile();
         needToDownloadContent = !QFileInfo::exists(marker);
         isAndroid = true;
     }
@@ -93,7 +95,7 @@ void Osmira3::loadCatalogue()
 {
     m_configLoader = new FileLoader(this);
     connect(m_configLoader, &FileLoader::loaded, this, &Osmira3::onCatalogueLoaded);
-    m_configLoader->load(s_path + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
+    m_configLoader->load(Stage::path() + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
 }
 
 void Osmira3::onCatalogueLoaded(const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Stage.h"
+
 #include <QDomDocument>
 #include <QGraphicsView>
 #include <QSizeF>
@@ -28,21 +30,19 @@ public:
         Running
     };
 
-    static inline qreal DStageWidth = 0;
-    static inline qreal DStageHeight = 0;
+    // The stage values live in Stage, which views read; these are their names on the main view.
+    static inline qreal& DStageWidth = Stage::DStageWidth;
+    static inline qreal& DStageHeight = Stage::DStageHeight;
+    static inline bool& isMobile = Stage::isMobile;
+    static inline bool& isAndroid = Stage::isAndroid;
+    static inline bool& needToDownloadContent = Stage::needToDownloadContent;
     static inline App* appOjbect = nullptr;
     static inline Home* homeObject = nullptr;
     static inline Shell* shellObject = nullptr;
-    static inline bool isMobile = false;
-    static inline bool isAndroid = false;
-    static inline bool needToDownloadContent = false;
 
-    // The installation folder of content, ending in "/".
-    static const QString& path() { return s_path; }
-    // The storage folder as a file: URL ending in "/".
-    static const QString& androidPath() { return s_androidPath; }
-    // Where artwork, audio, videos and thumbnails are read: androidPath on Android, else path.
-    static QString contentRoot() { return isAndroid ? s_androidPath : s_path; }
+    static const QString& path() { return Stage::path(); }
+    static const QString& androidPath() { return Stage::androidPath(); }
+    static QString contentRoot() { return Stage::contentRoot(); }
 
     static constexpr quint32 BORDER_COLOR = 0x678787;
     static inline const QString MARKER_FILE = QStringLiteral("animations/wrist_fingers_4b.mp4");
@@ -87,9 +87,6 @@ private:
     static void resetGlobals();
 
     static constexpr int PAGE_BUILD_FALLBACK_MS = 250;
-
-    static inline QString s_path;
-    static inline QString s_androidPath;
 
     Platform& m_platform;
     Settings& m_settings;

@@ -1,10 +1,10 @@
 #include "app/AppOptions.h"
+#include "app/DeepLink.h"
 #include "app/FirstFrameProbe.h"
+#include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
-#include "image/ImageViewerWindow.h"
-#include "nav/DeepLink.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     if (options->exitAfterFirstFrame)
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
-        nav::DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
+        DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
     main->show();
     return QApplication::exec();
 }

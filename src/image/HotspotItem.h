@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/Artwork.h"
+#include "artwork/Artwork.h"
 
 #include <QDomElement>
 #include <QGraphicsObject>

@@ -1,9 +1,9 @@
 #include "Image.h"
 
 #include "app/Osmira3.h"
+#include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "image/Artwork.h"
 #include "image/ArtworkPartItem.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
@@ -298,7 +298,7 @@ void Image::removeInset()
 
 void Image::requestData(const QString& id)
 {
-    m_dataAddress = Osmira3::path() + xmlpath + id + QStringLiteral(".xml");
+    m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
     connect(m_dataLoader.get(), &FileLoader::failed, this, [this] {
@@ -322,7 +322,7 @@ void Image::onDataLoaded(const QByteArray& bytes)
     m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
     // Asked for first: it answers only on a later turn, after the texts are laid out.
-    m_artworkLoader.load(m_artworkAddress, Osmira3::contentRoot());
+    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot());
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
@@ -330,9 +330,9 @@ void Image::onDataLoaded(const QByteArray& bytes)
 
 QString Image::artworkAddressFor(const QString& id) const
 {
-    if (Osmira3::isAndroid)
-        return Osmira3::androidPath() + imgpath + id + ARTWORK_EXTENSION;
-    return Osmira3::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
+    if (Stage::isAndroid)
+        return Stage::androidPath() + imgpath + id + ARTWORK_EXTENSION;
+    return Stage::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
            QString::number(requestStamp());
 }
 
@@ -366,7 +366,7 @@ void Image::onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork)
     }
     installParts();
     takeInset();
-    if (Osmira3::isMobile)
+    if (Stage::isMobile)
         enableGestures();
     showPlaced(true);
     m_loaded = true;
@@ -522,7 +522,7 @@ void Image::reScaleDispAssets()
 qreal Image::layoutWidth() const
 {
     if (m_inFullscreenMode)
-        return Osmira3::isAndroid ? FULLSCREEN_LAYOUT_WIDTH_ANDROID : FULLSCREEN_LAYOUT_WIDTH;
+        return Stage::isAndroid ? FULLSCREEN_LAYOUT_WIDTH_ANDROID : FULLSCREEN_LAYOUT_WIDTH;
     return width();
 }
 
@@ -540,7 +540,7 @@ void Image::fit()
     }
     m_imageLayer->setTransform(
         QTransform::fromScale(w / m_referenceWidth, h / m_artwork->naturalSize().height()));
-    const qreal shift = Osmira3::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
+    const qreal shift = Stage::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
     m_imageLayer->setPos(w / 2 + shift, h / 2);
 }
 
@@ -651,8 +651,8 @@ void Image::placeInset()
         m_inset->setPos(INSET_MARGIN, INSET_MARGIN);
         break;
     case InsetCorner::BottomRight:
-        m_inset->setPos(
-            Osmira3::DStageWidth - x() - INSET_MARGIN - size.width() - IMAGE_OFFSET_RIGHT, bottom);
+        m_inset->setPos(Stage::DStageWidth - x() - INSET_MARGIN - size.width() - IMAGE_OFFSET_RIGHT,
+                        bottom);
         break;
     case InsetCorner::BottomLeft:
         m_inset->setPos(INSET_MARGIN, bottom);
@@ -958,9 +958,9 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
     const qreal stepX = ZOOM_STEP * hd / (wd + hd);
     const qreal stepY = (fullScreen ? ZOOM_STEP_FULLSCREEN : ZOOM_STEP) * wd / (wd + hd);
     if (zoomingOut) {
-        const qreal lowest = Osmira3::isAndroid ? initialScaleUpdateAndroid : initialScaleUpdate;
-        const qreal lowestFull = Osmira3::isAndroid ? initialScaleUpdateForFullScreenAndroid
-                                                    : initialScaleUpdateForFullScreen;
+        const qreal lowest = Stage::isAndroid ? initialScaleUpdateAndroid : initialScaleUpdate;
+        const qreal lowestFull = Stage::isAndroid ? initialScaleUpdateForFullScreenAndroid
+                                                  : initialScaleUpdateForFullScreen;
         if (!(sx > lowest || (m_inFullscreenMode && sx > lowestFull)))
             return false;
         // The larger full-screen vertical step would otherwise flip the artwork upside down.

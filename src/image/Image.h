@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
-#include "image/ArtworkLoader.h"
+#include "artwork/ArtworkLoader.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 #include "image/EnableButtonsEvent.h"
 #include "image/Pronouncer.h"
 

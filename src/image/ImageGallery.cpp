@@ -1,8 +1,8 @@
 #include "ImageGallery.h"
 
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Stage.h"
 #include "image/GalleryOwner.h"
 #include "image/GalleryTab.h"
 #include "image/GalleryThumb.h"
@@ -190,7 +190,7 @@ GalleryTab* ImageGallery::selectedTab() const
 
 void ImageGallery::imageGalMenuResize()
 {
-    const qreal width = Osmira3::DStageWidth;
+    const qreal width = Stage::DStageWidth;
     QPainterPath strip;
     strip.addRoundedRect(QRectF(0, 0, width, galContentHeight), 2.5, 2.5);
     m_strip->setPath(strip);
@@ -207,7 +207,7 @@ void ImageGallery::imageGalMenuResize()
 // repaint of the views above would cost each step through a set for nothing.
 void ImageGallery::showIfOnStage()
 {
-    setVisible(mapToScene(m_strip->pos()).y() < Osmira3::DStageHeight);
+    setVisible(mapToScene(m_strip->pos()).y() < Stage::DStageHeight);
 }
 
 void ImageGallery::clearContent()
@@ -317,7 +317,7 @@ GalleryTab* ImageGallery::reuseTab(QList<GalleryTab*>& kept, int index) const
 
 void ImageGallery::buildThumbs()
 {
-    const QString folder = Osmira3::contentRoot() + thumbPath;
+    const QString folder = Stage::contentRoot() + thumbPath;
     for (int i = 0; i < m_imgArray.size(); ++i) {
         const QString& id = m_imgArray.at(i);
         const qsizetype at = m_imgCountArray.indexOf(id, i);

@@ -1,6 +1,6 @@
 #include "LeaderLine.h"
 
-#include "app/Common.h"
+#include "core/Common.h"
 #include "image/GlowEffect.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ProgressIndicator.h"
 
-#include "app/Common.h"
+#include "core/Common.h"
 #include "util/TextField.h"
 #include "util/TextManager.h"
 

@@ -1,6 +1,6 @@
 #include "Pronouncer.h"
 
-#include "app/Osmira3.h"
+#include "core/Stage.h"
 #include "media/AudioBackend.h"
 #include "util/FileLoader.h"
 
@@ -35,7 +35,7 @@ QString Pronouncer::fileFor(const QString& root, const QString& name)
 void Pronouncer::play(const QString& name)
 {
     stop();
-    const QString file = fileFor(Osmira3::contentRoot(), name);
+    const QString file = fileFor(Stage::contentRoot(), name);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     ensurePlayback();

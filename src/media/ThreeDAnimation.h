@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 
 // The 3D Animations page: the animation index and its player.
 class ThreeDAnimation : public Common

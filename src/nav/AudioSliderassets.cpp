@@ -2,8 +2,8 @@
 
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/ArtworkStates.h"
 #include "util/Clock.h"
+#include "widgets/ArtworkStates.h"
 
 #include <QCursor>
 #include <QGraphicsDropShadowEffect>
@@ -84,7 +84,7 @@ QRectF AudioSliderassets::knobRect() const
 
 int AudioSliderassets::iconState() const
 {
-    return nav::ArtworkStates::current(m_icon, ICON_STATES);
+    return widgets::ArtworkStates::current(m_icon, ICON_STATES);
 }
 
 int AudioSliderassets::stateFor(int value)
@@ -111,7 +111,7 @@ void AudioSliderassets::setUnfolded(bool unfolded)
 void AudioSliderassets::setValue(int value)
 {
     m_value = value;
-    nav::ArtworkStates::show(m_icon, stateFor(value), ICON_STATES);
+    widgets::ArtworkStates::show(m_icon, stateFor(value), ICON_STATES);
 }
 
 void AudioSliderassets::readKnob()

@@ -1,15 +1,15 @@
 #include "Display.h"
 
-#include "app/Alert.h"
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/ArtworkStates.h"
+#include "core/Alert.h"
+#include "core/Stage.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/PendingActivity.h"
 #include "nav/PendingSummary.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "widgets/ArtworkStates.h"
 
 #include <QGraphicsScene>
 
@@ -52,7 +52,7 @@ void Display::buildTabs()
     const Asset* sr = m_tabs[SelfReviewTab].button;
     m_background = AssetFactory::create(QStringLiteral("reviewBackground"), this);
     m_background->setPos(10, sr->height() - 3);
-    m_background->setSize({Osmira3::DStageWidth - 5, Osmira3::DStageHeight - 125});
+    m_background->setSize({Stage::DStageWidth - 5, Stage::DStageHeight - 125});
 }
 
 void Display::buildViews()
@@ -186,12 +186,12 @@ bool Display::IfQuizOpen()
 
 int Display::tabState(Tab tab) const
 {
-    return ArtworkStates::current(m_tabs[tab].button, 2);
+    return widgets::ArtworkStates::current(m_tabs[tab].button, 2);
 }
 
 void Display::setTabState(Tab tab, int state)
 {
-    ArtworkStates::show(m_tabs[tab].button, state, 2);
+    widgets::ArtworkStates::show(m_tabs[tab].button, state, 2);
 }
 
 void Display::onTabPress(Tab tab)
@@ -248,13 +248,18 @@ void Display::showChoice(Tab tab, PendingActivity* activity, PendingSummary* sum
     setTabState(tab, m_tabs[tab].target);
 }
 
+Shell* Display::shell() const
+{
+    return qobject_cast<Shell*>(parentObject());
+}
+
 void Display::closeAlertBox(bool confirmed)
 {
     removeWarning();
     if (m_shellLink) {
         m_shellLink = false;
-        if (confirmed && Osmira3::shellObject)
-            Osmira3::shellObject->goToHome();
+        if (Shell* host = shell(); confirmed && host)
+            host->goToHome();
         return;
     }
     if (!confirmed) {
@@ -338,8 +343,8 @@ void Display::resetDisp()
 void Display::showWarning()
 {
     m_alertWarn->setData(WARNING_TITLE, WARNING_TEXT, true);
-    if (Shell* shell = Osmira3::shellObject)
-        m_alertWarn->setParentItem(shell);
+    if (Shell* host = shell())
+        m_alertWarn->setParentItem(host);
     m_alertUp = true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AlertOwner.h"
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/AlertOwner.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <array>
@@ -13,6 +13,7 @@ class Alert;
 class SelfReview;
 class Asset;
 class AudioSliderassets;
+class Shell;
 
 namespace nav {
 
@@ -90,6 +91,9 @@ public:
     const LinkRecord& record() const { return m_record; }
 
 private:
+    // The shell this tab host belongs to, which alerts cover and whose Home link it follows.
+    Shell* shell() const;
+
     struct TabButton
     {
         Asset* button = nullptr;

@@ -1,18 +1,18 @@
 #include "Home.h"
 
-#include "app/App.h"
-#include "app/Osmira3.h"
-#include "app/Settings.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/Group.h"
-#include "nav/LinkItem.h"
+#include "core/Router.h"
+#include "core/Settings.h"
+#include "core/Stage.h"
 #include "nav/MenuPanel.h"
 #include "nav/OsmiraSplashScreen.h"
 #include "nav/WebPage.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QBrush>
 #include <QEasingCurve>
@@ -61,7 +61,6 @@ void defineTopBarSheet(TextManager& tm)
 Home::Home(QGraphicsItem* parent)
     : Common(parent)
 {
-    Osmira3::homeObject = this;
     defineTopBarSheet(TM());
     addSplashScreen();
 }
@@ -76,16 +75,12 @@ void Home::buildPage()
     m_backdrop->setPen(Qt::NoPen);
     buildTopBar();
     buildColumn();
-    m_menuPanel = new nav::Group(QStringLiteral("menuPanel_mc"), this);
+    m_menuPanel = new widgets::Group(QStringLiteral("menuPanel_mc"), this);
     m_menuPanel->setPos(m_hcontent->x() + columnWidth() + 20, 60);
     homePageResize();
 }
 
-Home::~Home()
-{
-    if (Osmira3::homeObject == this)
-        Osmira3::homeObject = nullptr;
-}
+Home::~Home() = default;
 
 void Home::buildTopBar()
 {
@@ -94,13 +89,13 @@ void Home::buildTopBar()
         {QStringLiteral("link2_mc"), QStringLiteral("Index"), QStringLiteral("index"), false},
         {QStringLiteral("link3_mc"), QStringLiteral("Help"), QStringLiteral("help"), false},
     };
-    m_tbar = new nav::Group(QStringLiteral("tbar_mc"), this);
+    m_tbar = new widgets::Group(QStringLiteral("tbar_mc"), this);
     m_tbarBackground = AssetFactory::create(QStringLiteral("menuBarBkg"), m_tbar);
     m_tbarBackground->setObjectName(QStringLiteral("bg_mc"));
     const qreal barHeight = m_tbarBackground->height();
     for (const TopBarLink& record : std::as_const(m_tbarLinksContent)) {
-        auto* item = new nav::LinkItem(TM(), record.name, QStringLiteral("link_tf"), {5, 0},
-                                       TBAR_SHEET, m_tbar);
+        auto* item = new widgets::LinkItem(TM(), record.name, QStringLiteral("link_tf"), {5, 0},
+                                           TBAR_SHEET, m_tbar);
         item->setMarkup(QStringLiteral("<p><b>%1</b></p>").arg(record.value));
         item->fitHitArea();
         item->setLinked(true);
@@ -108,7 +103,7 @@ void Home::buildTopBar()
         item->setHoverMarkup(QStringLiteral("<p><over>%1</over></p>").arg(record.value),
                              QStringLiteral("<p>%1</p>").arg(record.value));
         item->setY(roundHalfUp((barHeight - item->height()) / 2));
-        connect(item, &nav::LinkItem::pressed, this,
+        connect(item, &widgets::LinkItem::pressed, this,
                 [this, name = record.name] { onTopBarPress(name); });
         m_tbarLinks.append(item);
     }
@@ -116,7 +111,7 @@ void Home::buildTopBar()
 
 void Home::buildColumn()
 {
-    m_hcontent = new nav::Group(QStringLiteral("homeContent_mc"), this);
+    m_hcontent = new widgets::Group(QStringLiteral("homeContent_mc"), this);
     m_hcontent->setPos(20, m_tbarBackground->height() + 20);
     m_logo = AssetFactory::create(QStringLiteral("OsmiraLogo"), m_hcontent);
     m_logo->setObjectName(QStringLiteral("logo_mc"));
@@ -167,8 +162,8 @@ void Home::setData(const QDomDocument& catalogue)
     const QList<QDomElement> modules =
         Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
     const qreal n = modules.size();
-    const qreal extra = Osmira3::isAndroid ? 25 : 75;
-    const qreal p0 = Osmira3::DStageWidth - columnWidth() - 75 - n * _menuTLWidth + extra;
+    const qreal extra = Stage::isAndroid ? 25 : 75;
+    const qreal p0 = Stage::DStageWidth - columnWidth() - 75 - n * _menuTLWidth + extra;
     QList<MenuPanel*> panels(modules.size());
     // Last module first, so that earlier panels lie above later ones.
     for (qsizetype m = modules.size() - 1; m >= 0; --m) {
@@ -194,14 +189,14 @@ void Home::homePageResize()
 {
     if (!m_backdrop)
         return;
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     m_backdrop->setRect(0, 0, w, h);
     layOutColumn(h);
     layOutTopBar(w);
     const qreal hw = columnWidth();
     m_menuPanel->setClipPath(
-        nav::Group::roundedRect(QRectF(0, 0, w - hw - 55, h - 70), ROUND_RECT_ELLIPSE));
+        widgets::Group::roundedRect(QRectF(0, 0, w - hw - 55, h - 70), ROUND_RECT_ELLIPSE));
     if (m_mpanels.isEmpty())
         return;
     const qreal n = m_mpanels.size();
@@ -238,7 +233,7 @@ void Home::layOutTopBar(qreal stageWidth)
     m_tbarBackground->setSize({stageWidth, m_tbarBackground->height()});
     qreal x = stageWidth;
     for (qsizetype i = m_tbarLinks.size() - 1; i >= 0; --i) {
-        nav::LinkItem* item = m_tbarLinks.at(i);
+        widgets::LinkItem* item = m_tbarLinks.at(i);
         x = (i == m_tbarLinks.size() - 1) ? stageWidth - item->width() - 10 : x - item->width() - 5;
         item->setX(x);
     }
@@ -274,15 +269,14 @@ const Home::TopBarLink* Home::getlinkObj(const QString& name) const
 void Home::onTopBarPress(const QString& itemName)
 {
     const TopBarLink* record = getlinkObj(itemName);
-    App* app = Osmira3::appOjbect;
-    if (!record || !app)
+    if (!record)
         return;
     if (record->url == u"AX")
-        app->homeHandler(App::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
+        Router::route(Router::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
     else if (record->url == u"index")
-        app->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
+        Router::route(Router::ON_LAUNCH_INDEX, QStringLiteral("index"));
     else if (record->url == u"help")
-        app->homeHandler(App::SHOW_HELP);
+        Router::route(Router::SHOW_HELP);
 }
 
 void Home::onLinkEvent(TextField*, const QString& name)
@@ -293,8 +287,8 @@ void Home::onLinkEvent(TextField*, const QString& name)
         nav::WebPage::open(this, Settings::PRIVACY_POLICY);
     else if (name == u"permissions")
         nav::WebPage::open(this, Settings::PERMISSIONS);
-    else if (name == u"credits" && Osmira3::appOjbect)
-        Osmira3::appOjbect->homeHandler(App::SHOW_CREDITS);
+    else if (name == u"credits")
+        Router::route(Router::SHOW_CREDITS);
 }
 
 void Home::addSplashScreen()

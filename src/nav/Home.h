@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 #include "nav/OsmiraSplashScreen.h"
 
 #include <QDomDocument>
@@ -11,10 +11,10 @@ class Asset;
 class MenuPanel;
 class QGraphicsRectItem;
 class TextField;
-namespace nav {
+namespace widgets {
 class Group;
 class LinkItem;
-} // namespace nav
+} // namespace widgets
 
 // The first screen, and where every breadcrumb "Home" leads: a header bar with its links, a
 // column with the logo and the welcome texts, and one module panel per module as an accordion.
@@ -50,10 +50,10 @@ public:
 
     const TopBarLink* getlinkObj(const QString& name) const;
     const QList<TopBarLink>& tbarLinksContent() const { return m_tbarLinksContent; }
-    const QList<nav::LinkItem*>& tbarLinks() const { return m_tbarLinks; }
-    nav::Group* tbar() const { return m_tbar; }
-    nav::Group* hcontent() const { return m_hcontent; }
-    nav::Group* menuPanel_mc() const { return m_menuPanel; }
+    const QList<widgets::LinkItem*>& tbarLinks() const { return m_tbarLinks; }
+    widgets::Group* tbar() const { return m_tbar; }
+    widgets::Group* hcontent() const { return m_hcontent; }
+    widgets::Group* menuPanel_mc() const { return m_menuPanel; }
     const QList<MenuPanel*>& mpanels() const { return m_mpanels; }
     OsmiraSplashScreen* splashScreen() const { return m_splashScreen; }
     // The width of the left column: its widest item.
@@ -75,17 +75,17 @@ private:
 
     QGraphicsRectItem* m_backdrop = nullptr;
     QList<TopBarLink> m_tbarLinksContent;
-    QList<nav::LinkItem*> m_tbarLinks;
-    nav::Group* m_tbar = nullptr;
+    QList<widgets::LinkItem*> m_tbarLinks;
+    widgets::Group* m_tbar = nullptr;
     Asset* m_tbarBackground = nullptr;
-    nav::Group* m_hcontent = nullptr;
+    widgets::Group* m_hcontent = nullptr;
     Asset* m_logo = nullptr;
     TextField* m_welcome = nullptr;
     TextField* m_desc = nullptr;
     TextField* m_instr = nullptr;
     TextField* m_cprt = nullptr;
     QList<TextField*> m_smallLinks;
-    nav::Group* m_menuPanel = nullptr;
+    widgets::Group* m_menuPanel = nullptr;
     QList<MenuPanel*> m_mpanels;
     QPointer<OsmiraSplashScreen> m_splashScreen;
 };

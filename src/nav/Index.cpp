@@ -1,11 +1,11 @@
 #include "Index.h"
 
-#include "app/App.h"
-#include "app/Osmira3.h"
-#include "nav/Group.h"
-#include "nav/LinkItem.h"
+#include "core/Router.h"
+#include "core/Stage.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <cmath>
 
@@ -24,14 +24,14 @@ QString titleOf(const QDomElement& element)
 
 Index::Index(QGraphicsItem* parent)
     : Common(parent)
-    , m_maxHeight(Osmira3::DStageHeight - SHELL_HEADERBAR_HEIGHT - 30)
+    , m_maxHeight(Stage::DStageHeight - SHELL_HEADERBAR_HEIGHT - 30)
 {
     defineSheets();
-    m_titleView = new nav::Group(QStringLiteral("title_mc"), this);
+    m_titleView = new widgets::Group(QStringLiteral("title_mc"), this);
     m_title = TM().newSingleLineTF(m_titleView, QStringLiteral("title_tf"), 0, 0, 0, TITLE_SHEET);
     // The sheet has no "head" style: the title shows in its paragraph style.
     m_title->setMarkup(QStringLiteral("<p><head>Osmira Index</head></p>"));
-    m_entries = new nav::Group(QStringLiteral("entries_mc"), this);
+    m_entries = new widgets::Group(QStringLiteral("entries_mc"), this);
 }
 
 void Index::defineSheets()
@@ -74,7 +74,7 @@ const QList<TextField*>& Index::moduleFields()
     return m_moduleFields;
 }
 
-const QList<nav::LinkItem*>& Index::items()
+const QList<widgets::LinkItem*>& Index::items()
 {
     build();
     return m_items;
@@ -125,10 +125,10 @@ void Index::placeModule(const QDomElement& mod, bool first, Cursor& at)
     m_moduleFields.append(field);
 }
 
-nav::LinkItem* Index::addItem(const QString& name, QPointF pos)
+widgets::LinkItem* Index::addItem(const QString& name, QPointF pos)
 {
     auto* item =
-        new nav::LinkItem(TM(), name, QStringLiteral("link_tf"), {0, 0}, LINK_SHEET, m_entries);
+        new widgets::LinkItem(TM(), name, QStringLiteral("link_tf"), {0, 0}, LINK_SHEET, m_entries);
     item->setPos(pos);
     m_items.append(item);
     return item;
@@ -139,7 +139,7 @@ void Index::placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& 
     const QString title = titleOf(sys);
     if (at.y >= m_maxHeight)
         startColumn(at);
-    nav::LinkItem* item = addItem(sys.attribute(QStringLiteral("id")), {at.x, at.y});
+    widgets::LinkItem* item = addItem(sys.attribute(QStringLiteral("id")), {at.x, at.y});
     item->setMarkup(QStringLiteral("<none>%1</none>").arg(title));
     at.y += item->label()->height() + 5;
     at.widest = std::max(at.widest, item->label()->width());
@@ -162,7 +162,7 @@ void Index::placeRegion(const QDomElement& reg, const QDomElement& sys, const QD
 {
     if (at.y >= m_maxHeight)
         startColumn(at);
-    nav::LinkItem* item =
+    widgets::LinkItem* item =
         addItem(reg.attribute(QStringLiteral("id")), {at.x + REGION_INDENT, at.y});
     LinkRecord record;
     record.id = reg.attribute(QStringLiteral("id"));
@@ -177,7 +177,7 @@ void Index::placeRegion(const QDomElement& reg, const QDomElement& sys, const QD
     at.widest = std::max(at.widest, item->label()->width());
 }
 
-void Index::makeLink(nav::LinkItem* item, const LinkRecord& record)
+void Index::makeLink(widgets::LinkItem* item, const LinkRecord& record)
 {
     item->setRecord(record);
     item->setValue(record.value);
@@ -186,13 +186,12 @@ void Index::makeLink(nav::LinkItem* item, const LinkRecord& record)
     item->setLinked(true);
     item->setHoverMarkup(QStringLiteral("<p><over>%1</over></p>").arg(record.value),
                          QStringLiteral("<p>%1</p>").arg(record.value));
-    connect(item, &nav::LinkItem::pressed, this, [item] {
-        if (App* app = Osmira3::appOjbect)
-            app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(item->record()));
+    connect(item, &widgets::LinkItem::pressed, this, [item] {
+        Router::route(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(item->record()));
     });
 }
 
 void Index::resizeIdx()
 {
-    m_titleView->setX(std::floor((Osmira3::DStageWidth - m_title->width()) / 2 + 0.5));
+    m_titleView->setX(std::floor((Stage::DStageWidth - m_title->width()) / 2 + 0.5));
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QList>
 
 class TextField;
-namespace nav {
+namespace widgets {
 class Group;
 class LinkItem;
-} // namespace nav
+} // namespace widgets
 
 // The index page: every module, system and region of the catalogue in columns; each entry that
 // opens is a link that hands on the same record as its module panel.
@@ -30,11 +30,11 @@ public:
     void resizeIdx();
 
     qreal maxHeight() const { return m_maxHeight; }
-    nav::Group* title_mc() const { return m_titleView; }
+    widgets::Group* title_mc() const { return m_titleView; }
     TextField* title_tf() const { return m_title; }
-    nav::Group* entries() const { return m_entries; }
+    widgets::Group* entries() const { return m_entries; }
     const QList<TextField*>& moduleFields();
-    const QList<nav::LinkItem*>& items();
+    const QList<widgets::LinkItem*>& items();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -54,16 +54,16 @@ private:
     void placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& at);
     void placeRegion(const QDomElement& reg, const QDomElement& sys, const QDomElement& mod,
                      Cursor& at);
-    nav::LinkItem* addItem(const QString& name, QPointF pos);
-    void makeLink(nav::LinkItem* item, const LinkRecord& record);
+    widgets::LinkItem* addItem(const QString& name, QPointF pos);
+    void makeLink(widgets::LinkItem* item, const LinkRecord& record);
     qreal columnTop() const;
 
     QDomDocument m_catalogue;
     bool m_built = true;
     qreal m_maxHeight = 0;
-    nav::Group* m_titleView = nullptr;
+    widgets::Group* m_titleView = nullptr;
     TextField* m_title = nullptr;
-    nav::Group* m_entries = nullptr;
+    widgets::Group* m_entries = nullptr;
     QList<TextField*> m_moduleFields;
-    QList<nav::LinkItem*> m_items;
+    QList<widgets::LinkItem*> m_items;
 };

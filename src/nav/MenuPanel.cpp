@@ -1,13 +1,13 @@
 #include "MenuPanel.h"
 
-#include "app/App.h"
-#include "app/Osmira3.h"
-#include "nav/Group.h"
+#include "core/Router.h"
+#include "core/Stage.h"
 #include "nav/PanelEntry.h"
-#include "nav/ShapeView.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/ShapeView.h"
 
 #include <QCursor>
 #include <QGraphicsDropShadowEffect>
@@ -82,25 +82,25 @@ void MenuPanel::defineSheets()
 
 void MenuPanel::buildItems()
 {
-    m_img = new nav::Group(QStringLiteral("img_mc"), this);
+    m_img = new widgets::Group(QStringLiteral("img_mc"), this);
     m_picture = new QGraphicsPixmapItem(m_img);
     m_picture->setTransformationMode(Qt::SmoothTransformation);
     m_picture->setAcceptedMouseButtons(Qt::NoButton);
-    m_border = new nav::ShapeView(QStringLiteral("border_mc"), this);
-    m_linksGroup = new nav::Group(QStringLiteral("links_mc"), this);
+    m_border = new widgets::ShapeView(QStringLiteral("border_mc"), this);
+    m_linksGroup = new widgets::Group(QStringLiteral("links_mc"), this);
     m_linksGroup->setPos(10, 10);
     m_linksGroup->setGraphicsEffect(textGlow());
     m_linksGroup->hide();
     m_footnote = TM().newMultiLineTF(m_linksGroup, QStringLiteral("footnote_tf"), 0, 0, 0,
                                      FOOTNOTE_WIDTH, 0, FOOTNOTE_SHEET);
     m_footnote->setAcceptedMouseButtons(Qt::NoButton);
-    m_tab = new nav::ShapeView(QStringLiteral("title_bg_mc"), this);
+    m_tab = new widgets::ShapeView(QStringLiteral("title_bg_mc"), this);
     m_tab->setOpacity(INACTIVE_TAB_OPACITY);
     m_tab->setHoverable(true);
     m_tab->setCursor(Qt::PointingHandCursor);
-    connect(m_tab, &nav::ShapeView::rollOver, this, &MenuPanel::onTabOver);
-    connect(m_tab, &nav::ShapeView::rollOut, this, &MenuPanel::onTabOut);
-    m_titleGroup = new nav::Group(QStringLiteral("title_mc"), this);
+    connect(m_tab, &widgets::ShapeView::rollOver, this, &MenuPanel::onTabOver);
+    connect(m_tab, &widgets::ShapeView::rollOut, this, &MenuPanel::onTabOut);
+    m_titleGroup = new widgets::Group(QStringLiteral("title_mc"), this);
     m_titleGroup->setRotation(90);
     m_titleGroup->setGraphicsEffect(textGlow());
     m_titleField =
@@ -111,7 +111,7 @@ void MenuPanel::buildItems()
 
 QRectF MenuPanel::boundingRect() const
 {
-    return {0, 0, m_initW, Osmira3::DStageHeight - 20};
+    return {0, 0, m_initW, Stage::DStageHeight - 20};
 }
 
 void MenuPanel::setInitW(qreal width)
@@ -142,7 +142,7 @@ void MenuPanel::setImage(const QString& fileName)
     m_loader = std::make_unique<FileLoader>();
     connect(m_loader.get(), &FileLoader::loaded, this, &MenuPanel::onPictureLoaded);
     connect(m_loader.get(), &FileLoader::failed, this, [this] { setPicture({}); });
-    m_loader->load(Osmira3::path() + IMAGEPATH + fileName, MAX_PICTURE_BYTES);
+    m_loader->load(Stage::path() + IMAGEPATH + fileName, MAX_PICTURE_BYTES);
 }
 
 void MenuPanel::onPictureLoaded(const QByteArray& bytes)
@@ -218,8 +218,7 @@ void MenuPanel::unfold(nav::PanelEntry* entry)
 
 void MenuPanel::openEntry(const LinkRecord& record)
 {
-    if (App* app = Osmira3::appOjbect)
-        app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
+    Router::route(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
     Q_EMIT pressed(this);
 }
 
@@ -228,19 +227,19 @@ void MenuPanel::mpanelResize()
     if (!m_pictureReady)
         return;
     const qreal w = m_initW;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal h = Stage::DStageHeight;
     const QSizeF natural = m_picture->pixmap().size();
     m_picture->setTransform(
         QTransform::fromScale(w / natural.width(), (h - 20) / natural.height()));
     const QRectF picture(0, 0, w, h - 20);
-    m_img->setClipPath(nav::Group::roundedRect(picture, ROUND_RECT_ELLIPSE));
+    m_img->setClipPath(widgets::Group::roundedRect(picture, ROUND_RECT_ELLIPSE));
     m_titleGroup->setPos(picture.right() - 10, 0);
     m_tab->setDrawing(
-        nav::Group::roundedRect(QRectF(picture.right() - _tLWidth, 0, _tLWidth, h - 22),
-                                ROUND_RECT_ELLIPSE),
-        nav::ShapeView::outline(2, 0xFFFFFF), QColor(TAB_COLOR));
-    m_border->setDrawing(nav::Group::roundedRect(picture, ROUND_RECT_ELLIPSE),
-                         nav::ShapeView::outline(2, 0xFFFFFF), Qt::NoBrush);
+        widgets::Group::roundedRect(QRectF(picture.right() - _tLWidth, 0, _tLWidth, h - 22),
+                                    ROUND_RECT_ELLIPSE),
+        widgets::ShapeView::outline(2, 0xFFFFFF), QColor(TAB_COLOR));
+    m_border->setDrawing(widgets::Group::roundedRect(picture, ROUND_RECT_ELLIPSE),
+                         widgets::ShapeView::outline(2, 0xFFFFFF), Qt::NoBrush);
 }
 
 void MenuPanel::setActive(bool active)

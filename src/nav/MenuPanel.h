@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomElement>
 #include <QList>
@@ -12,10 +12,12 @@ class FileLoader;
 class QGraphicsPixmapItem;
 class QPropertyAnimation;
 class TextField;
-namespace nav {
+namespace widgets {
 class Group;
-class PanelEntry;
 class ShapeView;
+} // namespace widgets
+namespace nav {
+class PanelEntry;
 } // namespace nav
 
 // One module on the home page: its picture with the title running down a tab at the right edge.
@@ -68,12 +70,12 @@ public:
     const QString& id() const { return m_id; }
     bool pictureReady() const { return m_pictureReady; }
     const QList<nav::PanelEntry*>& links() const { return m_links; }
-    nav::Group* img_mc() const { return m_img; }
-    nav::ShapeView* border_mc() const { return m_border; }
-    nav::Group* links_mc() const { return m_linksGroup; }
+    widgets::Group* img_mc() const { return m_img; }
+    widgets::ShapeView* border_mc() const { return m_border; }
+    widgets::Group* links_mc() const { return m_linksGroup; }
     TextField* footnote_tf() const { return m_footnote; }
-    nav::ShapeView* title_bg_mc() const { return m_tab; }
-    nav::Group* title_mc() const { return m_titleGroup; }
+    widgets::ShapeView* title_bg_mc() const { return m_tab; }
+    widgets::Group* title_mc() const { return m_titleGroup; }
     TextField* title_tf() const { return m_titleField; }
 
 Q_SIGNALS:
@@ -104,13 +106,13 @@ private:
     bool m_active = false;
     bool m_pictureReady = false;
     QList<nav::PanelEntry*> m_links;
-    nav::Group* m_img = nullptr;
+    widgets::Group* m_img = nullptr;
     QGraphicsPixmapItem* m_picture = nullptr;
-    nav::ShapeView* m_border = nullptr;
-    nav::Group* m_linksGroup = nullptr;
+    widgets::ShapeView* m_border = nullptr;
+    widgets::Group* m_linksGroup = nullptr;
     TextField* m_footnote = nullptr;
-    nav::ShapeView* m_tab = nullptr;
-    nav::Group* m_titleGroup = nullptr;
+    widgets::ShapeView* m_tab = nullptr;
+    widgets::Group* m_titleGroup = nullptr;
     TextField* m_titleField = nullptr;
     QPropertyAnimation* m_slide = nullptr;
     std::unique_ptr<FileLoader> m_loader;

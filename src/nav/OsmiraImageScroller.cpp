@@ -1,11 +1,11 @@
 #include "OsmiraImageScroller.h"
 
-#include "app/Settings.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
-#include "nav/Group.h"
-#include "nav/ScrollPane.h"
+#include "core/Settings.h"
 #include "nav/WebPage.h"
+#include "widgets/Group.h"
+#include "widgets/ScrollPane.h"
 
 #include <QPainter>
 #include <cmath>
@@ -60,8 +60,8 @@ void OsmiraImageScroller::addHelp()
 
 void OsmiraImageScroller::addCredits()
 {
-    auto* credits = new nav::Group(CREDITS, this);
-    auto* scroller = new nav::ScrollPane(QStringLiteral("scroller"), credits);
+    auto* credits = new widgets::Group(CREDITS, this);
+    auto* scroller = new widgets::ScrollPane(QStringLiteral("scroller"), credits);
     scroller->setContent(AssetFactory::create(CREDITS));
     scroller->setPos(centredX(scroller->width()), 4);
     m_content = credits;

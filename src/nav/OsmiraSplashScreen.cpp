@@ -1,8 +1,8 @@
 #include "OsmiraSplashScreen.h"
 
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Stage.h"
 #include "nav/Home.h"
 #include "util/TextField.h"
 
@@ -26,8 +26,8 @@ QVariant OsmiraSplashScreen::itemChange(GraphicsItemChange change, const QVarian
 void OsmiraSplashScreen::draw()
 {
     m_drawn = true;
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     auto* background = new QGraphicsRectItem(0, 0, w, h, this);
     background->setBrush(Qt::white);
     background->setPen(Qt::NoPen);

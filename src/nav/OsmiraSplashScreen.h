@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 
 // What lies over the home page for the first seconds: the header bar, the logo, "Loading..." and
 // the copyright line on white. It never takes the pointer: presses reach the home page beneath.

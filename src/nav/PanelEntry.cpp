@@ -1,11 +1,11 @@
 #include "PanelEntry.h"
 
-#include "app/Common.h"
-#include "nav/Group.h"
-#include "nav/LinkItem.h"
-#include "nav/ShapeView.h"
+#include "core/Common.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
+#include "widgets/ShapeView.h"
 
 namespace nav {
 namespace {
@@ -22,7 +22,7 @@ QString over(const QString& text)
     return QStringLiteral("<p><over>%1</over></p>").arg(text);
 }
 
-void makeHoverLink(LinkItem* item, const QString& text)
+void makeHoverLink(widgets::LinkItem* item, const QString& text)
 {
     item->setMarkup(plain(text));
     item->fitHitArea();
@@ -44,13 +44,13 @@ PanelEntry::PanelEntry(TextManager& tm, const QDomElement& sys, const QString& m
 {
     setObjectName(QStringLiteral("link_%1_mc").arg(m_id));
     setAcceptedMouseButtons(Qt::NoButton);
-    m_button = new LinkItem(tm, QStringLiteral("button_mc"), QStringLiteral("link_tf"), {0, 0},
-                            LINK_SHEET, this);
+    m_button = new widgets::LinkItem(tm, QStringLiteral("button_mc"), QStringLiteral("link_tf"),
+                                     {0, 0}, LINK_SHEET, this);
     m_button->setMarkup(plain(m_value));
     m_button->fitHitArea();
     if (m_reacts) {
         makeHoverLink(m_button, m_value);
-        connect(m_button, &LinkItem::pressed, this, &PanelEntry::onButtonPress);
+        connect(m_button, &widgets::LinkItem::pressed, this, &PanelEntry::onButtonPress);
     }
     buildRegions(tm);
 }
@@ -61,11 +61,11 @@ PanelEntry::PanelEntry(QGraphicsItem* parent)
 {
     setObjectName(QStringLiteral("link_%1_mc").arg(SEPARATOR_ID));
     setAcceptedMouseButtons(Qt::NoButton);
-    m_rule = new ShapeView(QStringLiteral("rule_mc"), this);
+    m_rule = new widgets::ShapeView(QStringLiteral("rule_mc"), this);
     QPainterPath line;
     line.moveTo(3, 10);
     line.lineTo(200, 10);
-    m_rule->setDrawing(line, ShapeView::outline(1, RULE_COLOR), Qt::NoBrush);
+    m_rule->setDrawing(line, widgets::ShapeView::outline(1, RULE_COLOR), Qt::NoBrush);
 }
 
 void PanelEntry::buildRegions(TextManager& tm)
@@ -73,11 +73,12 @@ void PanelEntry::buildRegions(TextManager& tm)
     const QList<QDomElement> regions = Xml::childElements(m_node, QStringLiteral("reg"));
     if (regions.isEmpty())
         return;
-    m_sub = new Group(QStringLiteral("sub_mc"), this);
+    m_sub = new widgets::Group(QStringLiteral("sub_mc"), this);
     m_sub->hide();
     qreal y = m_button->height() + REGION_GAP;
     for (const QDomElement& reg : regions) {
-        auto* item = new LinkItem(tm, reg.attribute(QStringLiteral("id")),
+        auto* item =
+            new widgets::LinkItem(tm, reg.attribute(QStringLiteral("id")),
                                   QStringLiteral("link_tf"), {REGION_X, y}, LINK_SHEET, m_sub);
         const QString title = Common::getValue(reg).value_or(QString());
         makeHoverLink(item, title);
@@ -90,7 +91,8 @@ void PanelEntry::buildRegions(TextManager& tm)
         record.pprnVal = m_prnVal;
         record.pprnId = m_prnId;
         item->setRecord(record);
-        connect(item, &LinkItem::pressed, this, [this, item] { Q_EMIT opened(item->record()); });
+        connect(item, &widgets::LinkItem::pressed, this,
+                [this, item] { Q_EMIT opened(item->record()); });
         y += item->label()->height() + REGION_GAP;
         m_regions.append(item);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QDomElement>
 #include <QGraphicsObject>
@@ -8,11 +8,13 @@
 
 class TextManager;
 
-namespace nav {
-
+namespace widgets {
 class Group;
 class LinkItem;
 class ShapeView;
+} // namespace widgets
+
+namespace nav {
 
 // One line of a module panel: a body system, with the list of its regions when it has any, or a
 // separator rule. A system's fields are the record its press hands on when it has no regions.
@@ -50,9 +52,9 @@ public:
 
     bool subList() const { return m_subList; }
     void setSubList(bool shown);
-    Group* sub() const { return m_sub; }
-    LinkItem* button() const { return m_button; }
-    const QList<LinkItem*>& regions() const { return m_regions; }
+    widgets::Group* sub() const { return m_sub; }
+    widgets::LinkItem* button() const { return m_button; }
+    const QList<widgets::LinkItem*>& regions() const { return m_regions; }
 
 Q_SIGNALS:
     // A system without regions, or one of the regions, was pressed.
@@ -71,10 +73,10 @@ private:
     QString m_prnId;
     bool m_reacts = false;
     bool m_subList = false;
-    LinkItem* m_button = nullptr;
-    Group* m_sub = nullptr;
-    QList<LinkItem*> m_regions;
-    ShapeView* m_rule = nullptr;
+    widgets::LinkItem* m_button = nullptr;
+    widgets::Group* m_sub = nullptr;
+    QList<widgets::LinkItem*> m_regions;
+    widgets::ShapeView* m_rule = nullptr;
 };
 
 } // namespace nav

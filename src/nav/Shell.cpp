@@ -1,22 +1,22 @@
 #include "Shell.h"
 
-#include "app/Alert.h"
-#include "app/App.h"
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
+#include "core/Router.h"
+#include "core/Stage.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
-#include "nav/Group.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/SearchInput.h"
 #include "search/Search.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QBrush>
 #include <QFutureWatcher>
@@ -58,7 +58,6 @@ QString trimSpaces(const QString& text)
 Shell::Shell(QGraphicsItem* parent)
     : Common(parent)
 {
-    Osmira3::shellObject = this;
     defineSheets();
     // The start-up artwork lies under every screen; the shell covers it.
     m_backdrop = new QGraphicsRectItem(this);
@@ -78,8 +77,6 @@ Shell::Shell(QGraphicsItem* parent)
 Shell::~Shell()
 {
     removeWarning();
-    if (Osmira3::shellObject == this)
-        Osmira3::shellObject = nullptr;
 }
 
 void Shell::defineSheets()
@@ -108,15 +105,15 @@ void Shell::buildPages()
     m_display = new nav::Display(this);
     m_display->setObjectName(QStringLiteral("display_mc"));
     m_display->hide();
-    const qreal pageHeight = Osmira3::DStageHeight - SHELL_HEADERBAR_HEIGHT;
+    const qreal pageHeight = Stage::DStageHeight - SHELL_HEADERBAR_HEIGHT;
     m_help = new OsmiraImageScroller(this);
     m_help->setObjectName(QStringLiteral("help_mc"));
-    m_help->drawBackground(Osmira3::DStageWidth, pageHeight);
+    m_help->drawBackground(Stage::DStageWidth, pageHeight);
     m_help->addImage(QStringLiteral("Help"));
     m_help->hide();
     m_credits = new OsmiraImageScroller(this);
     m_credits->setObjectName(QStringLiteral("credits_mc"));
-    m_credits->drawBackground(Osmira3::DStageWidth, pageHeight);
+    m_credits->drawBackground(Stage::DStageWidth, pageHeight);
     m_credits->addImage(QStringLiteral("Credits"));
     m_credits->hide();
     m_ax = new ThreeDAnimation(this);
@@ -132,7 +129,7 @@ void Shell::buildHeader()
     m_headerBar = AssetFactory::create(QStringLiteral("menuBarBkg"), this);
     m_logo = AssetFactory::create(QStringLiteral("menuBarLogo"), this);
     m_search = std::make_unique<Search>();
-    m_headerGroup = new nav::Group(QStringLiteral("header_mc"), this);
+    m_headerGroup = new widgets::Group(QStringLiteral("header_mc"), this);
     m_headerGroup->setPos(18, 5);
     buildBreadcrumb();
     buildHeaderLinks();
@@ -142,19 +139,19 @@ void Shell::buildHeader()
 void Shell::buildBreadcrumb()
 {
     for (int n = 1; n <= CRUMB_COUNT; ++n) {
-        auto* item = new nav::LinkItem(TM(), QStringLiteral("crumb%1_mc").arg(n),
-                                       QStringLiteral("crumtrail_tf%1").arg(n), {0, 0}, CRUMB_SHEET,
-                                       m_headerGroup);
+        auto* item = new widgets::LinkItem(TM(), QStringLiteral("crumb%1_mc").arg(n),
+                                           QStringLiteral("crumtrail_tf%1").arg(n), {0, 0},
+                                           CRUMB_SHEET, m_headerGroup);
         item->setPos(100, 10);
-        connect(item, &nav::LinkItem::pressed, this, &Shell::onCrumbPress);
+        connect(item, &widgets::LinkItem::pressed, this, &Shell::onCrumbPress);
         m_crumbs.at(size_t(n - 1)) = item;
     }
 }
 
-nav::LinkItem* Shell::addHeaderLink(const QString& name, const QString& labelName,
-                                    const QString& label)
+widgets::LinkItem* Shell::addHeaderLink(const QString& name, const QString& labelName,
+                                        const QString& label)
 {
-    auto* item = new nav::LinkItem(TM(), name, labelName, {5, 0}, TBAR_SHEET, m_headerLinks);
+    auto* item = new widgets::LinkItem(TM(), name, labelName, {5, 0}, TBAR_SHEET, m_headerLinks);
     item->setMarkup(bold(label));
     item->fitHitArea();
     item->setLinked(true, false);
@@ -163,7 +160,7 @@ nav::LinkItem* Shell::addHeaderLink(const QString& name, const QString& labelNam
 
 void Shell::buildHeaderLinks()
 {
-    m_headerLinks = new nav::Group(QStringLiteral("auxlinks_mc"), m_headerGroup);
+    m_headerLinks = new widgets::Group(QStringLiteral("auxlinks_mc"), m_headerGroup);
     m_headerLinks->setY(10);
     m_helpLink = addHeaderLink(QStringLiteral("auxlinks_help_mc"), QStringLiteral("help_tf"),
                                QStringLiteral("Help"));
@@ -176,21 +173,15 @@ void Shell::buildHeaderLinks()
     m_animationsLink =
         addHeaderLink(QStringLiteral("animationsLink"), QStringLiteral("animationsLinkText"),
                       QStringLiteral("Animations"));
-    m_helpLink->setX(Osmira3::DStageWidth - m_helpLink->width() - 40);
+    m_helpLink->setX(Stage::DStageWidth - m_helpLink->width() - 40);
     m_indexLink->setX(m_helpLink->x() - m_indexLink->width() - 10);
     m_animationsLink->setX(m_indexLink->x() - m_animationsLink->width() - 10);
-    connect(m_helpLink, &nav::LinkItem::pressed, this, [] {
-        if (App* app = Osmira3::appOjbect)
-            app->homeHandler(App::SHOW_HELP);
-    });
-    connect(m_indexLink, &nav::LinkItem::pressed, this, [] {
-        if (App* app = Osmira3::appOjbect)
-            app->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
-    });
-    connect(m_animationsLink, &nav::LinkItem::pressed, this, [] {
-        if (App* app = Osmira3::appOjbect)
-            app->homeHandler(App::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
-    });
+    connect(m_helpLink, &widgets::LinkItem::pressed, this,
+            [] { Router::route(Router::SHOW_HELP); });
+    connect(m_indexLink, &widgets::LinkItem::pressed, this,
+            [] { Router::route(Router::ON_LAUNCH_INDEX, QStringLiteral("index")); });
+    connect(m_animationsLink, &widgets::LinkItem::pressed, this,
+            [] { Router::route(Router::ON_LAUNCH_ANIMATION, QStringLiteral("AX")); });
 
     m_newSearch = AssetFactory::create(QStringLiteral("SearchIcon"), m_headerLinks);
     m_newSearch->setObjectName(QStringLiteral("newSearchLink"));
@@ -202,12 +193,12 @@ void Shell::buildHeaderLinks()
 
 void Shell::buildSearchField()
 {
-    m_searchField = new nav::Group(QStringLiteral("search_w_text"), m_headerGroup);
+    m_searchField = new widgets::Group(QStringLiteral("search_w_text"), m_headerGroup);
     m_searchField->setPos(m_newSearch->x() - 15, 65);
     Asset* field = AssetFactory::create(QStringLiteral("searchfield"), m_searchField);
     Asset* box = field->part(QStringLiteral("input_tf"));
-    auto* clip = new nav::Group(QStringLiteral("input_clip"), box);
-    clip->setClipPath(nav::Group::roundedRect(QRectF(QPointF(0, 0), box->size()), 0));
+    auto* clip = new widgets::Group(QStringLiteral("input_clip"), box);
+    clip->setClipPath(widgets::Group::roundedRect(QRectF(QPointF(0, 0), box->size()), 0));
     m_input = new SearchInput(clip);
     m_input->setObjectName(QStringLiteral("input_tf"));
     m_input->setText(SEARCH_PROMPT);
@@ -227,8 +218,8 @@ void Shell::buildSearchField()
 
 void Shell::shellResize()
 {
-    m_backdrop->setRect(0, 0, Osmira3::DStageWidth, Osmira3::DStageHeight);
-    m_headerBar->setSize({Osmira3::DStageWidth, m_headerBar->height()});
+    m_backdrop->setRect(0, 0, Stage::DStageWidth, Stage::DStageHeight);
+    m_headerBar->setSize({Stage::DStageWidth, m_headerBar->height()});
     m_display->displayResize();
     if (m_search)
         m_search->resize();
@@ -242,7 +233,7 @@ void Shell::loadRotationList()
 {
     m_rotationLoader = std::make_unique<FileLoader>();
     connect(m_rotationLoader.get(), &FileLoader::loaded, this, &Shell::onRotationListLoaded);
-    m_rotationLoader->load(Osmira3::path() + QStringLiteral("rotate.xml"), Xml::MAX_FILE_BYTES);
+    m_rotationLoader->load(Stage::path() + QStringLiteral("rotate.xml"), Xml::MAX_FILE_BYTES);
 }
 
 void Shell::onRotationListLoaded(const QByteArray& bytes)
@@ -313,8 +304,8 @@ void Shell::startActivityLoads()
     m_actReads.clear();
     for (const QDomElement& act : std::as_const(m_actList)) {
         const ActKind kind = kindOf(Xml::firstText(act));
-        const QString address = Osmira3::path() + xmlpath + act.attribute(QStringLiteral("id")) +
-                                QStringLiteral(".xml");
+        const QString address =
+            Stage::path() + xmlpath + act.attribute(QStringLiteral("id")) + QStringLiteral(".xml");
         // Read and parsed on a worker, all files at once. The watcher goes with the entry, so the
         // answer of an entry left meanwhile never arrives.
         auto watcher = std::make_unique<QFutureWatcher<std::optional<QDomDocument>>>();
@@ -358,8 +349,7 @@ void Shell::buildActivityPage()
 {
     if (m_alreadyCalled || m_errorLoad)
         return;
-    if (Osmira3::appOjbect)
-        Osmira3::appOjbect->homeHandler(App::SHOW_SHELL, QVariant::fromValue(m_params));
+    Router::route(Router::SHOW_SHELL, QVariant::fromValue(m_params));
     m_alreadyCalled = true;
     m_numXmlLoaded = 0;
     m_display->setPos(0, PAGE_Y);
@@ -466,8 +456,7 @@ void Shell::detachSearch()
 void Shell::goToHome()
 {
     killLeaderLines();
-    if (App* app = Osmira3::appOjbect)
-        app->homeHandler(App::TO_HOME);
+    Router::route(Router::TO_HOME);
 }
 
 void Shell::killLeaderLines()
@@ -492,7 +481,7 @@ Shell::Crumb Shell::separatorCrumb()
 
 void Shell::setCrumb(int n, const Crumb& content)
 {
-    nav::LinkItem* item = crumb(n);
+    widgets::LinkItem* item = crumb(n);
     item->setMarkup(content.markup);
     item->setValue(content.value);
     item->setLinked(content.linked);
@@ -520,7 +509,7 @@ void Shell::clearCrumbs(int last)
 void Shell::chainCrumbs()
 {
     qreal x = 0;
-    for (nav::LinkItem* item : m_crumbs) {
+    for (widgets::LinkItem* item : m_crumbs) {
         item->label()->setX(x);
         item->fitHitArea();
         const qreal width = item->label()->width();
@@ -532,7 +521,7 @@ void Shell::chainCrumbs()
     // The trail of a long entry would run under the header's icons: it shrinks to the room left.
     const qreal room = m_newSearch->x() - CRUMB_GUTTER * 2 - m_crumbs.front()->x();
     const qreal scale = x > room ? room / x : 1;
-    for (nav::LinkItem* item : m_crumbs)
+    for (widgets::LinkItem* item : m_crumbs)
         item->setScale(scale);
 }
 
@@ -551,8 +540,7 @@ void Shell::leaveToHome()
 {
     clearCrumbs(CRUMB_COUNT);
     killLeaderLines();
-    if (App* app = Osmira3::appOjbect)
-        app->homeHandler(App::TO_HOME);
+    Router::route(Router::TO_HOME);
 }
 
 void Shell::onSearchInputPress()
@@ -599,11 +587,8 @@ void Shell::runSearch(const QString& input)
         return;
     const QString code = moduleCode(m_currentModule);
     killLeaderLines();
-    const App* app = Osmira3::appOjbect;
-    if (!app)
-        return;
     const QList<QDomElement> modules =
-        Xml::childElements(app->xData().documentElement(), QStringLiteral("mod"));
+        Xml::childElements(m_catalogue.documentElement(), QStringLiteral("mod"));
     const auto mod = std::find_if(modules.cbegin(), modules.cend(), [&code](const QDomElement& m) {
         return m.attribute(QStringLiteral("id")) == code;
     });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AlertOwner.h"
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/AlertOwner.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QFutureWatcher>
@@ -21,10 +21,12 @@ class QGraphicsRectItem;
 class Search;
 class SearchInput;
 class ThreeDAnimation;
-namespace nav {
-class Display;
+namespace widgets {
 class Group;
 class LinkItem;
+} // namespace widgets
+namespace nav {
+class Display;
 } // namespace nav
 
 // The screen behind everything but the home page: a header bar with the logo, the breadcrumb
@@ -65,7 +67,7 @@ public:
     void closeAlertBox(bool confirmed) override;
 
     Asset* newSearch() const { return m_newSearch; }
-    nav::Group* searchField() const { return m_searchField; }
+    widgets::Group* searchField() const { return m_searchField; }
     SearchInput* searchInput() const { return m_input; }
     Asset* searchButton() const { return m_searchButton; }
     Index* index_mc() const { return m_index; }
@@ -79,14 +81,16 @@ public:
     bool alertUp() const { return m_alertUp; }
     bool dontPromptAlertAgain() const { return m_dontPromptAlertAgain; }
     // Breadcrumb item n, from 1.
-    nav::LinkItem* crumb(int n) const { return m_crumbs.at(size_t(n - 1)); }
-    nav::LinkItem* helpLink() const { return m_helpLink; }
-    nav::LinkItem* indexLink() const { return m_indexLink; }
-    nav::LinkItem* animationsLink() const { return m_animationsLink; }
+    widgets::LinkItem* crumb(int n) const { return m_crumbs.at(size_t(n - 1)); }
+    widgets::LinkItem* helpLink() const { return m_helpLink; }
+    widgets::LinkItem* indexLink() const { return m_indexLink; }
+    widgets::LinkItem* animationsLink() const { return m_animationsLink; }
 
     const LinkRecord& params() const { return m_params; }
     const QString& whichLinkClicked() const { return m_whichLinkClicked; }
     const std::optional<QString>& currentModule() const { return m_currentModule; }
+    // The catalogue, which the search reads its module from.
+    void setCatalogue(const QDomDocument& catalogue) { m_catalogue = catalogue; }
     const QStringList& rotateImgs() const { return m_rotateImgs; }
     const QStringList& roateImgsLink() const { return m_roateImgsLink; }
     // The term and module of the search last run.
@@ -112,8 +116,8 @@ private:
     void buildBreadcrumb();
     void buildHeaderLinks();
     void buildSearchField();
-    nav::LinkItem* addHeaderLink(const QString& name, const QString& labelName,
-                                 const QString& label);
+    widgets::LinkItem* addHeaderLink(const QString& name, const QString& labelName,
+                                     const QString& label);
     void loadRotationList();
     void onRotationListLoaded(const QByteArray& bytes);
     void startActivityLoads();
@@ -157,14 +161,14 @@ private:
     Asset* m_headerBar = nullptr;
     Asset* m_logo = nullptr;
     std::unique_ptr<Search> m_search;
-    nav::Group* m_headerGroup = nullptr;
-    std::array<nav::LinkItem*, CRUMB_COUNT> m_crumbs{};
-    nav::Group* m_headerLinks = nullptr;
-    nav::LinkItem* m_helpLink = nullptr;
-    nav::LinkItem* m_indexLink = nullptr;
-    nav::LinkItem* m_animationsLink = nullptr;
+    widgets::Group* m_headerGroup = nullptr;
+    std::array<widgets::LinkItem*, CRUMB_COUNT> m_crumbs{};
+    widgets::Group* m_headerLinks = nullptr;
+    widgets::LinkItem* m_helpLink = nullptr;
+    widgets::LinkItem* m_indexLink = nullptr;
+    widgets::LinkItem* m_animationsLink = nullptr;
     Asset* m_newSearch = nullptr;
-    nav::Group* m_searchField = nullptr;
+    widgets::Group* m_searchField = nullptr;
     SearchInput* m_input = nullptr;
     Asset* m_searchButton = nullptr;
     std::unique_ptr<Alert> m_alert;
@@ -188,6 +192,7 @@ private:
     std::optional<QString> m_currentModule;
     QString m_searchTerm;
     QDomElement m_searchModule;
+    QDomDocument m_catalogue;
 
     std::unique_ptr<FileLoader> m_rotationLoader;
     QStringList m_rotateImgs;

@@ -1,8 +1,8 @@
 #include "WebPage.h"
 
-#include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
+#include "core/Stage.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -12,16 +12,11 @@ namespace nav::WebPage {
 
 void open(const QGraphicsItem* from, const QString& settingKey)
 {
-    if (!from || !from->scene())
+    Platform* platform = Stage::platform();
+    Settings* settings = Stage::settings();
+    if (!from || !from->scene() || !platform || !settings)
         return;
-    const auto views = from->scene()->views();
-    for (QGraphicsView* view : views) {
-        if (auto* main = qobject_cast<Osmira3*>(view)) {
-            const QUrl url(main->settings().value(settingKey), QUrl::StrictMode);
-            main->platform().openUrl(url);
-            return;
-        }
-    }
+    platform->openUrl(QUrl(settings->value(settingKey), QUrl::StrictMode));
 }
 
 } // namespace nav::WebPage

@@ -1,10 +1,10 @@
 #include "FullScreenOverlay.h"
 
-#include "app/Common.h"
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/ZoomTool.h"
+#include "core/Common.h"
+#include "core/Stage.h"
 #include "image/Image.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
@@ -20,7 +20,7 @@ FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterShee
 {
     setObjectName(QStringLiteral("fullscreen_mc"));
     m_toolbar = AssetFactory::create(QStringLiteral("imageToolbarBackground"), this);
-    m_toolbar->setSize({Osmira3::DStageWidth, Common::IMAGETOOLBAR_HEIGHT});
+    m_toolbar->setSize({Stage::DStageWidth, Common::IMAGETOOLBAR_HEIGHT});
 
     m_back = button(QStringLiteral("backBtn"), QStringLiteral("fullBack"), 10, BUTTON_Y);
     m_counter = tm.newSingleLineTF(this, QStringLiteral("fullCount"), 0,
@@ -39,9 +39,9 @@ FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterShee
     m_hideLabel = button(QStringLiteral("hideLabel"), QStringLiteral("hide_btn"), 0, TOGGLE_Y);
     m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
     for (Asset* toggle : {m_hideLabel, m_showLabel})
-        toggle->setX((Osmira3::DStageWidth - toggle->width()) * 0.5);
+        toggle->setX((Stage::DStageWidth - toggle->width()) * 0.5);
     m_exit = button(QStringLiteral("expandButton"), QStringLiteral("full_exit_btn"), 0, 10);
-    m_exit->setX(Osmira3::DStageWidth - m_exit->width() - 10);
+    m_exit->setX(Stage::DStageWidth - m_exit->width() - 10);
 
     connect(m_back, &Asset::pressed, this, &FullScreenOverlay::backPressed);
     connect(m_next, &Asset::pressed, this, &FullScreenOverlay::nextPressed);
@@ -67,10 +67,10 @@ void FullScreenOverlay::adopt(Image* view)
     view->stackBefore(m_back);
     view->setPos(0, Common::IMAGETOOLBAR_HEIGHT);
     const QRectF area = view->boundingRect();
-    const qreal height = Osmira3::DStageHeight - Common::IMAGETOOLBAR_HEIGHT;
+    const qreal height = Stage::DStageHeight - Common::IMAGETOOLBAR_HEIGHT;
     if (area.width() > 0 && area.height() > 0)
         view->setTransform(
-            QTransform::fromScale(Osmira3::DStageWidth / area.width(), height / area.height()));
+            QTransform::fromScale(Stage::DStageWidth / area.width(), height / area.height()));
     view->setInFullscreenMode(true);
     view->resizeImageClip();
 }
@@ -105,7 +105,7 @@ void FullScreenOverlay::fadeIn()
 
 QRectF FullScreenOverlay::boundingRect() const
 {
-    return {0, 0, Osmira3::DStageWidth, Osmira3::DStageHeight};
+    return {0, 0, Stage::DStageWidth, Stage::DStageHeight};
 }
 
 void FullScreenOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -1,8 +1,8 @@
 #include "Instructions.h"
 
-#include "app/LinkRecord.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/LinkRecord.h"
 #include "util/TextField.h"
 #include "util/TextManager.h"
 

@@ -130,7 +130,7 @@ void SelfReview::buildToolbar()
     m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("sr_zoomout_btn"),
                        m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
     m_expand = button(QStringLiteral("expandButton"), QStringLiteral("sr_expand_btn"),
-                      Osmira3::DStageWidth - IMAGE_OFFSET_RIGHT - EXPAND_FROM_RIGHT, BUTTON_Y);
+                      Stage::DStageWidth - IMAGE_OFFSET_RIGHT - EXPAND_FROM_RIGHT, BUTTON_Y);
 
     connect(m_backBtn, &Asset::pressed, this, &SelfReview::back);
     connect(m_nextBtn, &Asset::pressed, this, &SelfReview::next);
@@ -201,11 +201,11 @@ void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
 
 void SelfReview::resizeSr()
 {
-    m_slider->setPos(Osmira3::DStageWidth - m_slider->width() - SLIDER_FROM_RIGHT, SLIDER_Y);
+    m_slider->setPos(Stage::DStageWidth - m_slider->width() - SLIDER_FROM_RIGHT, SLIDER_Y);
     if (m_current)
         m_current->resizeImageClip();
     drawBorder();
-    m_gallery->setY(Osmira3::DStageHeight - y() - GALLERY_FROM_BOTTOM);
+    m_gallery->setY(Stage::DStageHeight - y() - GALLERY_FROM_BOTTOM);
     m_gallery->imageGalMenuResize();
 }
 

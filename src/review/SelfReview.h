@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 #include "image/GalleryOwner.h"
 
 #include <QDomDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Common.h"
+#include "core/Common.h"
 
 // The search results page; a fresh one is made for every search.
 class Search : public Common

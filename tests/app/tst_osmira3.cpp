@@ -118,7 +118,7 @@ void TestOsmira3::minimumRule()
     QFETCH(bool, accepted);
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
-    Stage stage(content.path());
+    TestStage stage(content.path());
     QVERIFY(stage.waitUntilReady());
     const QRectF borderBefore = stage.main().border_mc()->path().boundingRect();
 
@@ -140,7 +140,7 @@ void TestOsmira3::minimumRule()
 void TestOsmira3::resizeBeforeRootViewSkipsMissingViews()
 {
     ContentFolder content; // no config.xml: the root view never comes
-    Stage stage(content.path());
+    TestStage stage(content.path());
     stage.resize({1200, 900});
     QCOMPARE(Osmira3::DStageWidth, 1200.0);
     QCOMPARE(stage.main().startupArtwork()->size(), QSizeF(1200, 900));
@@ -151,7 +151,7 @@ void TestOsmira3::resizeChainReachesEveryView()
 {
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
-    Stage stage(content.path());
+    TestStage stage(content.path());
     QVERIFY(stage.waitUntilReady());
     stage.resize({1300, 900});
     // The home page's background and the shell's header bar follow the stage.
@@ -179,7 +179,7 @@ void TestOsmira3::waitingStateKeptOnBadCatalogue()
     ContentFolder content;
     if (present)
         content.write(QStringLiteral("config.xml"), catalogue);
-    Stage stage(content.path());
+    TestStage stage(content.path());
     QTest::qWait(50);
     QCOMPARE(stage.main().state(), Osmira3::State::Waiting);
     QVERIFY(stage.main().startupArtwork()->isVisible());
@@ -205,7 +205,7 @@ void TestOsmira3::oddCatalogueStillRuns()
     QFETCH(QByteArray, catalogue);
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), catalogue);
-    Stage stage(content.path());
+    TestStage stage(content.path());
     QVERIFY(stage.waitUntilReady());
     QVERIFY(Osmira3::homeObject->isVisible());
     stage.resize({1100, 800});
@@ -226,7 +226,7 @@ void TestOsmira3::androidMarker()
     ContentFolder storage;
     if (markerPresent)
         storage.write(Osmira3::MARKER_FILE, "video");
-    Stage stage(content.path(), {1024, 768}, Platform::Kind::Android, storage.path());
+    TestStage stage(content.path(), {1024, 768}, Platform::Kind::Android, storage.path());
     QVERIFY(Osmira3::isAndroid);
     QVERIFY(Osmira3::isMobile);
     QVERIFY(stage.platform().keepAwake());
@@ -240,7 +240,7 @@ void TestOsmira3::desktopReadsInstallationFolder()
 {
     ContentFolder content;
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
-    Stage stage(content.path());
+    TestStage stage(content.path());
     QVERIFY(!Osmira3::isAndroid && !Osmira3::isMobile && !Osmira3::needToDownloadContent);
     QCOMPARE(Osmira3::contentRoot(), Osmira3::path());
     QCOMPARE(Osmira3::path(), content.path() + u'/');

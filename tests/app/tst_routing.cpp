@@ -77,7 +77,7 @@ private Q_SLOTS:
 private:
     QString border() const;
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestRouting::init()
@@ -87,7 +87,7 @@ void TestRouting::init()
     m_content->write(QStringLiteral("data/A_1_0_sr.xml"), Catalogues::selfReviewSet);
     m_content->write(QStringLiteral("data/A_1_0_quiz.xml"), Catalogues::quiz);
     m_content->write(QStringLiteral("data/A_1_0_lab.xml"), Catalogues::lab);
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 

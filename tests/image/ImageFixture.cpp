@@ -1,8 +1,8 @@
 #include "ImageFixture.h"
 
-#include "app/Common.h"
-#include "app/LinkRecord.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
+#include "core/LinkRecord.h"
 #include "image/Image.h"
 
 #include <QBuffer>
@@ -170,7 +170,7 @@ LinkRecord record(const QString& module)
 }
 
 Harness::Harness(const QString& folder, QSize stage)
-    : m_stage(std::make_unique<TestSupport::Stage>(folder, stage))
+    : m_stage(std::make_unique<TestSupport::TestStage>(folder, stage))
 {
     m_image = new Image;
     m_image->setObjectName(QStringLiteral("sr_img_mc"));

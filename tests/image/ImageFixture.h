@@ -2,7 +2,7 @@
 
 #include "ContentFolder.h"
 #include "TestSupport.h"
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QPointF>
@@ -75,7 +75,7 @@ public:
     explicit Harness(const QString& folder, QSize stage = {1024, 768});
     ~Harness();
 
-    TestSupport::Stage& stage() { return *m_stage; }
+    TestSupport::TestStage& stage() { return *m_stage; }
     Image& image() const { return *m_image; }
     int enableCount() const { return m_enableCount; }
     // Spins the event loop until the next "ENABLE_BUTTONS"; false on time-out.
@@ -84,7 +84,7 @@ public:
     static void settle(int ms = 50);
 
 private:
-    std::unique_ptr<TestSupport::Stage> m_stage;
+    std::unique_ptr<TestSupport::TestStage> m_stage;
     Image* m_image = nullptr;
     int m_enableCount = 0;
 };

@@ -66,7 +66,7 @@ public:
     Owner owner;
 
 private:
-    TestSupport::Stage m_stage;
+    TestSupport::TestStage m_stage;
     ImageGallery* m_gallery = nullptr;
     QDomDocument m_set;
 };

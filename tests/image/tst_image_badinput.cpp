@@ -1,6 +1,6 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
-#include "image/Artwork.h"
+#include "artwork/Artwork.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
 #include "image/HotspotShape.h"

@@ -1,7 +1,7 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
+#include "artwork/Artwork.h"
 #include "assets/Asset.h"
-#include "image/Artwork.h"
 #include "image/GlowEffect.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"

@@ -1,7 +1,7 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
+#include "artwork/Artwork.h"
 #include "assets/Asset.h"
-#include "image/Artwork.h"
 #include "image/Image.h"
 #include "image/ProgressIndicator.h"
 #include "nav/Shell.h"
@@ -11,6 +11,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,7 +35,7 @@ QString plainText(const TextField* field)
     return field->document()->toPlainText();
 }
 
-QImage renderScene(TestSupport::Stage& stage)
+QImage renderScene(TestSupport::TestStage& stage)
 {
     QImage out(stage.main().viewport()->size(), QImage::Format_RGB32);
     out.fill(Qt::magenta);
@@ -395,6 +396,7 @@ void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
     write(folder, {.id = QStringLiteral("H2032")});
     Harness h(folder.path());
     Shell shell;
+    const QScopedValueRollback<Shell*> registered(Osmira3::shellObject, &shell);
     QVERIFY(TestSupport::waitFor([&] { return !shell.rotateImgs().isEmpty(); }));
     LinkRecord axial = record(QStringLiteral("H"));
     axial.prnVal = QStringLiteral("Axial Skeleton");

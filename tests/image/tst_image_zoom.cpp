@@ -1,6 +1,6 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
-#include "image/Artwork.h"
+#include "artwork/Artwork.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
 #include "image/Image.h"
@@ -73,7 +73,7 @@ public:
 
     bool loaded() const { return m_loaded; }
     Image& image() const { return m_harness->image(); }
-    TestSupport::Stage& stage() const { return m_harness->stage(); }
+    TestSupport::TestStage& stage() const { return m_harness->stage(); }
 
 private:
     ContentFolder m_folder;

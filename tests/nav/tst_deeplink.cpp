@@ -2,8 +2,8 @@
 #include "NavFixtures.h"
 #include "TestSupport.h"
 #include "app/AppOptions.h"
+#include "app/DeepLink.h"
 #include "app/Osmira3.h"
-#include "nav/DeepLink.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
@@ -87,8 +87,8 @@ void TestDeepLink::records()
     const auto catalogue = Xml::parse(NavFixtures::panelModule);
     QVERIFY(catalogue);
     QString error;
-    const auto r = nav::DeepLink::recordFor(
-        *catalogue, id, image >= 0 ? std::optional(image) : std::nullopt, &error);
+    const auto r = DeepLink::recordFor(*catalogue, id,
+                                       image >= 0 ? std::optional(image) : std::nullopt, &error);
     QVERIFY(r);
     QVERIFY(error.isEmpty());
     const QStringList actual = {r->value,
@@ -118,7 +118,7 @@ void TestDeepLink::entriesThatDoNotOpen()
     QFETCH(QString, id);
     const auto catalogue = Xml::parse(NavFixtures::panelModule);
     QString error;
-    QVERIFY(!nav::DeepLink::recordFor(*catalogue, id, std::nullopt, &error));
+    QVERIFY(!DeepLink::recordFor(*catalogue, id, std::nullopt, &error));
     QVERIFY(error.contains(id));
 }
 
@@ -163,7 +163,7 @@ void TestDeepLink::opensEntryAtStart()
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, content.path());
-    nav::DeepLink::openWhenReady(main, QStringLiteral("A_2_0"), 3);
+    DeepLink::openWhenReady(main, QStringLiteral("A_2_0"), 3);
     main.show();
     QVERIFY(
         waitFor([] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()); }));
@@ -180,7 +180,7 @@ void TestDeepLink::unknownEntryKeepsHomeAndSaysSo()
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, content.path());
-    nav::DeepLink::openWhenReady(main, QStringLiteral("Z_1"), std::nullopt);
+    DeepLink::openWhenReady(main, QStringLiteral("Z_1"), std::nullopt);
     main.show();
     const QByteArray said =
         standardError([&main] { QVERIFY(waitFor([&main] { return main.isReady(); })); });

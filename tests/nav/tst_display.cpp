@@ -1,14 +1,13 @@
 #include "ContentFolder.h"
 #include "NavFixtures.h"
 #include "TestSupport.h"
-#include "app/Alert.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
+#include "core/Alert.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
 #include "nav/PendingActivity.h"
@@ -18,6 +17,7 @@
 #include "review/SelfReview.h"
 #include "search/Search.h"
 #include "util/Clock.h"
+#include "widgets/LinkItem.h"
 
 #include <QTest>
 
@@ -95,7 +95,7 @@ private:
     void open(const QString& id);
     void pressTab(Host::Tab tab);
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestDisplay::init()
@@ -104,7 +104,7 @@ void TestDisplay::init()
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 

@@ -3,17 +3,17 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
-#include "app/Settings.h"
-#include "nav/Group.h"
+#include "core/Settings.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/OsmiraSplashScreen.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -103,7 +103,7 @@ private:
     void start(int modules, QSize size = {1024, 768}, bool android = false);
     std::unique_ptr<ContentFolder> m_content;
     std::unique_ptr<ContentFolder> m_storage;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestHome::init()
@@ -125,15 +125,15 @@ void TestHome::start(int modules, QSize size, bool android)
     m_content->write(QStringLiteral("config.xml"), NavFixtures::modules(modules));
     m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({60, 120}, Qt::darkCyan));
     if (!android) {
-        m_stage = std::make_unique<Stage>(m_content->path(), size);
+        m_stage = std::make_unique<TestStage>(m_content->path(), size);
         QVERIFY(m_stage->waitUntilReady());
         return;
     }
     // With the downloaded content in place, so that the home page comes up at once.
     m_storage = std::make_unique<ContentFolder>();
     m_storage->write(Osmira3::MARKER_FILE, "video");
-    m_stage = std::make_unique<Stage>(m_content->path(), size, Platform::Kind::Android,
-                                      m_storage->path());
+    m_stage = std::make_unique<TestStage>(m_content->path(), size, Platform::Kind::Android,
+                                          m_storage->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -253,7 +253,7 @@ void TestHome::splashFadesAwayAndGoes()
 void TestHome::topBarLabelLosesBoldAfterPointerPassed()
 {
     start(1);
-    const nav::LinkItem* animations = home()->tbarLinks().at(0);
+    const widgets::LinkItem* animations = home()->tbarLinks().at(0);
     QCOMPARE(animations->objectName(), QStringLiteral("link1_mc"));
     QVERIFY(isBold(animations->label()));
     hover(m_stage->main(), animations);

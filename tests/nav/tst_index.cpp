@@ -4,15 +4,15 @@
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "nav/Display.h"
-#include "nav/Group.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QTest>
 #include <cmath>
@@ -26,9 +26,9 @@ Index* index()
     return Osmira3::shellObject->index_mc();
 }
 
-nav::LinkItem* item(const QString& id)
+widgets::LinkItem* item(const QString& id)
 {
-    for (nav::LinkItem* i : index()->items()) {
+    for (widgets::LinkItem* i : index()->items()) {
         if (i->objectName() == id)
             return i;
     }
@@ -72,7 +72,7 @@ private Q_SLOTS:
 private:
     void start(const QByteArray& catalogue);
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestIndex::init()
@@ -92,7 +92,7 @@ void TestIndex::start(const QByteArray& catalogue)
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), catalogue);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -103,17 +103,17 @@ void TestIndex::placesFirstColumn()
     const TextField* first = index()->moduleFields().first();
     QCOMPARE(first->pos(), QPointF(35, t + 15));
     QCOMPARE(first->width(), 200.0);
-    const nav::LinkItem* skeletal = item(QStringLiteral("A_1"));
+    const widgets::LinkItem* skeletal = item(QStringLiteral("A_1"));
     QCOMPARE(skeletal->pos(), QPointF(35, first->y() + first->height() + 5));
     // A divided system is a plain heading; its regions are indented links below it.
     QVERIFY(!skeletal->isLinked());
     QCOMPARE(skeletal->markup(), QStringLiteral("<none>Skeletal System</none>"));
-    const nav::LinkItem* axial = item(QStringLiteral("A_1_0"));
+    const widgets::LinkItem* axial = item(QStringLiteral("A_1_0"));
     QCOMPARE(axial->pos(), QPointF(55, skeletal->y() + skeletal->label()->height() + 5));
     QVERIFY(axial->isLinked() && axial->hasCursor());
 
     // A module that does not start a column stands ten pixels below the item above it.
-    const nav::LinkItem* last = item(QStringLiteral("A_4"));
+    const widgets::LinkItem* last = item(QStringLiteral("A_4"));
     const TextField* second = index()->moduleFields().at(1);
     QCOMPARE(second->y(), last->y() + last->label()->height() + 5 + 10);
     QCOMPARE(item(QStringLiteral("C_1"))->y(), second->y() + second->height() + 15 - 10);
@@ -135,7 +135,7 @@ void TestIndex::startsNewColumnAtTheLimit()
         widest = std::max(widest, items.at(i)->label()->width());
     }
     QVERIFY(firstOfSecond > 0);
-    const nav::LinkItem* before = items.at(firstOfSecond - 1);
+    const widgets::LinkItem* before = items.at(firstOfSecond - 1);
     // The test is made on the item's top: the one before started above the limit.
     QVERIFY(before->y() < index()->maxHeight());
     QVERIFY(before->y() + before->label()->height() + 5 >= index()->maxHeight());
@@ -151,7 +151,7 @@ void TestIndex::linksMakeSameRecordsAsPanels()
             continue;
         if (!e->hasRegions())
             QVERIFY(sameRecord(item(e->id())->record(), e->record()));
-        for (const nav::LinkItem* region : e->regions())
+        for (const widgets::LinkItem* region : e->regions())
             QVERIFY(sameRecord(item(region->objectName())->record(), region->record()));
     }
     QVERIFY(!item(QStringLiteral("A_3"))->record().pprnVal);
@@ -161,7 +161,7 @@ void TestIndex::linkOpensEntry()
 {
     start(NavFixtures::panelModule);
     Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, QStringLiteral("index"));
-    nav::LinkItem* link = item(QStringLiteral("A_3"));
+    widgets::LinkItem* link = item(QStringLiteral("A_3"));
     hover(m_stage->main(), link);
     QCOMPARE(link->markup(), QStringLiteral("<p><over>Nervous System</over></p>"));
     click(m_stage->main(), link);

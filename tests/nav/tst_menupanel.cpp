@@ -2,15 +2,15 @@
 #include "NavFixtures.h"
 #include "TestSupport.h"
 #include "app/Osmira3.h"
-#include "nav/Group.h"
 #include "nav/Home.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
-#include "nav/ShapeView.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
+#include "widgets/ShapeView.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestMenuPanel::init()
@@ -84,7 +84,7 @@ void TestMenuPanel::init()
     m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
     m_content->write(QStringLiteral("images/ui/A.jpg"), NavFixtures::jpeg({40, 90}, Qt::darkRed));
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
     QVERIFY(waitFor([] { return panel(0)->pictureReady() && panel(1)->pictureReady(); }));
 }
@@ -174,7 +174,7 @@ void TestMenuPanel::openingEntriesMakesRecords()
     QFETCH(QString, prnId);
     QFETCH(bool, hasModule);
     nav::PanelEntry* sys = entry(system);
-    const nav::LinkItem* link = sys->button();
+    const widgets::LinkItem* link = sys->button();
     if (region >= 0) {
         click(m_stage->main(), sys->button());
         link = sys->regions().at(region);

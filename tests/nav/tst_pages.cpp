@@ -3,12 +3,12 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
-#include "app/Settings.h"
 #include "assets/Asset.h"
+#include "core/Settings.h"
 #include "nav/OsmiraImageScroller.h"
-#include "nav/ScrollPane.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
+#include "widgets/ScrollPane.h"
 
 #include <QDesktopServices>
 #include <QGraphicsScene>
@@ -31,9 +31,9 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
-nav::ScrollPane* scroller()
+widgets::ScrollPane* scroller()
 {
-    return dynamic_cast<nav::ScrollPane*>(
+    return dynamic_cast<widgets::ScrollPane*>(
         findView(Osmira3::shellObject->creditsPage(), QStringLiteral("Credits/scroller")));
 }
 
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestPages::init()
@@ -61,7 +61,7 @@ void TestPages::init()
     Clock::setSpeed(0);
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::modules(1));
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -105,15 +105,15 @@ void TestPages::helpLinkOpensSupportPage()
 void TestPages::creditsScroll()
 {
     Osmira3::appOjbect->homeHandler(App::SHOW_CREDITS);
-    nav::ScrollPane* pane = scroller();
+    widgets::ScrollPane* pane = scroller();
     QVERIFY(pane && isShown(pane));
     QVERIFY(pane->maxScroll() > 0);
     const QPointF inside = m_stage->main().mapFromScene(pane->mapToScene(QPointF(100, 100)));
     QWheelEvent wheel(inside, m_stage->main().viewport()->mapToGlobal(inside), {}, {0, -240},
                       Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(m_stage->main().viewport(), &wheel);
-    QCOMPARE(pane->scrollPosition(), 2 * nav::ScrollPane::WHEEL_STEP);
-    QCOMPARE(pane->content()->y(), -2 * nav::ScrollPane::WHEEL_STEP);
+    QCOMPARE(pane->scrollPosition(), 2 * widgets::ScrollPane::WHEEL_STEP);
+    QCOMPARE(pane->content()->y(), -2 * widgets::ScrollPane::WHEEL_STEP);
     pane->scrollTo(1e6);
     QCOMPARE(pane->scrollPosition(), pane->maxScroll());
     pane->scrollTo(-5);

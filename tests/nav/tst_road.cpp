@@ -7,13 +7,13 @@
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
 #include "nav/PendingActivity.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"
+#include "widgets/LinkItem.h"
 
 #include <QTest>
 
@@ -62,18 +62,18 @@ nav::PanelEntry* entry(const MenuPanel* panel, const QString& id)
     return nullptr;
 }
 
-nav::LinkItem* region(const nav::PanelEntry* system, const QString& id)
+widgets::LinkItem* region(const nav::PanelEntry* system, const QString& id)
 {
-    for (nav::LinkItem* r : system->regions()) {
+    for (widgets::LinkItem* r : system->regions()) {
         if (r->objectName() == id)
             return r;
     }
     return nullptr;
 }
 
-nav::LinkItem* indexLink(const QString& id)
+widgets::LinkItem* indexLink(const QString& id)
 {
-    for (nav::LinkItem* item : shell()->index_mc()->items()) {
+    for (widgets::LinkItem* item : shell()->index_mc()->items()) {
         if (item->objectName() == id && item->isLinked())
             return item;
     }
@@ -127,7 +127,7 @@ private:
     void goHomeByBreadcrumb();
     void studySelfReview();
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestRoad::init()
@@ -149,7 +149,7 @@ void TestRoad::init()
                      "pm=\"-1\" pmo=\"-1\" hs=\"01\"/>"
                      "<r id=\"03\" img=\"C1003\" imgsr=\"-1\" ot=\"0\" sd=\"-1\" sl=\"-1\" "
                      "pm=\"-1\" pmo=\"-1\" hs=\"01\"/></sr>");
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 

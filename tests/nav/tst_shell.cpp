@@ -1,16 +1,14 @@
 #include "ContentFolder.h"
 #include "NavFixtures.h"
 #include "TestSupport.h"
-#include "app/Alert.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
+#include "core/Alert.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/Display.h"
-#include "nav/Group.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
-#include "nav/LinkItem.h"
 #include "nav/MenuPanel.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/PanelEntry.h"
@@ -20,6 +18,8 @@
 #include "search/Search.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LinkItem.h"
 
 #include <QTest>
 
@@ -93,7 +93,7 @@ private:
     void open(const LinkRecord& record);
     void typeSearch(const QString& text);
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
 };
 
 void TestShell::init()
@@ -105,7 +105,7 @@ void TestShell::init()
     m_content->write(
         QStringLiteral("rotate.xml"),
         R"(<rotations><img id="femur_01" link="femur/"/><img id="skull_2" link="skull/"/></rotations>)");
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -181,7 +181,7 @@ void TestShell::longBreadcrumbKeepsClearOfIcons()
     record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
     record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
     shell()->show(record);
-    const nav::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const widgets::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
     const qreal scale = last->scale();
     QVERIFY(scale < 1);
     QVERIFY(scale > 0.5);
@@ -280,9 +280,9 @@ void TestShell::entryLeftBeforeItsFilesStaysClosed()
 void TestShell::headerLinks()
 {
     open(entry(QStringLiteral("A_3"))->record());
-    const nav::LinkItem* help = shell()->helpLink();
-    const nav::LinkItem* index = shell()->indexLink();
-    const nav::LinkItem* animations = shell()->animationsLink();
+    const widgets::LinkItem* help = shell()->helpLink();
+    const widgets::LinkItem* index = shell()->indexLink();
+    const widgets::LinkItem* animations = shell()->animationsLink();
     QCOMPARE(help->x(), 1024 - help->width() - 40);
     QCOMPARE(index->x(), help->x() - index->width() - 10);
     QCOMPARE(animations->x(), index->x() - animations->width() - 10);

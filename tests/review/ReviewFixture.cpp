@@ -1,8 +1,8 @@
 #include "ReviewFixture.h"
 
 #include "../image/ImageFixture.h"
-#include "app/Common.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
 #include "image/Image.h"
 #include "review/FullScreenOverlay.h"
 #include "review/SelfReview.h"
@@ -129,7 +129,7 @@ LinkRecord record(const QString& module, std::optional<int> imageNumber)
 }
 
 Harness::Harness(const QString& folder)
-    : m_stage(std::make_unique<TestSupport::Stage>(folder))
+    : m_stage(std::make_unique<TestSupport::TestStage>(folder))
 {
     // Where the tab host stands in the shell, and Self Review in the tab host.
     auto* host = new QGraphicsRectItem;

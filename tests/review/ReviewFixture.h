@@ -2,7 +2,7 @@
 
 #include "ContentFolder.h"
 #include "TestSupport.h"
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -51,7 +51,7 @@ public:
     explicit Harness(const QString& folder);
     ~Harness();
 
-    TestSupport::Stage& stage() { return *m_stage; }
+    TestSupport::TestStage& stage() { return *m_stage; }
     SelfReview& review() const { return *m_review; }
     // Opens the set and waits until its row is up.
     bool open(const QList<Row>& rows, const LinkRecord& record);
@@ -64,7 +64,7 @@ public:
     void pressItem(const QGraphicsItem* item, std::optional<QPointF> at = {});
 
 private:
-    std::unique_ptr<TestSupport::Stage> m_stage;
+    std::unique_ptr<TestSupport::TestStage> m_stage;
     SelfReview* m_review = nullptr;
     QDomDocument m_set;
 };

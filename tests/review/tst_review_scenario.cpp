@@ -1,5 +1,6 @@
 #include "ReviewFixture.h"
 #include "app/App.h"
+#include "app/DeepLink.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/LayerSlider.h"
@@ -7,7 +8,6 @@
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "nav/DeepLink.h"
 #include "review/FullScreenOverlay.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"
@@ -76,7 +76,7 @@ void TestReviewScenario::studiesTheReproductiveSystem()
     QVERIFY(h.stage().waitUntilReady());
     QString error;
     const auto record =
-        nav::DeepLink::recordFor(h.stage().app()->xData(), QStringLiteral("A_11"), {}, &error);
+        DeepLink::recordFor(h.stage().app()->xData(), QStringLiteral("A_11"), {}, &error);
     QVERIFY2(record, qPrintable(error));
     QFile file(TestSupport::sampleContent() + QStringLiteral("/data/A_11_sr.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
-#include "app/Common.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,8 +18,8 @@ QString sampleContent()
     return qEnvironmentVariable("OSMIRA_TEST_CONTENT");
 }
 
-Stage::Stage(const QString& contentFolder, QSize size, Platform::Kind kind,
-             const QString& storageFolder)
+TestStage::TestStage(const QString& contentFolder, QSize size, Platform::Kind kind,
+                     const QString& storageFolder)
     : m_platform(kind)
 {
     m_platform.setStorageFolder(storageFolder);
@@ -29,19 +29,19 @@ Stage::Stage(const QString& contentFolder, QSize size, Platform::Kind kind,
     QCoreApplication::processEvents();
 }
 
-Stage::~Stage() = default;
+TestStage::~TestStage() = default;
 
-bool Stage::waitUntilReady(int timeoutMs) const
+bool TestStage::waitUntilReady(int timeoutMs) const
 {
     return waitFor([this] { return m_main->isReady(); }, timeoutMs);
 }
 
-App* Stage::app() const
+App* TestStage::app() const
 {
     return m_main->app();
 }
 
-void Stage::resize(QSize size) const
+void TestStage::resize(QSize size) const
 {
     m_main->resize(size);
     QCoreApplication::processEvents();

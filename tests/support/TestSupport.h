@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 
 #include <QPointF>
 #include <QSize>
@@ -21,13 +21,13 @@ namespace TestSupport {
 QString sampleContent();
 
 // A main window of a given size on a content folder, shown offscreen.
-class Stage
+class TestStage
 {
 public:
-    explicit Stage(const QString& contentFolder, QSize size = {1024, 768},
-                   Platform::Kind kind = Platform::Kind::Desktop,
-                   const QString& storageFolder = {});
-    ~Stage();
+    explicit TestStage(const QString& contentFolder, QSize size = {1024, 768},
+                       Platform::Kind kind = Platform::Kind::Desktop,
+                       const QString& storageFolder = {});
+    ~TestStage();
 
     Osmira3& main() const { return *m_main; }
     Platform& platform() { return m_platform; }

@@ -5,13 +5,13 @@
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
 // home page, the index, help or credits.
 #include "app/App.h"
+#include "app/DeepLink.h"
+#include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "image/ImageViewerWindow.h"
-#include "nav/DeepLink.h"
 #include "review/SelfReview.h"
 #include "util/Fonts.h"
 
@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
-    nav::DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
+    DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
     drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
                  .gallery = parser.isSet(QStringLiteral("gallery")),
                  .fullscreen = parser.isSet(QStringLiteral("fullscreen")),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QGraphicsObject>
 #include <QPointer>
@@ -8,7 +8,7 @@
 class TextField;
 class TextManager;
 
-namespace nav {
+namespace widgets {
 
 // A text made into a link: one single-line label with a transparent hit rectangle behind it as
 // large as the label's text. It acts on pointer down and can swap its label as the pointer passes.
@@ -66,4 +66,4 @@ private:
     LinkRecord m_record;
 };
 
-} // namespace nav
+} // namespace widgets

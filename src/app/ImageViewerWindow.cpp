@@ -1,7 +1,7 @@
 #include "ImageViewerWindow.h"
 
 #include "app/App.h"
-#include "app/Common.h"
+#include "core/Common.h"
 #include "image/Image.h"
 #include "util/FileLoader.h"
 #include "util/Xml.h"

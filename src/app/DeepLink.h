@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LinkRecord.h"
+#include "core/LinkRecord.h"
 
 #include <QDomDocument>
 #include <QString>
@@ -9,7 +9,7 @@
 class Osmira3;
 
 // Opening a catalogue entry from the command line (--open ID, --image N).
-namespace nav::DeepLink {
+namespace DeepLink {
 
 // The record for the system or region id: as its module panel makes it, or with image as a
 // search result makes it, starting Self Review at that image. Nothing, with error filled, when the
@@ -21,4 +21,4 @@ std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString
 // home page in front and prints one line on standard error.
 void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image);
 
-} // namespace nav::DeepLink
+} // namespace DeepLink

@@ -1,6 +1,6 @@
 #include "Group.h"
 
-namespace nav {
+namespace widgets {
 
 Group::Group(const QString& name, QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -23,4 +23,4 @@ QPainterPath Group::roundedRect(const QRectF& rect, qreal ellipse)
     return path;
 }
 
-} // namespace nav
+} // namespace widgets

@@ -3,7 +3,7 @@
 #include <QGraphicsObject>
 #include <QPainterPath>
 
-namespace nav {
+namespace widgets {
 
 // A named container that draws nothing; with a clip path it hides every part of its children
 // outside that path, for drawing and for the pointer alike.
@@ -28,4 +28,4 @@ private:
     QPainterPath m_clip;
 };
 
-} // namespace nav
+} // namespace widgets

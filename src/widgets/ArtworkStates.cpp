@@ -2,7 +2,7 @@
 
 #include "assets/Asset.h"
 
-namespace nav::ArtworkStates {
+namespace widgets::ArtworkStates {
 namespace {
 
 Asset* statePart(Asset* artwork, int state)
@@ -30,4 +30,4 @@ int current(Asset* artwork, int count)
     return 0;
 }
 
-} // namespace nav::ArtworkStates
+} // namespace widgets::ArtworkStates

@@ -1,6 +1,6 @@
 #include "Common.h"
 
-#include "app/Osmira3.h"
+#include "core/Stage.h"
 
 #include <QAbstractAnimation>
 
@@ -166,8 +166,8 @@ Common::Common(QGraphicsItem* parent)
           baseSheets(),
           [this](TextField* field, const QString& name) { onLinkEvent(field, name); }))
 {
-    m_imageWidth = Osmira3::DStageWidth - IMAGE_OFFSET_LEFT - IMAGE_OFFSET_RIGHT;
-    m_imageHeight = Osmira3::DStageHeight - m_imageY - IMAGE_OFFSET_BOTTOM - IMAGETOOLBAR_HEIGHT;
+    m_imageWidth = Stage::DStageWidth - IMAGE_OFFSET_LEFT - IMAGE_OFFSET_RIGHT;
+    m_imageHeight = Stage::DStageHeight - m_imageY - IMAGE_OFFSET_BOTTOM - IMAGETOOLBAR_HEIGHT;
 }
 
 Common::~Common() = default;

@@ -1,9 +1,9 @@
 #include "Alert.h"
 
-#include "app/AlertOwner.h"
-#include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/AlertOwner.h"
+#include "core/Stage.h"
 #include "util/TextField.h"
 
 #include <QBrush>
@@ -85,8 +85,8 @@ void Alert::setData(const QString& title, const QString& message, bool warning, 
 
 void Alert::resizeArt()
 {
-    const qreal w = Osmira3::DStageWidth;
-    const qreal h = Osmira3::DStageHeight;
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
     m_boxPos = {(w - BOX_WIDTH) / 2, (h - BOX_HEIGHT) / 2};
     const qreal bx = m_boxPos.x();
     const qreal by = m_boxPos.y();

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QPen>
 
-namespace nav {
+namespace widgets {
 
 // A drawn outline or fill (a tab, a border, a rule) that can report the pointer passing over it.
 class ShapeView : public QGraphicsObject
@@ -42,4 +42,4 @@ private:
     QBrush m_brush;
 };
 
-} // namespace nav
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace nav {
+namespace widgets {
 
 ShapeView::ShapeView(const QString& name, QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -58,4 +58,4 @@ void ShapeView::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     Q_EMIT rollOut();
 }
 
-} // namespace nav
+} // namespace widgets

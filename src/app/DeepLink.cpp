@@ -1,13 +1,13 @@
 #include "DeepLink.h"
 
 #include "app/App.h"
-#include "app/Common.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
 #include "util/Xml.h"
 
 #include <cstdio>
 
-namespace nav::DeepLink {
+namespace DeepLink {
 namespace {
 
 QString titleOf(const QDomElement& element)
@@ -111,9 +111,9 @@ void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
                 std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
                 return;
             }
-            app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
+            app->homeHandler(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
         },
         Qt::SingleShotConnection);
 }
 
-} // namespace nav::DeepLink
+} // namespace DeepLink

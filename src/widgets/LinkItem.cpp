@@ -6,7 +6,7 @@
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 
-namespace nav {
+namespace widgets {
 
 LinkItem::LinkItem(TextManager& tm, const QString& name, const QString& labelName, QPointF labelPos,
                    const QString& sheet, QGraphicsItem* parent)
@@ -84,4 +84,4 @@ void LinkItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
     Q_EMIT rollOut();
 }
 
-} // namespace nav
+} // namespace widgets

@@ -1,13 +1,13 @@
 #include "ScrollPane.h"
 
-#include "nav/Group.h"
+#include "widgets/Group.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QPainter>
 #include <algorithm>
 
-namespace nav {
+namespace widgets {
 namespace {
 
 constexpr quint32 TRACK_COLOR = 0xE3F4F3;
@@ -141,4 +141,4 @@ void ScrollPane::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
     m_draggingThumb = false;
 }
 
-} // namespace nav
+} // namespace widgets

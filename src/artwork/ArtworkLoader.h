@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/ArtworkParser.h"
+#include "artwork/ArtworkParser.h"
 #include "util/FileLoader.h"
 
 #include <QObject>

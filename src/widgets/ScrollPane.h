@@ -2,7 +2,7 @@
 
 #include <QGraphicsObject>
 
-namespace nav {
+namespace widgets {
 
 class Group;
 
@@ -55,4 +55,4 @@ private:
     qreal m_grabOffset = 0;
 };
 
-} // namespace nav
+} // namespace widgets

@@ -1,7 +1,7 @@
 #include "ArtworkParser.h"
 
-#include "image/Artwork.h"
-#include "image/ArtworkPicture.h"
+#include "artwork/Artwork.h"
+#include "artwork/ArtworkPicture.h"
 #include "util/Xml.h"
 
 #include <QFileInfo>

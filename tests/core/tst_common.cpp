@@ -1,5 +1,5 @@
-#include "app/Common.h"
 #include "app/Osmira3.h"
+#include "core/Common.h"
 #include "util/Xml.h"
 
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "ContentFolder.h"
 #include "TestSupport.h"
-#include "app/Alert.h"
-#include "app/AlertOwner.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
+#include "core/AlertOwner.h"
 #include "util/TextField.h"
 
 #include <QGraphicsRectItem>
@@ -42,14 +42,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<Stage> m_stage;
+    std::unique_ptr<TestStage> m_stage;
     Alert* m_alert = nullptr;
 };
 
 void TestAlert::init()
 {
     m_content = std::make_unique<ContentFolder>();
-    m_stage = std::make_unique<Stage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path());
     m_alert = new Alert;
     m_stage->main().scene()->addItem(m_alert);
 }

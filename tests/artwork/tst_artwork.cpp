@@ -1,9 +1,9 @@
 #include "ContentFolder.h"
 #include "TestSupport.h"
-#include "image/Artwork.h"
-#include "image/ArtworkLoader.h"
+#include "artwork/Artwork.h"
+#include "artwork/ArtworkLoader.h"
+#include "artwork/ArtworkPicture.h"
 #include "image/ArtworkPartItem.h"
-#include "image/ArtworkPicture.h"
 #include "image/ArtworkShapeItem.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "ArtworkLoader.h"
 
-#include "image/Artwork.h"
-#include "image/ArtworkBuilder.h"
-#include "image/ArtworkPicture.h"
+#include "artwork/Artwork.h"
+#include "artwork/ArtworkBuilder.h"
+#include "artwork/ArtworkPicture.h"
 #include "util/Xml.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/Artwork.h"
-#include "image/ArtworkParser.h"
+#include "artwork/Artwork.h"
+#include "artwork/ArtworkParser.h"
 
 #include <memory>
 
