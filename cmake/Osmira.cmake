@@ -15,6 +15,14 @@ if(OSMIRA_SANITIZE)
         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(osmira_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(OSMIRA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "OSMIRA_FUZZ needs clang (libFuzzer)")
+    endif()
+    target_compile_options(osmira_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(osmira_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # Folder where the build writes the sample content pack.
 set(OSMIRA_CONTENT_BUILD_DIR "${CMAKE_BINARY_DIR}/content")

@@ -4,6 +4,7 @@
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/ContentPath.h"
 #include "image/ArtworkPartItem.h"
 #include "image/HotspotItem.h"
 #include "image/HotspotLabel.h"
@@ -63,12 +64,6 @@ qint64 requestStamp()
     static qint64 last = -1;
     last = std::max(last + 1, sinceStart.elapsed());
     return last;
-}
-
-// Ids name files: nothing that could lead out of their folder.
-bool isSafeId(const QString& id)
-{
-    return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QChar(0));
 }
 
 qreal roundHalfUp(qreal v)
@@ -298,6 +293,7 @@ void Image::removeInset()
 
 void Image::requestData(const QString& id)
 {
+    // As the error text shows it, even for an id that is not read.
     m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
@@ -305,12 +301,8 @@ void Image::requestData(const QString& id)
         fail(QStringLiteral("image data file \"%1\" is missing.")
                  .arg(m_dataAddress.toHtmlEscaped()));
     });
-    if (!isSafeId(id)) {
-        // Not read at all, but answered as late as a read would be.
-        m_dataLoader->load(QString(), Xml::MAX_FILE_BYTES);
-        return;
-    }
-    m_dataLoader->load(m_dataAddress, Xml::MAX_FILE_BYTES);
+    // A refused id is not read at all, but answered as late as a read would be.
+    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id), Xml::MAX_FILE_BYTES);
 }
 
 void Image::onDataLoaded(const QByteArray& bytes)
@@ -319,7 +311,7 @@ void Image::onDataLoaded(const QByteArray& bytes)
     m_data = Xml::parse(bytes).value_or(QDomDocument());
     const QDomElement root = m_data.documentElement();
     const QString fileId = root.attribute(QStringLiteral("id"));
-    m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
+    m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
     // Asked for first: it answers only on a later turn, after the texts are laid out.
     m_artworkLoader.load(m_artworkAddress, Stage::contentRoot());
@@ -330,10 +322,10 @@ void Image::onDataLoaded(const QByteArray& bytes)
 
 QString Image::artworkAddressFor(const QString& id) const
 {
-    if (Stage::isAndroid)
-        return Stage::androidPath() + imgpath + id + ARTWORK_EXTENSION;
-    return Stage::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
-           QString::number(requestStamp());
+    const QString file = ContentPath::file(ContentPath::Kind::Artwork, id);
+    if (Stage::isAndroid || file.isEmpty())
+        return file;
+    return file + NO_CACHE_QUERY + QString::number(requestStamp());
 }
 
 void Image::fillFields(const QDomElement& root)

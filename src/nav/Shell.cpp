@@ -3,6 +3,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/Alert.h"
+#include "core/ContentPath.h"
 #include "core/Router.h"
 #include "core/Stage.h"
 #include "media/ThreeDAnimation.h"
@@ -305,7 +306,7 @@ void Shell::startActivityLoads()
     for (const QDomElement& act : std::as_const(m_actList)) {
         const ActKind kind = kindOf(Xml::firstText(act));
         const QString address =
-            Stage::path() + xmlpath + act.attribute(QStringLiteral("id")) + QStringLiteral(".xml");
+            ContentPath::file(ContentPath::Kind::Set, act.attribute(QStringLiteral("id")));
         // Read and parsed on a worker, all files at once. The watcher goes with the entry, so the
         // answer of an entry left meanwhile never arrives.
         auto watcher = std::make_unique<QFutureWatcher<std::optional<QDomDocument>>>();

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void breadcrumbOfPages();
     void failedFileThenRetry_data();
     void failedFileThenRetry();
+    void activityIdLeadingOutOfTheFolderStaysClosed();
     void laterEntryIgnoresEarlierLoads();
     void entryLeftBeforeItsFilesStaysClosed();
     void headerLinks();
@@ -253,6 +254,36 @@ void TestShell::failedFileThenRetry()
     open(record);
     QVERIFY(!isShown(Osmira3::homeObject));
     QCOMPARE(shell()->display()->selfReview()->record().id, record.id);
+}
+
+void TestShell::activityIdLeadingOutOfTheFolderStaysClosed()
+{
+    m_stage.reset();
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("pack/config.xml"), R"(<osmira><![CDATA[Test]]>
+  <mod id="A"><![CDATA[Human Cadaver]]><txt><![CDATA[Pick]]></txt>
+    <sys id="A_1"><![CDATA[Skeletal System]]><txt><![CDATA[Pick]]></txt>
+      <act id="../../elsewhere/x/A_1_0_sr"><![CDATA[Self Review]]></act>
+    </sys>
+    <sys id="A_2"><![CDATA[Muscular System]]><txt><![CDATA[Pick]]></txt>
+      <act id="A_2_sr"><![CDATA[Self Review]]></act>
+    </sys>
+  </mod>
+</osmira>)");
+    m_content->write(QStringLiteral("pack/data/A_2_sr.xml"), "<sr/>");
+    // Where the id leads from the data folder.
+    m_content->write(QStringLiteral("elsewhere/x/A_1_0_sr.xml"), "<sr/>");
+    m_stage = std::make_unique<TestStage>(m_content->filePath(QStringLiteral("pack")));
+    QVERIFY(m_stage->waitUntilReady());
+
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                    QVariant::fromValue(entry(QStringLiteral("A_1"))->record()));
+    QTest::qWait(100);
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(shell()));
+    // The entry beside it, whose file is in the folder, opens.
+    open(entry(QStringLiteral("A_2"))->record());
+    QCOMPARE(shell()->display()->selfReview()->record().id, QStringLiteral("A_2"));
 }
 
 void TestShell::laterEntryIgnoresEarlierLoads()
