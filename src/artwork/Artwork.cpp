@@ -8,7 +8,7 @@
 namespace {
 
 // Largest picture a shape is rendered into when the view zooms in; beyond it, it is scaled up.
-constexpr qint64 MAX_SHAPE_PIXELS = 2048 * 2048;
+constexpr qreal MAX_SHAPE_PIXELS = 2048 * 2048;
 
 // preserveAspectRatio's alignment along one axis: 0 for Min, 0.5 for Mid, 1 for Max.
 qreal alignment(const QString& aspect, QStringView min, QStringView max)
@@ -136,13 +136,9 @@ void Artwork::paintItem(QPainter* painter, qsizetype index) const
 
 Artwork::Coverage Artwork::renderShape(qsizetype hotspotIndex, qreal scale) const
 {
-    const Hotspot& hotspot = m_hotspots.at(hotspotIndex);
-    if (!hotspot.shape)
+    if (!m_hotspots.at(hotspotIndex).shape)
         return {};
-    const QRectF& bounds = hotspot.shape->bounds;
-    const qreal area = bounds.width() * bounds.height() * scale * scale;
-    return renderCoverage(
-        hotspotIndex, area > MAX_SHAPE_PIXELS ? scale * std::sqrt(MAX_SHAPE_PIXELS / area) : scale);
+    return renderCoverage(hotspotIndex, scale);
 }
 
 QImage Artwork::tinted(const QImage& image, const QColor& color)
@@ -162,12 +158,24 @@ const Artwork::Coverage& Artwork::baseCoverage(qsizetype hotspotIndex) const
     return *cached;
 }
 
+// Only the part of a shape inside the frame is ever shown or hit, so that is all that is
+// rendered; and never more pixels than MAX_SHAPE_PIXELS, whatever the shape or the frame claim.
 Artwork::Coverage Artwork::renderCoverage(qsizetype hotspotIndex, qreal scale) const
 {
     const Step& step = m_shapeSteps.at(hotspotIndex);
-    const QRectF& bounds = m_hotspots.at(hotspotIndex).shape->bounds;
-    const QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    const QRectF bounds =
+        m_hotspots.at(hotspotIndex).shape->bounds & QRectF(QPointF(0, 0), m_naturalSize);
     Coverage coverage;
+    const qreal area = bounds.width() * bounds.height() * scale * scale;
+    if (bounds.isEmpty() || !std::isfinite(area))
+        return coverage;
+    if (area > MAX_SHAPE_PIXELS)
+        scale *= std::sqrt(MAX_SHAPE_PIXELS / area);
+    QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    // Rounding out to whole pixels can pass the cap by an edge row: that row goes.
+    pixels.setWidth(std::min(pixels.width(), int(MAX_SHAPE_PIXELS)));
+    pixels.setHeight(
+        std::min(pixels.height(), std::max(1, int(MAX_SHAPE_PIXELS / pixels.width()))));
     coverage.scale = scale;
     coverage.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     if (coverage.image.isNull())
