@@ -100,7 +100,8 @@ ImageViewerWindow::ImageViewerWindow(Platform& platform, Settings& settings,
         [this, imageId](const QByteArray& bytes) { showImage(imageId, hotspotIds(bytes), false); });
     connect(m_dataLoader.get(), &FileLoader::failed, this,
             [this, imageId] { showImage(imageId, {}, false); });
-    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, imageId), Xml::MAX_FILE_BYTES);
+    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, imageId),
+                       ContentLimits::MAX_XML_BYTES);
 }
 
 void ImageViewerWindow::showImage(const QString& imageId, const QStringList& hotspots,

@@ -66,6 +66,18 @@ qint64 requestStamp()
     return last;
 }
 
+bool withinLimits(const QDomElement& root)
+{
+    int hotspots = 0;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == u"hs" && ++hotspots > ContentLimits::MAX_HOTSPOTS)
+            return false;
+        if (Xml::firstText(e).size() > ContentLimits::MAX_TEXT_LENGTH)
+            return false;
+    }
+    return true;
+}
+
 qreal roundHalfUp(qreal v)
 {
     return std::floor(v + 0.5);
@@ -302,13 +314,17 @@ void Image::requestData(const QString& id)
                  .arg(m_dataAddress.toHtmlEscaped()));
     });
     // A refused id is not read at all, but answered as late as a read would be.
-    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id), Xml::MAX_FILE_BYTES);
+    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id),
+                       ContentLimits::MAX_XML_BYTES);
 }
 
 void Image::onDataLoaded(const QByteArray& bytes)
 {
-    // A file that is not well-formed still lets the artwork show, without texts or hotspots.
+    // A file that is not well-formed, or asks for more than the limits, still lets the artwork
+    // show, without texts or hotspots.
     m_data = Xml::parse(bytes).value_or(QDomDocument());
+    if (!withinLimits(m_data.documentElement()))
+        m_data = QDomDocument();
     const QDomElement root = m_data.documentElement();
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;

@@ -234,7 +234,8 @@ void Shell::loadRotationList()
 {
     m_rotationLoader = std::make_unique<FileLoader>();
     connect(m_rotationLoader.get(), &FileLoader::loaded, this, &Shell::onRotationListLoaded);
-    m_rotationLoader->load(Stage::path() + QStringLiteral("rotate.xml"), Xml::MAX_FILE_BYTES);
+    m_rotationLoader->load(Stage::path() + QStringLiteral("rotate.xml"),
+                           ContentLimits::MAX_XML_BYTES);
 }
 
 void Shell::onRotationListLoaded(const QByteArray& bytes)
@@ -243,6 +244,8 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
     if (!doc)
         return;
     const auto images = Xml::childElements(doc->documentElement(), QStringLiteral("img"));
+    if (images.size() > ContentLimits::MAX_ROTATIONS)
+        return;
     for (const QDomElement& img : images) {
         m_rotateImgs.append(img.attribute(QStringLiteral("id")));
         m_roateImgsLink.append(rotpath + img.attribute(QStringLiteral("link")));
@@ -314,10 +317,15 @@ void Shell::startActivityLoads()
         // Taken, not copied: the document is freed with the entry, not with its watcher.
         connect(reading, &QFutureWatcherBase::finished, this,
                 [this, kind, reading] { onActivityParsed(kind, reading->future().takeResult()); });
-        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+        reading->setFuture(QtConcurrent::run([address, kind]() -> std::optional<QDomDocument> {
             const std::optional<QByteArray> bytes =
-                FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
-            return bytes ? Xml::parse(*bytes) : std::nullopt;
+                FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
+            std::optional<QDomDocument> doc = bytes ? Xml::parse(*bytes) : std::nullopt;
+            if (doc && kind == ActKind::SelfReview &&
+                Xml::childElements(doc->documentElement(), QStringLiteral("r")).size() >
+                    ContentLimits::MAX_SET_ROWS)
+                return std::nullopt;
+            return doc;
         }));
         m_actReads.push_back(std::move(watcher));
     }

@@ -5,7 +5,7 @@ namespace {
 
 void walk(const QDomNode& node, int depth)
 {
-    if (depth > Xml::MAX_DEPTH + 1)
+    if (depth > ContentLimits::MAX_XML_DEPTH + 1)
         qFatal("nesting deeper than the parser accepts");
     (void)Xml::firstText(node);
     for (const QDomElement& child : Xml::childElements(node))

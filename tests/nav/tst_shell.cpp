@@ -227,20 +227,25 @@ void TestShell::breadcrumbOfPages()
 
 void TestShell::failedFileThenRetry_data()
 {
-    QTest::addColumn<bool>("missing");
-    QTest::newRow("missing") << true;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << QStringLiteral("data/A_3_quiz.xml") << QByteArray();
     // Self Review's own set is read well and loads ahead: the entry still stays closed.
-    QTest::newRow("not well-formed") << false;
+    QTest::newRow("not well-formed")
+        << QStringLiteral("data/A_3_quiz.xml") << QByteArray("<qz><q></qz>");
+    QTest::newRow("a set of 751 rows")
+        << QStringLiteral("data/A_3_sr.xml")
+        << "<sr>" + QByteArray("<r img=\"A2031\"/>").repeated(751) + "</sr>";
 }
 
 void TestShell::failedFileThenRetry()
 {
-    QFETCH(bool, missing);
-    const QString quiz = QStringLiteral("data/A_3_quiz.xml");
-    if (missing)
-        QVERIFY(QFile::remove(m_content->filePath(quiz)));
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    if (bytes.isEmpty())
+        QVERIFY(QFile::remove(m_content->filePath(file)));
     else
-        m_content->write(quiz, "<qz><q></qz>");
+        m_content->write(file, bytes);
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
     QTest::qWait(100);
@@ -250,7 +255,7 @@ void TestShell::failedFileThenRetry()
     // The breadcrumb already shows the entry that did not open.
     QCOMPARE(crumbTexts().last(), QStringLiteral("Nervous System"));
 
-    m_content->write(quiz, "<qz/>");
+    m_content->write(file, file.endsWith(u"_sr.xml") ? "<sr/>" : "<qz/>");
     open(record);
     QVERIFY(!isShown(Osmira3::homeObject));
     QCOMPARE(shell()->display()->selfReview()->record().id, record.id);
