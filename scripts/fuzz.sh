@@ -1,7 +1,6 @@
 #!/bin/sh
 # Builds the libFuzzer harnesses (clang, Debian package "clang"; AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs
-# each for a bounded time, a few at once.
+# UndefinedBehaviorSanitizer) and runs each for a bounded time, a few at once.
 #   sh scripts/fuzz.sh [SECONDS] [PARALLEL] [HARNESS...]   run (default 60 s each, 4 at once, all)
 #   sh scripts/fuzz.sh --minimise [HARNESS...]             fold what the runs found into the
 #                                                          committed seed corpora, minimised
