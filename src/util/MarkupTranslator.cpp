@@ -240,6 +240,13 @@ QString charCss(const TextStyle& style)
     return parts.join(u';');
 }
 
+// The properties charCss() writes.
+bool sameCharacters(const TextStyle& a, const TextStyle& b)
+{
+    return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.color == b.color;
+}
+
 QString alignCss(Qt::Alignment align)
 {
     switch (align & Qt::AlignHorizontal_Mask) {
@@ -277,7 +284,7 @@ QString MarkupTranslator::toHtml(const QString& markup, int hoveredLink)
 {
     m_hoveredLink = hoveredLink;
     m_linkCount = 0;
-    m_stack = {Element{}};
+    m_stack.assign(1, Element{});
     m_blocks.clear();
     m_blockClosed = false;
     m_openCount.clear();
@@ -347,17 +354,17 @@ void MarkupTranslator::openElement(const QString& name, const Attributes& attrib
 {
     Element element;
     element.tag = name;
-    element.href = m_stack.last().href;
-    element.link = m_stack.last().link;
+    element.href = m_stack.back().href;
+    element.link = m_stack.back().link;
     TextStyle own = ownStyle(name, attributes);
     if (name == u"a")
         openLink(element, own, attributes);
-    element.style = m_stack.last().style.merged(own);
+    element.style = m_stack.back().style.merged(own);
     element.block = name == u"p" && !own.inlineDisplay.value_or(false);
     if (element.block)
         startParagraph(element.style);
     ++m_openCount[name];
-    m_stack.append(element);
+    m_stack.push_back(std::move(element));
 }
 
 void MarkupTranslator::closeElement(const QString& name)
@@ -367,10 +374,10 @@ void MarkupTranslator::closeElement(const QString& name)
     const auto open = m_openCount.find(name);
     if (open == m_openCount.end() || open.value() == 0)
         return;
-    qsizetype k = m_stack.size() - 1;
+    std::size_t k = m_stack.size() - 1;
     while (m_stack[k].tag != name)
         --k;
-    for (qsizetype j = k; j < m_stack.size(); ++j) {
+    for (std::size_t j = k; j < m_stack.size(); ++j) {
         m_blockClosed = m_blockClosed || m_stack[j].block;
         --m_openCount[m_stack[j].tag];
     }
@@ -418,75 +425,101 @@ void MarkupTranslator::openLink(Element& element, TextStyle& own, const Attribut
 
 void MarkupTranslator::startParagraph(const TextStyle& style)
 {
-    if (m_blocks.isEmpty() || m_blockClosed || !m_blocks.last().runs.isEmpty())
-        m_blocks.append(Block{style, {}});
+    if (m_blocks.empty() || m_blockClosed || !m_blocks.back().runs.empty())
+        m_blocks.push_back(Block{style, {}});
     else
-        m_blocks.last().style = style;
+        m_blocks.back().style = style;
     m_blockClosed = false;
 }
 
 MarkupTranslator::Block& MarkupTranslator::contentBlock()
 {
-    if (m_blocks.isEmpty() || m_blockClosed) {
-        m_blocks.append(Block{m_stack.last().style, {}});
+    if (m_blocks.empty() || m_blockClosed) {
+        m_blocks.push_back(Block{m_stack.back().style, {}});
         m_blockClosed = false;
     }
-    return m_blocks.last();
+    return m_blocks.back();
 }
 
 bool MarkupTranslator::atLineStart() const
 {
-    if (m_blocks.isEmpty() || m_blockClosed || m_blocks.last().runs.isEmpty())
+    if (m_blocks.empty() || m_blockClosed || m_blocks.back().runs.empty())
         return true;
-    const Run& last = m_blocks.last().runs.last();
+    const Run& last = m_blocks.back().runs.back();
     return last.lineBreak || last.text.endsWith(u' ');
 }
 
 void MarkupTranslator::addText(QStringView raw)
 {
-    QString text = decodeEntities(collapseWhite(raw));
+    QString text = collapseWhite(raw);
+    if (text.contains(u'&'))
+        text = decodeEntities(text);
     if (text.startsWith(u' ') && atLineStart())
         text.remove(0, 1);
     if (text.isEmpty())
         return;
-    const Element& element = m_stack.last();
-    contentBlock().runs.append(Run{text, element.style, element.href, element.link, false});
+    const Element& element = m_stack.back();
+    contentBlock().runs.push_back(
+        Run{std::move(text), element.style, element.href, element.link, false});
 }
 
 void MarkupTranslator::addLineBreak()
 {
-    const Element& element = m_stack.last();
-    contentBlock().runs.append(Run{{}, element.style, element.href, element.link, true});
+    const Element& element = m_stack.back();
+    contentBlock().runs.push_back(Run{{}, element.style, element.href, element.link, true});
 }
 
 QString MarkupTranslator::serialize() const
 {
-    QString html;
+    // About what each run writes, so that the text is not copied over and over as it grows.
+    constexpr qsizetype RUN_MARKUP = 160;
+    qsizetype estimate = 0;
     for (const Block& block : m_blocks) {
-        const TextStyle& blockStyle = block.runs.isEmpty() ? block.style : block.runs[0].style;
+        for (const Run& run : block.runs)
+            estimate += run.text.size() + RUN_MARKUP;
+    }
+    QString html;
+    html.reserve(estimate);
+    // Runs in a row mostly share their style: its CSS is written once for all of them.
+    const TextStyle* cssStyle = nullptr;
+    QString css;
+    for (const Block& block : m_blocks) {
+        const TextStyle& blockStyle = block.runs.empty() ? block.style : block.runs[0].style;
         html += u"<p style=\""_s + blockCss(blockStyle) + u"\">"_s;
-        for (qsizetype k = 0; k < block.runs.size(); ++k) {
+        for (std::size_t k = 0; k < block.runs.size(); ++k) {
+            const Run& run = block.runs[k];
+            if (!cssStyle || !sameCharacters(*cssStyle, run.style)) {
+                css = charCss(run.style);
+                cssStyle = &run.style;
+            }
             const bool lineEnd = k + 1 == block.runs.size() || block.runs[k + 1].lineBreak;
-            html += runHtml(block.runs[k], lineEnd);
+            appendRun(html, run, css, lineEnd);
         }
         html += u"</p>"_s;
     }
     return html;
 }
 
-QString MarkupTranslator::runHtml(const Run& run, bool lineEnd)
+void MarkupTranslator::appendRun(QString& html, const Run& run, const QString& css, bool lineEnd)
 {
-    if (run.lineBreak)
-        return u"<br/>"_s;
-    QString text = run.text;
+    if (run.lineBreak) {
+        html += u"<br/>"_s;
+        return;
+    }
+    QStringView text = run.text;
     if (lineEnd && text.endsWith(u' '))
         text.chop(1);
     if (text.isEmpty())
-        return {};
-    const QString span =
-        u"<span style=\""_s + charCss(run.style) + u"\">"_s + text.toHtmlEscaped() + u"</span>"_s;
-    if (run.link < 0)
-        return span;
-    return u"<a href=\"%1\" name=\"%2%3\">%4</a>"_s.arg(run.href.toHtmlEscaped(), LINK_NAME_PREFIX,
-                                                        QString::number(run.link), span);
+        return;
+    if (run.link >= 0) {
+        html += u"<a href=\""_s + run.href.toHtmlEscaped() + u"\" name=\""_s + LINK_NAME_PREFIX +
+                QString::number(run.link) + u"\">"_s;
+    }
+    html += u"<span style=\"";
+    html += css;
+    html += u"\">";
+    html += text.toString().toHtmlEscaped();
+    html += u"</span>";
+    if (run.link >= 0)
+        html += u"</a>"_s;
 }

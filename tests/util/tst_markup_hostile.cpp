@@ -1,23 +1,30 @@
 #include "util/MarkupTranslator.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Fastest of a few runs, in nanoseconds: the least disturbed by the rest of the machine.
+// Processor time of this thread, which other work on the machine does not inflate.
+qint64 threadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Fastest of a few runs, in nanoseconds.
 qint64 translationTime(const QString& markup)
 {
     qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         MarkupTranslator translator(nullptr);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = threadNanoseconds();
         const QString html = translator.toHtml(markup);
-        best = std::min(best, timer.nsecsElapsed());
+        best = std::min(best, threadNanoseconds() - start);
         if (html.isEmpty())
             qFatal("the text no longer shows");
     }
@@ -54,6 +61,7 @@ void MarkupHostileTest::timeGrowsLinearly()
     const auto markup = [&](int count) { return head.repeated(count) + tail.repeated(count); };
     const qint64 small = translationTime(markup(5000));
     const qint64 large = translationTime(markup(20000));
+    qInfo("5,000: %.1f ms, 20,000: %.1f ms", double(small) / 1e6, double(large) / 1e6);
     // Four times the input: about four times the time when linear, sixteen when quadratic.
     QVERIFY2(large < 10 * small,
              qPrintable(u"5,000: %1 ms, 20,000: %2 ms"_s.arg(small / 1e6).arg(large / 1e6)));
