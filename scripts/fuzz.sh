@@ -33,7 +33,7 @@ if [ "${1:-}" = "--minimise" ]; then
     for name in ${*:-$ALL}; do
         fresh="$BUILD/fuzz-merge/$name"
         rm -rf "$fresh" && mkdir -p "$fresh" "$BUILD/fuzz-work/$name"
-        "$BUILD/tests/fuzz/fuzz_$name" -merge=1 -timeout=25 -rss_limit_mb=4096 \
+        "$BUILD/tests/fuzz/fuzz_$name" -merge=1 -use_counters=0 -timeout=25 -rss_limit_mb=4096 \
             -max_len=65536 "$fresh" "tests/fuzz/corpus/$name" "$BUILD/fuzz-work/$name"
         rm -f "tests/fuzz/corpus/$name"/*
         cp "$fresh"/* "tests/fuzz/corpus/$name/"

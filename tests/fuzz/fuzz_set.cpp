@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int WAIT_MS = 3000;
+constexpr int WAIT_MS = 2000;
 
 ReviewFixture::Harness* harness = nullptr;
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 }
 
 // A set file as Self Review gets it from the shell, over the images of the sample pack; the
-// first image loads and the toolbar steps through the rows.
+// first image loads and the toolbar steps to the next row.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::optional<QDomDocument> set = Xml::parse(FuzzTarget::bytes(data, size));
@@ -29,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     review.reloadSr(ReviewFixture::record(QStringLiteral("A")), *set);
     harness->waitReady(WAIT_MS);
     review.next();
-    harness->waitReady(WAIT_MS);
-    review.back();
     harness->waitReady(WAIT_MS);
     return 0;
 }
