@@ -10,7 +10,7 @@ namespace ContentLimits {
 // Bytes of any XML file (artworks included). Largest: 571 KB, a quiz file.
 inline constexpr qint64 MAX_XML_BYTES = 8 * 1024 * 1024;
 // Elements of any XML file. Largest: 12,328, a quiz file.
-inline constexpr int MAX_XML_ELEMENTS = 125'000;
+inline constexpr int MAX_XML_ELEMENTS = 100'000;
 // Element nesting of any XML file. Deepest: 5, the catalogue.
 inline constexpr int MAX_XML_DEPTH = 64;
 // Hotspots of one image, in its data file or its artwork. Most: 24.

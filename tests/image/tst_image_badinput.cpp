@@ -81,6 +81,7 @@ void TestImageBadInput::dataFileAskingTooMuch_data()
     QTest::addColumn<int>("labelLength");
     QTest::addColumn<bool>("read");
     QTest::newRow("120,000 hotspots") << 120000 << 10 << 10 << false;
+    QTest::newRow("251 hotspots") << 251 << 10 << 10 << false;
     QTest::newRow("caption of 1,001 characters") << 1 << 1001 << 10 << false;
     QTest::newRow("label of 1,001 characters") << 1 << 10 << 1001 << false;
     QTest::newRow("at the limits") << 250 << 1000 << 1000 << true;
