@@ -1,9 +1,11 @@
 #!/bin/sh
-# Builds Osmira with sanitizers and warnings as errors, checks formatting, runs every test.
+# Builds Osmira with sanitizers and warnings as errors, checks formatting and the include floors,
+# runs every test.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 sh scripts/check-format.sh
+sh scripts/check-layers.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan

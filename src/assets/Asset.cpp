@@ -1,12 +1,10 @@
 #include "Asset.h"
 
-#include <QCursor>
-#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
 Asset::Asset(std::shared_ptr<QSvgRenderer> renderer, const QString& element, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
+    : Pressable(parent)
     , m_renderer(std::move(renderer))
     , m_element(element)
 {
@@ -89,35 +87,4 @@ void Asset::placePart(Asset* p)
     const QRectF target = mapFromSource(p->m_sourceBounds);
     p->setPos(target.topLeft());
     p->setSize(target.size());
-}
-
-void Asset::setInteractive(bool interactive, bool handCursor)
-{
-    m_interactive = interactive;
-    setAcceptedMouseButtons(interactive ? Qt::LeftButton : Qt::NoButton);
-    setAcceptHoverEvents(interactive);
-    if (interactive && handCursor)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
-}
-
-void Asset::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (!m_interactive) {
-        QGraphicsObject::mousePressEvent(event);
-        return;
-    }
-    event->accept();
-    Q_EMIT pressed();
-}
-
-void Asset::hoverEnterEvent(QGraphicsSceneHoverEvent*)
-{
-    Q_EMIT rollOver();
-}
-
-void Asset::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
-{
-    Q_EMIT rollOut();
 }

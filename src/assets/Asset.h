@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsObject>
+#include "util/Pressable.h"
+
 #include <QHash>
 #include <QSizeF>
 #include <memory>
@@ -9,7 +10,7 @@ class QSvgRenderer;
 
 // One pre-drawn artwork, drawn from its SVG at its natural size or stretched to a set size.
 // Named children of the artwork (states, parts) are items of their own, found by name.
-class Asset : public QGraphicsObject
+class Asset : public Pressable
 {
     Q_OBJECT
 
@@ -35,18 +36,12 @@ public:
     QString element() const { return m_element; }
 
     // Makes the artwork a button: it reports presses (on pointer down) and the pointer passing.
-    void setInteractive(bool interactive, bool handCursor = true);
-
-Q_SIGNALS:
-    void pressed();
-    void rollOver();
-    void rollOut();
+    void setInteractive(bool interactive, bool handCursor = true)
+    {
+        setPressable(interactive, handCursor);
+    }
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
-
     // The group drawn by an artwork whose parts have been split off.
     static inline const QString BODY = QStringLiteral("body");
 
@@ -60,5 +55,4 @@ private:
     QRectF m_sourceBounds;
     QSizeF m_size;
     QHash<QString, Asset*> m_parts;
-    bool m_interactive = false;
 };

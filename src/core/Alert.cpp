@@ -5,32 +5,11 @@
 #include "core/AlertOwner.h"
 #include "core/Stage.h"
 #include "util/TextField.h"
+#include "widgets/DimLayer.h"
 
-#include <QBrush>
-#include <QGraphicsRectItem>
-#include <QGraphicsSceneEvent>
 #include <QPen>
 
 namespace {
-
-// Covers the stage and swallows every pointer event, so nothing under the dialog responds.
-class DimLayer : public QGraphicsRectItem
-{
-public:
-    explicit DimLayer(QGraphicsItem* parent)
-        : QGraphicsRectItem(parent)
-    {
-        setAcceptedMouseButtons(Qt::AllButtons);
-        setAcceptHoverEvents(true);
-        setBrush(QColor(0, 0, 0, 153));
-        setPen(Qt::NoPen);
-    }
-
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
-    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
-    void wheelEvent(QGraphicsSceneWheelEvent* event) override { event->accept(); }
-};
 
 Asset* makeButton(const QString& artwork, const QString& name, QGraphicsItem* parent)
 {
@@ -48,7 +27,7 @@ Alert::Alert(QGraphicsItem* parent)
     TM().newStyle(
         QStringLiteral("alertStyle"), QStringLiteral("p"),
         {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16, .color = QColor(0x333333)});
-    m_dim = new DimLayer(this);
+    m_dim = new widgets::DimLayer(QColor(0, 0, 0, 153), this);
     m_box = new QGraphicsPathItem(this);
     m_title = new TextField(TextField::Kind::SingleLine, this);
     m_title->setObjectName(QStringLiteral("title_tf"));

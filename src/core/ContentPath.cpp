@@ -26,7 +26,7 @@ QString file(Kind kind, const QString& id)
     case Kind::Audio:
         return Stage::contentRoot() + QStringLiteral("audio/") + id + QStringLiteral(".mp3");
     case Kind::Video:
-        return Stage::contentRoot() + QStringLiteral("animations/") + id + QStringLiteral(".mp4");
+        return Stage::contentRoot() + QStringLiteral("animations/") + id;
     case Kind::Rotation:
         return Stage::contentRoot() + QStringLiteral("rotations/") + id +
                QStringLiteral("/full.xml");

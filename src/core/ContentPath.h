@@ -15,7 +15,7 @@ enum class Kind
     Artwork,       // images/{id}.svg
     Thumbnail,     // thumb/{id}.jpg
     Audio,         // audio/{id}.mp3
-    Video,         // animations/{id}.mp4
+    Video,         // animations/{id}, the id being the file name the content gives
     Rotation,      // rotations/{id}/full.xml
     ModulePicture, // images/ui/{id}.jpg
 };

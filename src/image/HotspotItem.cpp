@@ -10,7 +10,7 @@
 
 HotspotItem::HotspotItem(std::shared_ptr<const Artwork> artwork, qsizetype hotspotIndex,
                          const QDomElement& element, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
+    : HotspotPart(parent)
     , m_artwork(std::move(artwork))
     , m_index(hotspotIndex)
     , m_element(element)

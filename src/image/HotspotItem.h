@@ -1,9 +1,9 @@
 #pragma once
 
 #include "artwork/Artwork.h"
+#include "image/HotspotPart.h"
 
 #include <QDomElement>
-#include <QGraphicsObject>
 #include <QPointer>
 #include <memory>
 
@@ -14,7 +14,7 @@ class LeaderLine;
 // The artwork item hs_<id> of one structure as the image view keeps it: its shape, the data
 // file's hs element, and the label and leader line drawn for it. Pointer events on the shape are
 // reported as the hotspot's own.
-class HotspotItem : public QGraphicsObject
+class HotspotItem : public HotspotPart
 {
     Q_OBJECT
 
@@ -46,8 +46,6 @@ public:
     void setInteractive(bool interactive);
 
 Q_SIGNALS:
-    void rollOver(const QString& id);
-    void rollOut(const QString& id);
     void pressed(const QString& id);
     void doubleClicked(const QString& id);
 

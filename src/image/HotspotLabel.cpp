@@ -16,7 +16,7 @@ const QString FIELD_NAME = QStringLiteral("label_tf");
 } // namespace
 
 HotspotLabel::HotspotLabel(const QString& id, const QString& an, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
+    : HotspotPart(parent)
     , m_id(id)
     , m_an(an)
 {

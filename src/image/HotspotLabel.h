@@ -1,8 +1,7 @@
 #pragma once
 
 #include "artwork/Artwork.h"
-
-#include <QGraphicsObject>
+#include "image/HotspotPart.h"
 
 class Asset;
 class TextField;
@@ -10,7 +9,7 @@ class TextManager;
 
 // The label of one structure ("hs_{id}_label_mc"): its name in the field "label_tf" and, for a
 // structure with an animation, the icon "icon_mc". It takes pointer events as a whole.
-class HotspotLabel : public QGraphicsObject
+class HotspotLabel : public HotspotPart
 {
     Q_OBJECT
 
@@ -47,8 +46,6 @@ public:
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
 
 Q_SIGNALS:
-    void rollOver(const QString& id);
-    void rollOut(const QString& id);
     void pressed(const QString& id);
     void doubleClicked(const QString& id);
 

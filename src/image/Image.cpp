@@ -1,57 +1,31 @@
 #include "Image.h"
 
-#include "app/Osmira3.h"
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/AnimationHost.h"
 #include "core/ContentPath.h"
+#include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
-#include "image/HotspotItem.h"
-#include "image/HotspotLabel.h"
-#include "image/HotspotShape.h"
-#include "image/LeaderLine.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
+#include "widgets/Group.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
 #include <QPen>
 #include <QPropertyAnimation>
-#include <cmath>
 
 namespace {
 
 const QString SELF_REVIEW_NODE = QStringLiteral("sr");
-const QString AXIAL = QStringLiteral("Axial Skeleton");
-const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
 const QString MODULE_A = QStringLiteral("A");
 const QString MODULE_H = QStringLiteral("H");
-const QString LABEL_SHEET = QStringLiteral("hsLabel");
-const QString LABEL_SHEET_INV = QStringLiteral("hsLabelInv");
-// Stacks the artwork's parts in document order whatever order they are made in.
-constexpr qreal Z_PER_ITEM = 1;
-
-// A container that draws nothing itself.
-class Layer : public QGraphicsObject
-{
-public:
-    Layer(QGraphicsItem* parent, const QString& name)
-        : QGraphicsObject(parent)
-    {
-        setObjectName(name);
-        setFlag(ItemHasNoContents);
-    }
-
-    QRectF boundingRect() const override { return {}; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-};
 
 // The "?nf=" number: milliseconds since the start, but never the same twice.
 qint64 requestStamp()
@@ -78,11 +52,6 @@ bool withinLimits(const QDomElement& root)
     return true;
 }
 
-qreal roundHalfUp(qreal v)
-{
-    return std::floor(v + 0.5);
-}
-
 QString errorText(const QString& text)
 {
     return QStringLiteral("<p><b>Error:</b> %1</p>").arg(text);
@@ -96,16 +65,13 @@ Image::Image(QGraphicsItem* parent)
     setFlag(ItemClipsChildrenToShape);
     defineSheets();
     buildLayers();
+    connect(&m_hotspotLayer, &HotspotLayer::animationRequested, this, &Image::openAnimation);
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     // Labels are made ahead once the files are read, so that the reads start the workers first.
     connect(&m_artworkLoader, &ArtworkLoader::filesRead, this, &Image::startPreparingLabels);
     connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
     connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
-    // One label per turn of the event loop, so that the loads' answers are not held up.
-    m_prepareTimer.setSingleShot(true);
-    m_prepareTimer.setInterval(0);
-    connect(&m_prepareTimer, &QTimer::timeout, this, &Image::prepareNextLabel);
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
         fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
     });
@@ -114,6 +80,8 @@ Image::Image(QGraphicsItem* parent)
 
 Image::~Image()
 {
+    if (m_videoOpen && m_context.animationHost)
+        m_context.animationHost->dropAnimation(this);
     // Labels and shapes call back into the loaders and the pronouncer: drop them first.
     const auto children = childItems();
     qDeleteAll(children);
@@ -123,7 +91,8 @@ void Image::defineSheets()
 {
     const QString verdana = QStringLiteral("Verdana");
     const QString p = QStringLiteral("p");
-    for (const auto& [sheet, color] : {std::pair{LABEL_SHEET, color4}, {LABEL_SHEET_INV, color6}}) {
+    for (const auto& [sheet, color] :
+         {std::pair{HotspotLayer::LABEL_SHEET, color4}, {HotspotLayer::LABEL_SHEET_INV, color6}}) {
         TM().newStyle(
             sheet, p,
             {.fontFamily = verdana, .fontSize = 12, .color = QColor(color), .bold = true});
@@ -150,8 +119,9 @@ void Image::buildLayers()
 {
     m_background = new QGraphicsRectItem(this);
     m_background->setPen(Qt::NoPen);
-    m_imageLayer = new Layer(this, QStringLiteral("image_mc"));
-    m_holder = new Layer(m_imageLayer, QStringLiteral("holder_mc"));
+    m_imageLayer = widgets::Group::container(QStringLiteral("image_mc"), this);
+    m_holder = widgets::Group::container(QStringLiteral("holder_mc"), m_imageLayer);
+    m_zoom = std::make_unique<ImageZoom>(m_imageLayer);
     m_border = new QGraphicsRectItem(this);
     m_progress = new ProgressIndicator(TM(), this);
     m_progress->setObjectName(QStringLiteral("progress_mc"));
@@ -169,7 +139,7 @@ void Image::buildLayers()
     m_rotateBtn->setInteractive(true);
     m_rotateBtn->hide();
     connect(m_rotateBtn, &Asset::pressed, this, &Image::rotationPressed);
-    replaceLayers();
+    m_hotspotLayer.replaceLayers();
     drawBackground();
     drawBorder();
 }
@@ -218,11 +188,8 @@ void Image::prepare(const LinkRecord& record, int mode)
     m_mode = mode;
     m_entries.clear();
     m_mod = record.moduleCode();
-    if (Osmira3::shellObject) {
-        const QString& which = Osmira3::shellObject->whichLinkClicked();
-        if (which == AXIAL || which == APPENDICULAR)
-            m_mod = MODULE_A;
-    }
+    if (m_context.skeletonRegion())
+        m_mod = MODULE_A;
     m_rootColor = m_mod == MODULE_A ? DARK_BACKGROUND : LIGHT_BACKGROUND;
     m_backgroundColor = m_rootColor;
     drawBackground();
@@ -254,10 +221,8 @@ void Image::loadImg(int index, bool)
     m_whiteBackground = WHITE_BACKGROUND_IMAGES.contains(m_entry.img);
     m_backgroundColor = m_whiteBackground ? LIGHT_BACKGROUND : m_rootColor;
     drawBackground();
-    if (isSelfReview()) {
-        m_rotateBtn->setVisible(Osmira3::shellObject &&
-                                Osmira3::shellObject->rotateImgs().contains(m_entry.img));
-    }
+    if (isSelfReview())
+        m_rotateBtn->setVisible(m_context.hasRotation(m_entry.img));
     requestData(m_entry.img);
 }
 
@@ -267,8 +232,8 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
-    dropPreparedLabels();
-    replaceLayers();
+    m_hotspotLayer.dropPreparedLabels();
+    m_hotspotLayer.replaceLayers();
     removeArtwork();
     removeInset();
     m_caption->setMarkup({});
@@ -279,21 +244,12 @@ void Image::clearImage()
     m_progress->wipe();
 }
 
-void Image::replaceLayers()
-{
-    delete m_leaderLayer;
-    delete m_labelLayer;
-    m_leaderLayer = new Layer(this, QStringLiteral("leaders_mc"));
-    m_labelLayer = new Layer(this, QStringLiteral("labels_mc"));
-    m_assessmentLeader = nullptr;
-}
-
 void Image::removeArtwork()
 {
     const auto parts = m_holder->childItems();
     qDeleteAll(parts);
     m_holder->show();
-    m_hotspots.clear();
+    m_hotspotLayer.forgetItems();
     m_artwork.reset();
 }
 
@@ -397,8 +353,8 @@ void Image::placeArtwork(const std::shared_ptr<const Artwork>& artwork)
 void Image::showPlaced(bool shown)
 {
     m_holder->setVisible(shown);
-    m_labelLayer->setVisible(shown);
-    m_leaderLayer->setVisible(shown);
+    m_hotspotLayer.labelLayer()->setVisible(shown);
+    m_hotspotLayer.leaderLayer()->setVisible(shown);
 }
 
 void Image::installParts()
@@ -408,7 +364,7 @@ void Image::installParts()
         if (name.contains(Artwork::HOTSPOT_PREFIX) || name == Artwork::THUMBNAIL)
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
-        part->setZValue(qreal(i) * Z_PER_ITEM);
+        part->setZValue(qreal(i) * HotspotLayer::Z_PER_ITEM);
         // The photograph is scaled and filtered once per zoom, not on every hover repaint.
         part->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     }
@@ -421,25 +377,6 @@ void Image::enableGestures()
     m_gesturesOn = true;
     setAcceptTouchEvents(true);
     grabGesture(Qt::PinchGesture);
-}
-
-void Image::processHotspots()
-{
-    const QStringList ids = m_entry.hs.split(u',');
-    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
-    for (const QDomElement& element : elements)
-        processHotspot(element, ids);
-    // Listed in the data file but without an artwork item: never shown.
-    dropPreparedLabels();
-}
-
-void Image::dropPreparedLabels()
-{
-    m_prepareTimer.stop();
-    m_labelsToPrepare.clear();
-    for (const auto& label : std::as_const(m_preparedLabels))
-        delete label;
-    m_preparedLabels.clear();
 }
 
 void Image::fadeProgress()
@@ -465,7 +402,7 @@ void Image::onProgressFaded()
 
 void Image::fail(const QString& text)
 {
-    dropPreparedLabels();
+    m_hotspotLayer.dropPreparedLabels();
     m_progress->hide();
     m_error->setMarkup(errorText(text));
     m_error->show();
@@ -493,13 +430,11 @@ void Image::reset()
 {
     // Hotspots placed for a load still under way go: the load places them again when it ends.
     if (m_artwork && !m_loaded)
-        replaceLayers();
+        m_hotspotLayer.replaceLayers();
     m_loaded = false;
-    m_showAllLabels = false;
+    m_hotspotLayer.reset();
     removeInset();
     removeArtwork();
-    m_enabledHotSpot.reset();
-    m_assessmentLeader = nullptr;
 }
 
 void Image::resizeImageClip()
@@ -508,6 +443,21 @@ void Image::resizeImageClip()
     drawBackground();
     drawBorder();
     reScaleDispAssets();
+    if (m_videoOpen && m_context.animationHost)
+        m_context.animationHost->relayoutAnimation();
+}
+
+void Image::openAnimation(const QString& aniURL)
+{
+    if (m_mode != SELF_REVIEW || !m_context.animationHost)
+        return;
+    m_context.animationHost->openAnimation(aniURL, this);
+    m_videoOpen = true;
+}
+
+void Image::closeVideo()
+{
+    m_videoOpen = false;
 }
 
 void Image::reScaleDispAssets()
@@ -519,12 +469,7 @@ void Image::reScaleDispAssets()
         const qreal right = m_mod == MODULE_H ? m_mag->x() : r;
         m_caption->setPos(right - m_caption->width() - FIELD_MARGIN, FIELD_Y);
     }
-    if (!m_artwork)
-        return;
-    for (const auto& item : std::as_const(m_hotspots)) {
-        if (item && !item->omitted())
-            realign(item);
-    }
+    m_hotspotLayer.realignAll();
 }
 
 qreal Image::layoutWidth() const
@@ -576,7 +521,7 @@ QRectF Image::localExtent() const
                         .adjusted(-overhang, -overhang, overhang, overhang);
     if (m_zoomed && !m_holder->childItems().isEmpty())
         extent |= m_holder->mapRectToItem(this, m_holder->childrenBoundingRect());
-    const auto labels = m_labelLayer->childItems();
+    const auto labels = m_hotspotLayer.labelLayer()->childItems();
     for (const QGraphicsItem* label : labels) {
         if (label->isVisible())
             extent |= label->mapRectToItem(this, label->boundingRect());
@@ -634,7 +579,7 @@ void Image::takeInset()
     if (index < 0)
         return;
     const QRectF bounds = m_artwork->item(index).bounds;
-    m_inset = new Layer(this, QStringLiteral("thumbnail"));
+    m_inset = widgets::Group::container(QStringLiteral("thumbnail"), this);
     auto* picture = new ArtworkPartItem(m_artwork, index, m_inset);
     picture->setPos(-bounds.topLeft());
     m_inset->hide();
@@ -675,282 +620,44 @@ bool Image::darkScheme() const
     return m_mod == MODULE_A && !m_whiteBackground;
 }
 
+HotspotLayer::Scheme Image::hotspotScheme() const
+{
+    return {.selfReview = isSelfReview(),
+            .dark = darkScheme(),
+            .moduleH = m_mod == MODULE_H,
+            .img = m_entry.img,
+            .labelIcons = m_entry.node == SELF_REVIEW_NODE};
+}
+
 void Image::startPreparingLabels()
 {
-    const QStringList ids = m_entry.hs.split(u',');
-    const auto elements = Xml::childElements(m_data.documentElement(), QStringLiteral("hs"));
-    for (const QDomElement& element : elements) {
-        if (ids.contains(element.attribute(QStringLiteral("id"))))
-            m_labelsToPrepare.append(element);
-    }
-    if (!m_labelsToPrepare.isEmpty())
-        m_prepareTimer.start();
-}
-
-void Image::prepareNextLabel()
-{
-    if (m_labelsToPrepare.isEmpty())
+    // The files can all be read after the artwork was measured and its hotspots placed, labels
+    // made: none is made ahead then.
+    if (m_artwork)
         return;
-    const QDomElement element = m_labelsToPrepare.takeFirst();
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (!m_preparedLabels.contains(id)) {
-        HotspotLabel* label = newLabel(element);
-        label->hide();
-        label->prepare(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, Xml::firstText(element));
-        m_preparedLabels.insert(id, label);
-    }
-    if (!m_labelsToPrepare.isEmpty())
-        m_prepareTimer.start();
+    m_hotspotLayer.startPreparingLabels(m_data.documentElement(), m_entry.hs.split(u','),
+                                        hotspotScheme());
 }
 
-HotspotLabel* Image::newLabel(const QDomElement& element)
+void Image::processHotspots()
 {
-    return new HotspotLabel(element.attribute(QStringLiteral("id")),
-                            element.attribute(QStringLiteral("an")), m_labelLayer);
-}
-
-void Image::processHotspot(const QDomElement& element, const QStringList& ids)
-{
-    const QString id = element.attribute(QStringLiteral("id"));
-    const auto& hotspots = m_artwork->hotspots();
-    const auto found = std::find_if(hotspots.cbegin(), hotspots.cend(),
-                                    [&id](const Artwork::Hotspot& h) { return h.id == id; });
-    if (found == hotspots.cend())
-        return;
-    auto* item = new HotspotItem(m_artwork, found - hotspots.cbegin(), element, m_holder);
-    item->setZValue(qreal(m_artwork->indexOf(found->itemName)) * Z_PER_ITEM);
-    item->hide();
-    item->setOmitted(!ids.contains(id));
-    m_hotspots.append(item);
-    if (item->omitted())
-        return;
-    drawLabel(item);
-    addLeader(item);
-    drawShape(item);
-}
-
-void Image::drawLabel(HotspotItem* item)
-{
-    const auto& anchor = item->hotspot().label;
-    if (!anchor)
-        return;
-    const QString an = item->attribute(QStringLiteral("an"));
-    HotspotLabel* label = m_preparedLabels.take(item->id());
-    if (!label)
-        label = newLabel(item->element());
-    label->setPos(item->mapToItem(m_labelLayer, anchor->position));
-    const bool withIcon = !an.isEmpty() && m_entry.node == SELF_REVIEW_NODE;
-    label->build(TM(), darkScheme() ? LABEL_SHEET_INV : LABEL_SHEET, item->text(), *anchor,
-                 withIcon);
-    if (isSelfReview()) {
-        label->setInteractive(true);
-        connectHotspot(label);
-        connect(label, &HotspotLabel::pressed, this, &Image::pronounce);
-        connect(label, &HotspotLabel::doubleClicked, &m_pronouncer, &Pronouncer::stop);
-    }
-    label->setVisible(m_showAllLabels);
-    item->setLabel(label);
-}
-
-void Image::addLeader(HotspotItem* item)
-{
-    if (!item->label() || !item->hotspot().snapPoint)
-        return;
-    auto* leader =
-        new LeaderLine(item->id(), item->attribute(QStringLiteral("llt")), m_leaderLayer);
-    item->setLeader(leader);
-    if (isSelfReview()) {
-        leader->setInteractive(true);
-        connectHotspot(leader);
-    }
-    drawLeader(item);
-    const bool dark = darkScheme();
-    leader->setGlow(QColor(dark ? 0x000000 : 0xFFFFFF), dark ? 1 : 3);
-    if (isSelfReview()) {
-        leader->setVisible(m_showAllLabels);
-    } else {
-        leader->show();
-        m_assessmentLeader = leader;
-    }
-}
-
-void Image::drawLeader(HotspotItem* item)
-{
-    HotspotLabel* label = item->label();
-    LeaderLine* leader = item->leader();
-    const Artwork::Hotspot& h = item->hotspot();
-    if (!label || !leader || !h.snapPoint)
-        return;
-    const QPointF t = leader->mapFromItem(m_labelLayer, label->pos());
-    const TextField* field = label->field();
-    const auto marker = [&](const std::optional<QPointF>& p) -> std::optional<QPointF> {
-        if (!p)
-            return std::nullopt;
-        return leader->mapFromItem(item, *p);
-    };
-    LeaderLine::Points points{.snap = leader->mapFromItem(item, *h.snapPoint),
-                              .snap01 = marker(h.snapPoint01),
-                              .snap02 = marker(h.snapPoint02),
-                              .labelCentre = QPointF(roundHalfUp(t.x() + field->width() / 2),
-                                                     roundHalfUp(t.y() + field->height() / 2))};
-    const qreal eraseWidth =
-        (label->icon() ? label->width() : field->width()) + LeaderLine::ERASE_MARGIN;
-    const QRectF erase(t.x(), t.y() - LeaderLine::ERASE_MARGIN, eraseWidth,
-                       field->height() + LeaderLine::ERASE_MARGIN);
-    const QColor color = darkScheme() ? QColor(DARK_LINE_COLOR) : QColor(color4);
-    leader->draw(LeaderLine::strokes(leader->llt(), points), erase, color);
-}
-
-void Image::drawShape(HotspotItem* item)
-{
-    if (HotspotShape* shape = item->shapeItem()) {
-        shape->setColor(
-            QColor(hsColors[size_t(colourClass(item->attribute(QStringLiteral("t"))))]));
-        shape->setAlpha(isSelfReview() ? hsAlphaNorm : hsAlphaOver);
-        shape->setCursor(Qt::PointingHandCursor);
-        shape->setEnabled(true);
-    }
-    if (isSelfReview()) {
-        item->setInteractive(true);
-        connectHotspot(item);
-        connect(item, &HotspotItem::pressed, this, &Image::pronounce);
-        connect(item, &HotspotItem::doubleClicked, &m_pronouncer, &Pronouncer::stop);
-    } else {
-        if (!m_enabledHotSpot)
-            m_enabledHotSpot.emplace();
-        m_enabledHotSpot->append(item);
-    }
-    item->show();
-}
-
-int Image::colourClass(const QString& t) const
-{
-    const QString cls = t.isEmpty() ? QStringLiteral("0") : t;
-    if (SPECIAL_IMAGES.contains(m_entry.img))
-        return 0;
-    if (m_mod == MODULE_H && cls == u"0")
-        return MODULE_H_CLASS;
-    bool ok = false;
-    const int n = cls.toInt(&ok);
-    // Classes beyond the table are not in the content; they take the first colour.
-    return ok && n >= 0 && n < MODULE_H_CLASS ? n : 0;
-}
-
-void Image::connectHotspot(QObject* source)
-{
-    if (auto* item = qobject_cast<HotspotItem*>(source)) {
-        connect(item, &HotspotItem::rollOver, this, &Image::reveal);
-        connect(item, &HotspotItem::rollOut, this, &Image::conceal);
-    } else if (auto* label = qobject_cast<HotspotLabel*>(source)) {
-        connect(label, &HotspotLabel::rollOver, this, &Image::reveal);
-        connect(label, &HotspotLabel::rollOut, this, &Image::conceal);
-    } else if (auto* leader = qobject_cast<LeaderLine*>(source)) {
-        connect(leader, &LeaderLine::rollOver, this, &Image::reveal);
-        connect(leader, &LeaderLine::rollOut, this, &Image::conceal);
-    }
-}
-
-void Image::realign(HotspotItem* item)
-{
-    HotspotLabel* label = item->label();
-    const auto& anchor = item->hotspot().label;
-    if (!label || !anchor)
-        return;
-    label->setPos(item->mapToItem(m_labelLayer, anchor->position));
-    drawLeader(item);
-}
-
-QList<HotspotItem*> Image::itemsWithId(const QString& id) const
-{
-    QList<HotspotItem*> found;
-    for (const auto& item : m_hotspots) {
-        if (item && !item->omitted() && item->id() == id)
-            found.append(item);
-    }
-    return found;
-}
-
-HotspotItem* Image::hotspotItem(const QString& id) const
-{
-    const auto found = itemsWithId(id);
-    if (!found.isEmpty())
-        return found.first();
-    for (const auto& item : m_hotspots) {
-        if (item && item->id() == id)
-            return item;
-    }
-    return nullptr;
-}
-
-void Image::reveal(const QString& id)
-{
-    const auto items = itemsWithId(id);
-    for (HotspotItem* item : items) {
-        if (item->shapeItem())
-            item->shapeItem()->setAlpha(hsAlphaOver);
-        if (item->label())
-            item->label()->show();
-        if (item->leader())
-            item->leader()->show();
-    }
-}
-
-void Image::conceal(const QString& id)
-{
-    const auto items = itemsWithId(id);
-    for (HotspotItem* item : items) {
-        if (item->shapeItem()) {
-            item->shapeItem()->setAlpha(hsAlphaNorm);
-            item->shapeItem()->show();
-        }
-        if (item->label())
-            item->label()->setVisible(m_showAllLabels);
-        if (item->leader())
-            item->leader()->setVisible(item->label() && item->label()->isVisible());
-    }
-}
-
-void Image::pronounce(const QString& id)
-{
-    if (HotspotItem* item = hotspotItem(id))
-        m_pronouncer.play(item->text());
+    m_hotspotLayer.processHotspots(m_artwork, m_holder, m_data.documentElement(),
+                                   m_entry.hs.split(u','), hotspotScheme());
 }
 
 void Image::setShowAllLabels(bool show)
 {
-    m_showAllLabels = show;
-    if (!m_artwork)
-        return;
-    for (const auto& item : std::as_const(m_hotspots)) {
-        if (!item || item->omitted())
-            continue;
-        if (item->shapeItem())
-            item->shapeItem()->setEnabled(true);
-        if (item->label())
-            item->label()->setVisible(show);
-        if (item->leader())
-            item->leader()->setVisible(item->label() && item->label()->isVisible());
-    }
+    m_hotspotLayer.setShowAllLabels(show);
 }
 
 void Image::showHotspot()
 {
-    if (!m_enabledHotSpot)
-        return;
-    for (const auto& item : std::as_const(*m_enabledHotSpot)) {
-        if (item)
-            item->show();
-    }
+    m_hotspotLayer.showHotspot();
 }
 
 void Image::hideHotspot()
 {
-    if (!m_enabledHotSpot)
-        return;
-    for (const auto& item : std::as_const(*m_enabledHotSpot)) {
-        if (item)
-            item->hide();
-    }
+    m_hotspotLayer.hideHotspot();
 }
 
 // --- Zoom and gestures ---
@@ -959,36 +666,13 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
 {
     if (!m_loaded || m_referenceWidth <= 0)
         return false;
-    qreal sx = scaleX();
-    qreal sy = scaleY();
-    const qreal wd = sx * m_referenceWidth;
-    const qreal hd = sy * m_artwork->naturalSize().height();
-    const qreal stepX = ZOOM_STEP * hd / (wd + hd);
-    const qreal stepY = (fullScreen ? ZOOM_STEP_FULLSCREEN : ZOOM_STEP) * wd / (wd + hd);
-    if (zoomingOut) {
-        const qreal lowest = Stage::isAndroid ? initialScaleUpdateAndroid : initialScaleUpdate;
-        const qreal lowestFull = Stage::isAndroid ? initialScaleUpdateForFullScreenAndroid
-                                                  : initialScaleUpdateForFullScreen;
-        if (!(sx > lowest || (m_inFullscreenMode && sx > lowestFull)))
-            return false;
-        // The larger full-screen vertical step would otherwise flip the artwork upside down.
-        if (sx - stepX <= 0 || sy - stepY <= 0)
-            return false;
-        sx -= stepX;
-        sy -= stepY;
-    } else {
-        if (!(sx < MAX_ZOOM))
-            return false;
-        sx += stepX;
-        sy += stepY;
-    }
-    m_imageLayer->setTransform(QTransform::fromScale(sx, sy));
-    return true;
+    return m_zoom->step(zoomingOut, fullScreen, m_inFullscreenMode,
+                        QSizeF(m_referenceWidth, m_artwork->naturalSize().height()));
 }
 
 void Image::zoomByButton(bool zoomingOut, bool fullScreen)
 {
-    const bool labelsShown = m_showAllLabels;
+    const bool labelsShown = showAllLabels();
     if (labelsShown)
         setShowAllLabels(false);
     zoomStep(zoomingOut, fullScreen);
@@ -1006,13 +690,13 @@ void Image::gestureZoom(qreal scaleX, qreal scaleY, GesturePhase phase)
 
 void Image::gesturePan(qreal dx, qreal dy, GesturePhase phase)
 {
-    m_imageLayer->moveBy(dx, dy);
+    m_zoom->pan(dx, dy);
     gestureBoundary(phase);
 }
 
 void Image::gestureBoundary(GesturePhase phase)
 {
-    if (phase == GesturePhase::Begin && m_showAllLabels) {
+    if (phase == GesturePhase::Begin && showAllLabels()) {
         m_labelsHiddenForGesture = true;
         setShowAllLabels(false);
     } else if (phase == GesturePhase::End) {
@@ -1025,32 +709,14 @@ void Image::gestureBoundary(GesturePhase phase)
 
 bool Image::sceneEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Gesture && handleGesture(event))
-        return true;
-    return Common::sceneEvent(event);
-}
-
-// Qt reports every move of two fingers as a pinch, whether they spread or move side by side:
-// an event whose spread changed is a zoom step, any other moves the artwork with the fingers.
-bool Image::handleGesture(QEvent* event)
-{
-    auto* gestures = static_cast<QGestureEvent*>(event);
-    auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture));
-    if (!pinch)
-        return false;
-    gestures->accept(pinch);
-    GesturePhase phase = GesturePhase::Update;
-    if (pinch->state() == Qt::GestureStarted)
-        phase = GesturePhase::Begin;
-    else if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled)
-        phase = GesturePhase::End;
-    const qreal factor = pinch->scaleFactor();
-    if (phase == GesturePhase::Update && std::abs(factor - 1) >= PINCH_THRESHOLD) {
-        gestureZoom(factor, factor, phase);
-        return true;
+    if (event->type() == QEvent::Gesture) {
+        if (const auto gesture = ImageZoom::read(static_cast<QGestureEvent*>(event))) {
+            if (gesture->factor)
+                gestureZoom(*gesture->factor, *gesture->factor, gesture->phase);
+            else
+                gesturePan(gesture->move.x(), gesture->move.y(), gesture->phase);
+            return true;
+        }
     }
-    const QPointF move =
-        phase == GesturePhase::Update ? pinch->centerPoint() - pinch->lastCenterPoint() : QPointF();
-    gesturePan(move.x(), move.y(), phase);
-    return true;
+    return Common::sceneEvent(event);
 }

@@ -2,17 +2,18 @@
 
 #include "artwork/ArtworkLoader.h"
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
+#include "core/VideoOwner.h"
 #include "image/EnableButtonsEvent.h"
+#include "image/HotspotLayer.h"
+#include "image/ImageZoom.h"
 #include "image/Pronouncer.h"
 
 #include <QDomDocument>
 #include <QEasingCurve>
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -20,8 +21,6 @@ class Artwork;
 class Asset;
 class FileLoader;
 class HotspotItem;
-class HotspotLabel;
-class LeaderLine;
 class ProgressIndicator;
 class QGraphicsRectItem;
 class QPropertyAnimation;
@@ -31,7 +30,7 @@ class TextField;
 // its artwork, fits it into the image area with its caption, draws the hotspots with their
 // labels and leader lines, and zooms, pans and pronounces. Callers make a fresh view for every
 // image and take "ENABLE_BUTTONS" (once per load) as the sign that it is up or has failed.
-class Image : public Common
+class Image : public Common, public VideoOwner
 {
     Q_OBJECT
     Q_PROPERTY(bool showAllLabels READ showAllLabels WRITE setShowAllLabels)
@@ -71,29 +70,6 @@ public:
     static constexpr int ARTWORK_FADE_MS = 500;
     static constexpr int PROGRESS_FADE_MS = 250;
 
-    // Colour classes of the hotspot shapes, by class number.
-    static constexpr std::array<quint32, 5> hsColors{0x99CCFF, 0x0000FF, 0xFF0000, 0xFFDD00,
-                                                     0xFFCC00};
-    static constexpr int MODULE_H_CLASS = 4;
-    // Images whose structures all take class 0.
-    static inline const QStringList SPECIAL_IMAGES{
-        QStringLiteral("H2241"), QStringLiteral("H3029"),  QStringLiteral("H3030"),
-        QStringLiteral("H3031"), QStringLiteral("H2092z"), QStringLiteral("H2093z"),
-        QStringLiteral("H2094z")};
-    static constexpr qreal hsAlphaNorm = 0;
-    static constexpr qreal hsAlphaOver = 0.6;
-    static constexpr quint32 DARK_LINE_COLOR = 0xCCCCCC;
-
-    static constexpr qreal initialScaleUpdate = 1;
-    static constexpr qreal initialScaleUpdateAndroid = 0.75;
-    static constexpr qreal initialScaleUpdateForFullScreen = 0.530775;
-    static constexpr qreal initialScaleUpdateForFullScreenAndroid = 0.450775;
-    static constexpr qreal MAX_ZOOM = 5;
-    static constexpr qreal ZOOM_STEP = 0.2;
-    static constexpr qreal ZOOM_STEP_FULLSCREEN = 0.3;
-    // Fingers that spread or close by less than this per event are taken to move side by side.
-    static constexpr qreal PINCH_THRESHOLD = 0.01;
-
     // One image of the caller's list.
     struct Entry
     {
@@ -105,29 +81,30 @@ public:
         std::optional<QString> node;
     };
 
-    enum class GesturePhase
-    {
-        Begin,
-        Update,
-        End
-    };
+    using GesturePhase = ImageZoom::GesturePhase;
 
     explicit Image(QGraphicsItem* parent = nullptr);
     ~Image() override;
 
+    // What the opened entry means for this view; read by setDataSr, setDataQz and loadImg.
+    void setEntryContext(const EntryContext& context) { m_context = context; }
+    const EntryContext& entryContext() const { return m_context; }
     void setDataSr(const LinkRecord& record, const QDomDocument& set);
     void setDataQz(const LinkRecord& record, const QList<QDomElement>& questions, int mode);
     // The flag is accepted and has no effect.
     void loadImg(int index, bool flag = false);
     void resizeImageClip();
+    // The animation player opened from this view was closed.
+    void closeVideo() override;
+    bool videoOpen() const { return m_videoOpen; }
     void reScaleDispAssets();
     void reset();
 
-    bool showAllLabels() const { return m_showAllLabels; }
+    bool showAllLabels() const { return m_hotspotLayer.showAllLabels(); }
     void setShowAllLabels(bool show);
     void showHotspot();
     void hideHotspot();
-    bool hasHotspot() const { return m_enabledHotSpot.has_value(); }
+    bool hasHotspot() const { return m_hotspotLayer.hasHotspot(); }
 
     void zoomByButton(bool zoomingOut, bool fullScreen);
     // One event of a pinch (its horizontal and vertical scale factors) or of a two-finger drag.
@@ -137,20 +114,16 @@ public:
     bool inFullscreenMode() const { return m_inFullscreenMode; }
     void setInFullscreenMode(bool on) { m_inFullscreenMode = on; }
 
-    int mode() const { return m_mode; }
     bool isSelfReview() const { return m_mode == SELF_REVIEW; }
     const QList<Entry>& imagetagsArray() const { return m_entries; }
     QString mod() const { return m_mod; }
     quint32 backgroundColor() const { return m_backgroundColor; }
-    bool whiteBackground() const { return m_whiteBackground; }
     // Labels light on dark: module "A" without a white-background image.
     bool darkScheme() const;
     int currentEntry() const { return m_current; }
     bool loaded() const { return m_loaded; }
     bool zoomed() const { return m_zoomed; }
-    qreal aspectRatio() const { return m_aspect; }
     const std::shared_ptr<const Artwork>& artwork() const { return m_artwork; }
-    QString dataAddress() const { return m_dataAddress; }
     QString artworkAddress() const { return m_artworkAddress; }
 
     // The extent of the view's content as its parent sees it: the image area with the border's
@@ -165,22 +138,13 @@ public:
     // Where the artwork is displayed, in the view's coordinates.
     QRectF artworkRect() const;
 
-    QGraphicsRectItem* background() const { return m_background; }
-    QGraphicsObject* imageLayer() const { return m_imageLayer; }
-    QGraphicsObject* holder() const { return m_holder; }
-    QGraphicsRectItem* border() const { return m_border; }
-    ProgressIndicator* progress() const { return m_progress; }
-    TextField* captionField() const { return m_caption; }
-    TextField* magField() const { return m_mag; }
-    TextField* errorField() const { return m_error; }
-    Asset* rotateButton() const { return m_rotateBtn; }
-    QGraphicsObject* leaderLayer() const { return m_leaderLayer; }
-    QGraphicsObject* labelLayer() const { return m_labelLayer; }
-    QGraphicsObject* inset() const { return m_inset; }
     Pronouncer& pronouncer() { return m_pronouncer; }
     // The hotspot items of the loaded image, in the data file's order.
-    const QList<QPointer<HotspotItem>>& hotspotItems() const { return m_hotspots; }
-    HotspotItem* hotspotItem(const QString& id) const;
+    const QList<QPointer<HotspotItem>>& hotspotItems() const
+    {
+        return m_hotspotLayer.hotspotItems();
+    }
+    HotspotItem* hotspotItem(const QString& id) const { return m_hotspotLayer.hotspotItem(id); }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -211,7 +175,6 @@ private:
     static Entry entryOf(const QDomElement& element);
 
     void clearImage();
-    void replaceLayers();
     void removeArtwork();
     void removeInset();
     void requestData(const QString& id);
@@ -238,27 +201,14 @@ private:
     void takeInset();
     void placeInset();
 
+    HotspotLayer::Scheme hotspotScheme() const;
     void startPreparingLabels();
-    void prepareNextLabel();
-    void dropPreparedLabels();
-    HotspotLabel* newLabel(const QDomElement& element);
-    void processHotspot(const QDomElement& element, const QStringList& ids);
-    void drawLabel(HotspotItem* item);
-    void addLeader(HotspotItem* item);
-    void drawLeader(HotspotItem* item);
-    void drawShape(HotspotItem* item);
-    int colourClass(const QString& t) const;
-    void connectHotspot(QObject* source);
-    void realign(HotspotItem* item);
-    void reveal(const QString& id);
-    void conceal(const QString& id);
-    void pronounce(const QString& id);
-    QList<HotspotItem*> itemsWithId(const QString& id) const;
+    void openAnimation(const QString& aniURL);
 
     bool zoomStep(bool zoomingOut, bool fullScreen);
     void gestureBoundary(GesturePhase phase);
-    bool handleGesture(QEvent* event);
 
+    EntryContext m_context;
     int m_mode = SELF_REVIEW;
     QList<Entry> m_entries;
     Entry m_entry;
@@ -268,11 +218,11 @@ private:
     bool m_whiteBackground = false;
     int m_current = -1;
     bool m_loaded = false;
-    bool m_showAllLabels = false;
     bool m_inFullscreenMode = false;
     bool m_zoomed = false;
     bool m_labelsHiddenForGesture = false;
     bool m_gesturesOn = false;
+    bool m_videoOpen = false;
     qreal m_aspect = 0;
     qreal m_referenceWidth = 0;
     std::shared_ptr<const Artwork> m_artwork;
@@ -290,20 +240,13 @@ private:
     TextField* m_mag = nullptr;
     TextField* m_error = nullptr;
     Asset* m_rotateBtn = nullptr;
-    QGraphicsObject* m_leaderLayer = nullptr;
-    QGraphicsObject* m_labelLayer = nullptr;
     QGraphicsObject* m_inset = nullptr;
     InsetCorner m_insetCorner = InsetCorner::TopLeft;
 
     std::unique_ptr<FileLoader> m_dataLoader;
     ArtworkLoader m_artworkLoader;
     Pronouncer m_pronouncer;
+    HotspotLayer m_hotspotLayer{this, TM(), m_pronouncer};
+    std::unique_ptr<ImageZoom> m_zoom;
     QPointer<QPropertyAnimation> m_progressFade;
-    QList<QPointer<HotspotItem>> m_hotspots;
-    // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
-    QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
-    QList<QDomElement> m_labelsToPrepare;
-    QTimer m_prepareTimer;
-    std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
-    QPointer<LeaderLine> m_assessmentLeader;
 };

@@ -81,7 +81,7 @@ private:
 };
 
 LeaderLine::LeaderLine(const QString& id, const QString& llt, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
+    : HotspotPart(parent)
     , m_id(id)
     , m_llt(llt)
 {

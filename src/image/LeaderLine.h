@@ -1,7 +1,8 @@
 #pragma once
 
+#include "image/HotspotPart.h"
+
 #include <QColor>
-#include <QGraphicsObject>
 #include <QLineF>
 #include <QList>
 #include <QPainterPath>
@@ -12,7 +13,7 @@ class GlowEffect;
 // The leader view of one structure ("hs_{id}_leader_mc"): the strokes from the structure to its
 // label in "line_mc", and "erase_mc", the box under the label where no stroke shows. The view
 // is drawn as one group with a glow around it.
-class LeaderLine : public QGraphicsObject
+class LeaderLine : public HotspotPart
 {
     Q_OBJECT
 
@@ -54,10 +55,6 @@ public:
     bool collidesWithPath(const QPainterPath& path,
                           Qt::ItemSelectionMode mode = Qt::IntersectsItemShape) const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
-
-Q_SIGNALS:
-    void rollOver(const QString& id);
-    void rollOut(const QString& id);
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;

@@ -1,8 +1,8 @@
 #include "Pronouncer.h"
 
+#include "core/AudioBackend.h"
 #include "core/ContentPath.h"
 #include "core/Stage.h"
-#include "media/AudioBackend.h"
 #include "util/FileLoader.h"
 
 #include <QDir>

@@ -109,23 +109,27 @@ PendingActivity* Display::pending(Tab tab) const
     return m_animations;
 }
 
-void Display::reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
-                                 const std::optional<QDomDocument>& qzXML,
-                                 const std::optional<QDomDocument>& labXML,
-                                 const std::optional<QDomDocument>& animXML, bool selfReviewLoaded)
+void Display::setEntryContext(const EntryContext& context)
+{
+    m_context = context;
+    m_selfReview->setEntryContext(context);
+}
+
+void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
+                                 bool selfReviewLoaded)
 {
     m_record = record;
     if (!selfReviewLoaded)
-        reloadSelfReview(record, srXML.value_or(QDomDocument()));
-    m_quiz->reload(record, qzXML.value_or(QDomDocument()));
-    m_lab->reload(record, labXML.value_or(QDomDocument()));
-    if (!animXML) {
+        reloadSelfReview(record, files.selfReview.value_or(QDomDocument()));
+    m_quiz->reload(record, files.quiz.value_or(QDomDocument()));
+    m_lab->reload(record, files.lab.value_or(QDomDocument()));
+    if (!files.animationQuiz) {
         dropAnimationTab();
         return;
     }
     m_showAnimBtn = true;
     m_tabs[AnimationTab].button->show();
-    m_animations->reload(record, *animXML);
+    m_animations->reload(record, *files.animationQuiz);
 }
 
 void Display::reloadSelfReview(const LinkRecord& record, const QDomDocument& set)

@@ -2,7 +2,9 @@
 
 #include "core/AlertOwner.h"
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
+#include "nav/ActivityFiles.h"
 
 #include <QDomDocument>
 #include <array>
@@ -49,11 +51,11 @@ public:
     explicit Display(QGraphicsItem* parent = nullptr);
     ~Display() override;
 
+    // What the entry opened next means for its activities; given before its files arrive.
+    void setEntryContext(const EntryContext& context);
+    const EntryContext& entryContext() const { return m_context; }
     // selfReviewLoaded: reloadSelfReview() had the entry's set already.
-    void reLoadDynamicComps(const LinkRecord& record, const std::optional<QDomDocument>& srXML,
-                            const std::optional<QDomDocument>& qzXML,
-                            const std::optional<QDomDocument>& labXML,
-                            const std::optional<QDomDocument>& animXML,
+    void reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
                             bool selfReviewLoaded = false);
     // Self Review's part of reLoadDynamicComps, ahead of the rest.
     void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);
@@ -136,6 +138,7 @@ private:
     bool m_shellLink = false;
     std::unique_ptr<Alert> m_alertWarn;
     LinkRecord m_record;
+    EntryContext m_context;
 };
 
 } // namespace nav

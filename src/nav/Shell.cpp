@@ -7,6 +7,7 @@
 #include "core/Router.h"
 #include "core/Stage.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/AnimationOverlay.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
 #include "nav/Index.h"
@@ -20,24 +21,13 @@
 #include "widgets/LinkItem.h"
 
 #include <QBrush>
-#include <QFutureWatcher>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPen>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-const QString CRUMB_SHEET = QStringLiteral("crumbLink");
 const QString TBAR_SHEET = QStringLiteral("tbarLink");
-const QString HOME_CRUMB = QStringLiteral("<p><u>Home</u></p>");
-const QString CRUMB_SEPARATOR = QStringLiteral("<p>&gt;</p>");
-
-QString underlined(const QString& value)
-{
-    return QStringLiteral("<p><u>%1</u></p>").arg(value);
-}
-
 QString bold(const QString& value)
 {
     return QStringLiteral("<p><b>%1</b></p>").arg(value);
@@ -67,6 +57,14 @@ Shell::Shell(QGraphicsItem* parent)
     buildPages();
     buildHeader();
     shellResize();
+    m_reader.setObjectName(QStringLiteral("activityReader"));
+    m_reader.setParent(this);
+    connect(&m_reader, &ActivityFileReader::selfReviewRead, this, &Shell::startSelfReview);
+    // One file that cannot be read or parsed keeps the entry closed.
+    connect(&m_reader, &ActivityFileReader::allRead, this, [this](bool failed) {
+        if (!failed)
+            buildActivityPage();
+    });
     loadRotationList();
     m_currentModule.reset();
     m_firstSearchClick = true;
@@ -87,12 +85,6 @@ void Shell::defineSheets()
     TM().newStyle(aux, QStringLiteral("p"),
                   {.fontFamily = verdana, .fontSize = 18, .color = QColor(color4)});
     TM().newStyle(aux, QStringLiteral("b"), {.bold = true});
-    TM().newStyle(
-        CRUMB_SHEET, QStringLiteral("p"),
-        {.fontFamily = QStringLiteral("Myriad Pro"), .fontSize = 16, .color = QColor(color7)});
-    TM().newStyle(CRUMB_SHEET, QStringLiteral("b"), {.bold = true});
-    TM().newStyle(CRUMB_SHEET, QStringLiteral("u"), {.underline = true});
-    TM().newStyle(CRUMB_SHEET, QStringLiteral("over"), {.color = QColor(0x00B2B2)});
     TM().newStyle(TBAR_SHEET, QStringLiteral("p"),
                   {.fontFamily = verdana, .fontSize = 16, .color = QColor(color1)});
     TM().newStyle(TBAR_SHEET, QStringLiteral("b"), {.bold = true});
@@ -117,6 +109,7 @@ void Shell::buildPages()
     m_credits->drawBackground(Stage::DStageWidth, pageHeight);
     m_credits->addImage(QStringLiteral("Credits"));
     m_credits->hide();
+    m_animations = new AnimationOverlay(this);
     m_ax = new ThreeDAnimation(this);
     m_ax->setObjectName(QStringLiteral("threeD_mc"));
     m_ax->hide();
@@ -132,21 +125,11 @@ void Shell::buildHeader()
     m_search = std::make_unique<Search>();
     m_headerGroup = new widgets::Group(QStringLiteral("header_mc"), this);
     m_headerGroup->setPos(18, 5);
-    buildBreadcrumb();
+    m_breadcrumb = std::make_unique<Breadcrumb>(TM(), m_headerGroup);
+    connect(m_breadcrumb.get(), &Breadcrumb::pressed, this, &Shell::onCrumbPress);
     buildHeaderLinks();
+    m_breadcrumb->setRightLimit(m_newSearch->x());
     buildSearchField();
-}
-
-void Shell::buildBreadcrumb()
-{
-    for (int n = 1; n <= CRUMB_COUNT; ++n) {
-        auto* item = new widgets::LinkItem(TM(), QStringLiteral("crumb%1_mc").arg(n),
-                                           QStringLiteral("crumtrail_tf%1").arg(n), {0, 0},
-                                           CRUMB_SHEET, m_headerGroup);
-        item->setPos(100, 10);
-        connect(item, &widgets::LinkItem::pressed, this, &Shell::onCrumbPress);
-        m_crumbs.at(size_t(n - 1)) = item;
-    }
 }
 
 widgets::LinkItem* Shell::addHeaderLink(const QString& name, const QString& labelName,
@@ -247,42 +230,15 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
     if (images.size() > ContentLimits::MAX_ROTATIONS)
         return;
     for (const QDomElement& img : images) {
-        m_rotateImgs.append(img.attribute(QStringLiteral("id")));
+        m_rotateImgs->append(img.attribute(QStringLiteral("id")));
         m_roateImgsLink.append(rotpath + img.attribute(QStringLiteral("link")));
     }
-}
-
-Shell::ActKind Shell::kindOf(const QString& text)
-{
-    if (text == u"Self Review")
-        return ActKind::SelfReview;
-    if (text == u"Quiz")
-        return ActKind::Quiz;
-    if (text == u"Lab Practical")
-        return ActKind::Lab;
-    return ActKind::Animation;
-}
-
-std::optional<QDomDocument>& Shell::slot(ActKind kind)
-{
-    switch (kind) {
-    case ActKind::SelfReview:
-        return m_srXML;
-    case ActKind::Quiz:
-        return m_qzXML;
-    case ActKind::Lab:
-        return m_labXML;
-    case ActKind::Animation:
-        break;
-    }
-    return m_animXML;
 }
 
 void Shell::show(const LinkRecord& record)
 {
     resetPages();
     m_whichLinkClicked.clear();
-    m_errorLoad = false;
     QString trail = record.prnVal;
     if (record.pprnVal) {
         trail = *record.pprnVal + QStringLiteral(" : ") + record.prnVal;
@@ -291,79 +247,37 @@ void Shell::show(const LinkRecord& record)
     } else {
         m_currentModule = record.prnVal;
     }
-    showCrumbs({homeCrumb(),
-                separatorCrumb(),
-                {underlined(trail), trail, true},
-                separatorCrumb(),
-                {bold(record.value), record.value, false}});
+    m_breadcrumb->show({Breadcrumb::homeCrumb(), Breadcrumb::separatorCrumb(),
+                        Breadcrumb::linkCrumb(trail), Breadcrumb::separatorCrumb(),
+                        Breadcrumb::titleCrumb(record.value)});
     m_params = record;
-    m_actList = Xml::childElements(record.node, QStringLiteral("act"));
-    startActivityLoads();
+    m_display->setEntryContext({.whichLinkClicked = m_whichLinkClicked,
+                                .rotateImgs = m_rotateImgs,
+                                .overlayHost = this,
+                                .animationHost = m_animations});
+    m_reader.read(Xml::childElements(record.node, QStringLiteral("act")));
     m_display->prepareSelfReview();
     m_firstSearchClick = true;
 }
 
-void Shell::startActivityLoads()
-{
-    m_actReads.clear();
-    for (const QDomElement& act : std::as_const(m_actList)) {
-        const ActKind kind = kindOf(Xml::firstText(act));
-        const QString address =
-            ContentPath::file(ContentPath::Kind::Set, act.attribute(QStringLiteral("id")));
-        // Read and parsed on a worker, all files at once. The watcher goes with the entry, so the
-        // answer of an entry left meanwhile never arrives.
-        auto watcher = std::make_unique<QFutureWatcher<std::optional<QDomDocument>>>();
-        QFutureWatcher<std::optional<QDomDocument>>* reading = watcher.get();
-        // Taken, not copied: the document is freed with the entry, not with its watcher.
-        connect(reading, &QFutureWatcherBase::finished, this,
-                [this, kind, reading] { onActivityParsed(kind, reading->future().takeResult()); });
-        reading->setFuture(QtConcurrent::run([address, kind]() -> std::optional<QDomDocument> {
-            const std::optional<QByteArray> bytes =
-                FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-            std::optional<QDomDocument> doc = bytes ? Xml::parse(*bytes) : std::nullopt;
-            if (doc && kind == ActKind::SelfReview &&
-                Xml::childElements(doc->documentElement(), QStringLiteral("r")).size() >
-                    ContentLimits::MAX_SET_ROWS)
-                return std::nullopt;
-            return doc;
-        }));
-        m_actReads.push_back(std::move(watcher));
-    }
-}
-
-void Shell::onActivityParsed(ActKind kind, std::optional<QDomDocument> doc)
-{
-    ++m_numXmlLoaded;
-    // A file that is not well-formed cannot feed its activity: the entry stays closed.
-    if (!doc)
-        m_errorLoad = true;
-    else
-        slot(kind) = std::move(doc);
-    if (m_numXmlLoaded == m_actList.size())
-        buildActivityPage();
-    else if (kind == ActKind::SelfReview && !m_errorLoad)
-        startSelfReview();
-}
-
 // The entry opens on Self Review's first image, the longest wait of all: it starts loading, out of
 // sight, as soon as its set is read. The page still shows only once every file has been read.
-void Shell::startSelfReview()
+void Shell::startSelfReview(const QDomDocument& set)
 {
     m_display->setPos(0, PAGE_Y);
-    m_display->reloadSelfReview(m_params, *m_srXML);
+    m_display->reloadSelfReview(m_params, set);
     m_selfReviewStarted = true;
 }
 
 void Shell::buildActivityPage()
 {
-    if (m_alreadyCalled || m_errorLoad)
+    if (m_alreadyCalled)
         return;
     Router::route(Router::SHOW_SHELL, QVariant::fromValue(m_params));
     m_alreadyCalled = true;
-    m_numXmlLoaded = 0;
     m_display->setPos(0, PAGE_Y);
     m_display->setVisible(true);
-    m_display->reLoadDynamicComps(m_params, m_srXML, m_qzXML, m_labXML, m_animXML,
+    m_display->reLoadDynamicComps(m_params, m_reader.files(),
                                   std::exchange(m_selfReviewStarted, false));
 }
 
@@ -371,7 +285,8 @@ void Shell::showPage(QGraphicsObject* page, const QString& name)
 {
     m_display->hide();
     m_searchField->hide();
-    showCrumbs({homeCrumb(), separatorCrumb(), {bold(name), name, false}});
+    m_breadcrumb->show(
+        {Breadcrumb::homeCrumb(), Breadcrumb::separatorCrumb(), Breadcrumb::titleCrumb(name)});
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
 }
@@ -421,22 +336,17 @@ void Shell::hideCredits()
 void Shell::resetShell()
 {
     resetPages();
-    clearCrumbs(3);
+    m_breadcrumb->clear(3);
 }
 
 void Shell::resetPages()
 {
     // The files of an entry left behind must not open it once they arrive.
-    m_actReads.clear();
+    m_reader.abandon();
     m_selfReviewStarted = false;
     m_searchField->hide();
-    m_numXmlLoaded = 0;
     m_alreadyCalled = false;
     m_ax->hide();
-    m_srXML.reset();
-    m_qzXML.reset();
-    m_labXML.reset();
-    m_animXML.reset();
     // The tab host's own flag: routing may have hidden the whole shell already.
     if (m_display->isVisibleTo(this))
         m_display->resetDisp();
@@ -478,62 +388,6 @@ QString Shell::getQuizLabSummaryName() const
     return crumb(5)->markup();
 }
 
-Shell::Crumb Shell::homeCrumb()
-{
-    return {HOME_CRUMB, QStringLiteral("Home"), true};
-}
-
-Shell::Crumb Shell::separatorCrumb()
-{
-    return {CRUMB_SEPARATOR, {}, false};
-}
-
-void Shell::setCrumb(int n, const Crumb& content)
-{
-    widgets::LinkItem* item = crumb(n);
-    item->setMarkup(content.markup);
-    item->setValue(content.value);
-    item->setLinked(content.linked);
-    item->setHoverMarkup(content.linked
-                             ? QStringLiteral("<p><over><u>%1</u></over></p>").arg(content.value)
-                             : QString(),
-                         content.linked ? underlined(content.value) : QString());
-}
-
-// Each item is written once and the trail laid out once: an item left as it was costs nothing.
-void Shell::showCrumbs(const QList<Crumb>& trail)
-{
-    for (int n = 1; n <= CRUMB_COUNT; ++n)
-        setCrumb(n, trail.value(n - 1));
-    chainCrumbs();
-}
-
-void Shell::clearCrumbs(int last)
-{
-    for (int n = 1; n <= last; ++n)
-        setCrumb(n, {});
-    chainCrumbs();
-}
-
-void Shell::chainCrumbs()
-{
-    qreal x = 0;
-    for (widgets::LinkItem* item : m_crumbs) {
-        item->label()->setX(x);
-        item->fitHitArea();
-        const qreal width = item->label()->width();
-        // Fields measure their text alone; a small gutter keeps the trail from running together.
-        x += width > 0 ? width + CRUMB_GUTTER : 0;
-    }
-    if (!m_newSearch)
-        return;
-    // The trail of a long entry would run under the header's icons: it shrinks to the room left.
-    const qreal room = m_newSearch->x() - CRUMB_GUTTER * 2 - m_crumbs.front()->x();
-    const qreal scale = x > room ? room / x : 1;
-    for (widgets::LinkItem* item : m_crumbs)
-        item->setScale(scale);
-}
-
 void Shell::onCrumbPress()
 {
     if (m_dontPromptAlertAgain) {
@@ -547,7 +401,7 @@ void Shell::onCrumbPress()
 
 void Shell::leaveToHome()
 {
-    clearCrumbs(CRUMB_COUNT);
+    m_breadcrumb->clear(Breadcrumb::CRUMB_COUNT);
     killLeaderLines();
     Router::route(Router::TO_HOME);
 }

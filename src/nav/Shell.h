@@ -3,16 +3,16 @@
 #include "core/AlertOwner.h"
 #include "core/Common.h"
 #include "core/LinkRecord.h"
+#include "nav/ActivityFileReader.h"
+#include "nav/Breadcrumb.h"
 
 #include <QDomDocument>
-#include <QFutureWatcher>
 #include <QStringList>
-#include <array>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class Alert;
+class AnimationOverlay;
 class Asset;
 class FileLoader;
 class Index;
@@ -37,8 +37,6 @@ class Shell : public Common, public AlertOwner
 
 public:
     static constexpr qreal PAGE_Y = SHELL_HEADERBAR_HEIGHT + 6;
-    static constexpr int CRUMB_COUNT = 5;
-    static constexpr qreal CRUMB_GUTTER = 4;
     static constexpr qreal VOLUME_GAP = 16;
     static inline const QString SEARCH_PROMPT = QStringLiteral("Search this module");
 
@@ -75,13 +73,14 @@ public:
     OsmiraImageScroller* helpPage() const { return m_help; }
     OsmiraImageScroller* creditsPage() const { return m_credits; }
     ThreeDAnimation* axPage() const { return m_ax; }
+    AnimationOverlay* animations() const { return m_animations; }
     // The search page, whether shown (a child) or not.
     Search* searchPage() const { return m_search.get(); }
     Alert* alert() const { return m_alert.get(); }
     bool alertUp() const { return m_alertUp; }
     bool dontPromptAlertAgain() const { return m_dontPromptAlertAgain; }
     // Breadcrumb item n, from 1.
-    widgets::LinkItem* crumb(int n) const { return m_crumbs.at(size_t(n - 1)); }
+    widgets::LinkItem* crumb(int n) const { return m_breadcrumb->crumb(n); }
     widgets::LinkItem* helpLink() const { return m_helpLink; }
     widgets::LinkItem* indexLink() const { return m_indexLink; }
     widgets::LinkItem* animationsLink() const { return m_animationsLink; }
@@ -91,7 +90,7 @@ public:
     const std::optional<QString>& currentModule() const { return m_currentModule; }
     // The catalogue, which the search reads its module from.
     void setCatalogue(const QDomDocument& catalogue) { m_catalogue = catalogue; }
-    const QStringList& rotateImgs() const { return m_rotateImgs; }
+    const QStringList& rotateImgs() const { return *m_rotateImgs; }
     const QStringList& roateImgsLink() const { return m_roateImgsLink; }
     // The term and module of the search last run.
     const QString& searchTerm() const { return m_searchTerm; }
@@ -101,48 +100,22 @@ public:
     static QString moduleCode(const std::optional<QString>& moduleTitle);
 
 private:
-    enum class ActKind
-    {
-        SelfReview,
-        Quiz,
-        Lab,
-        Animation
-    };
-    static ActKind kindOf(const QString& text);
-
     void defineSheets();
     void buildPages();
     void buildHeader();
-    void buildBreadcrumb();
     void buildHeaderLinks();
     void buildSearchField();
     widgets::LinkItem* addHeaderLink(const QString& name, const QString& labelName,
                                      const QString& label);
     void loadRotationList();
     void onRotationListLoaded(const QByteArray& bytes);
-    void startActivityLoads();
-    void onActivityParsed(ActKind kind, std::optional<QDomDocument> doc);
-    void startSelfReview();
+    void startSelfReview(const QDomDocument& set);
     void buildActivityPage();
-    std::optional<QDomDocument>& slot(ActKind kind);
     void showPage(QGraphicsObject* page, const QString& name);
     // resetShell but the breadcrumb, for a caller that writes the whole trail next.
     void resetPages();
     void detachSearch();
 
-    struct Crumb
-    {
-        QString markup;
-        QString value;
-        bool linked = false;
-    };
-    static Crumb homeCrumb();
-    static Crumb separatorCrumb();
-    void setCrumb(int n, const Crumb& content);
-    // The trail's first items; the items after them are emptied.
-    void showCrumbs(const QList<Crumb>& trail);
-    void clearCrumbs(int last);
-    void chainCrumbs();
     void onCrumbPress();
     void leaveToHome();
 
@@ -157,12 +130,13 @@ private:
     OsmiraImageScroller* m_help = nullptr;
     OsmiraImageScroller* m_credits = nullptr;
     ThreeDAnimation* m_ax = nullptr;
+    AnimationOverlay* m_animations = nullptr;
     Index* m_index = nullptr;
     Asset* m_headerBar = nullptr;
     Asset* m_logo = nullptr;
     std::unique_ptr<Search> m_search;
     widgets::Group* m_headerGroup = nullptr;
-    std::array<widgets::LinkItem*, CRUMB_COUNT> m_crumbs{};
+    std::unique_ptr<Breadcrumb> m_breadcrumb;
     widgets::Group* m_headerLinks = nullptr;
     widgets::LinkItem* m_helpLink = nullptr;
     widgets::LinkItem* m_indexLink = nullptr;
@@ -174,15 +148,8 @@ private:
     std::unique_ptr<Alert> m_alert;
 
     LinkRecord m_params;
-    QList<QDomElement> m_actList;
-    std::vector<std::unique_ptr<QFutureWatcher<std::optional<QDomDocument>>>> m_actReads;
-    std::optional<QDomDocument> m_srXML;
-    std::optional<QDomDocument> m_qzXML;
-    std::optional<QDomDocument> m_labXML;
-    std::optional<QDomDocument> m_animXML;
-    int m_numXmlLoaded = 0;
+    ActivityFileReader m_reader;
     bool m_alreadyCalled = false;
-    bool m_errorLoad = false;
     // Self Review has the entry's set while other files are still read.
     bool m_selfReviewStarted = false;
     bool m_firstSearchClick = true;
@@ -195,6 +162,7 @@ private:
     QDomDocument m_catalogue;
 
     std::unique_ptr<FileLoader> m_rotationLoader;
-    QStringList m_rotateImgs;
+    // Shared with the entry contexts handed down.
+    std::shared_ptr<QStringList> m_rotateImgs = std::make_shared<QStringList>();
     QStringList m_roateImgsLink;
 };

@@ -1,16 +1,14 @@
 #include "SelfReview.h"
 
-#include "app/Osmira3.h"
-#include "assets/Asset.h"
-#include "assets/AssetFactory.h"
 #include "assets/LayerSlider.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
+#include "core/Stage.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "nav/Shell.h"
 #include "review/FullScreenOverlay.h"
 #include "review/Instructions.h"
+#include "review/SelfReviewToolbar.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
 
@@ -21,19 +19,9 @@
 
 namespace {
 
-const QString AXIAL = QStringLiteral("Axial Skeleton");
-const QString APPENDICULAR = QStringLiteral("Appendicular Skeleton");
 const QString NUMBER_SHEET = QStringLiteral("layerNumber");
 // Without a shell the overlay lies on the stage, in front of every other view.
 constexpr qreal STAGE_OVERLAY_Z = 1000;
-
-bool skeletonRegion()
-{
-    if (!Osmira3::shellObject)
-        return false;
-    const QString& which = Osmira3::shellObject->whichLinkClicked();
-    return which == AXIAL || which == APPENDICULAR;
-}
 
 void putBehindAll(QGraphicsItem* item)
 {
@@ -55,7 +43,6 @@ SelfReview::SelfReview(QGraphicsItem* parent)
     defineSheets();
     m_instructions = new Instructions(TM(), DESC_SHEET, TEXT_LEFT_OFFSET, this);
     m_current = newView();
-    buildToolbar();
     buildTools();
     m_border = new QGraphicsRectItem(this);
     m_gallery = new ImageGallery(this);
@@ -86,6 +73,46 @@ FullScreenOverlay* SelfReview::fullScreen() const
     return m_full;
 }
 
+ZoomTool* SelfReview::zoomTool() const
+{
+    return m_toolbar->zoomTool();
+}
+
+TextField* SelfReview::counter() const
+{
+    return m_toolbar->counter();
+}
+
+Asset* SelfReview::nextButton() const
+{
+    return m_toolbar->nextButton();
+}
+
+Asset* SelfReview::hideLabelButton() const
+{
+    return m_toolbar->hideLabelButton();
+}
+
+Asset* SelfReview::showLabelButton() const
+{
+    return m_toolbar->showLabelButton();
+}
+
+Asset* SelfReview::showGalleryButton() const
+{
+    return m_toolbar->showGalleryButton();
+}
+
+Asset* SelfReview::hideGalleryButton() const
+{
+    return m_toolbar->hideGalleryButton();
+}
+
+Asset* SelfReview::expandButton() const
+{
+    return m_toolbar->expandButton();
+}
+
 void SelfReview::defineSheets()
 {
     const TextStyle white{
@@ -102,68 +129,25 @@ void SelfReview::defineSheets()
                    .bold = true});
 }
 
-Asset* SelfReview::button(const QString& artwork, const QString& name, qreal x, qreal y)
-{
-    Asset* asset = AssetFactory::create(artwork, this);
-    asset->setObjectName(name);
-    asset->setPos(x, y);
-    asset->setInteractive(true);
-    return asset;
-}
-
-void SelfReview::buildToolbar()
-{
-    m_toolbar = AssetFactory::create(QStringLiteral("imageToolbarBackground"), this);
-    m_toolbar->setObjectName(QStringLiteral("toolbar_mc"));
-    m_toolbar->setPos(IMAGE_OFFSET_LEFT, 0);
-    m_toolbar->setSize({imageWidth(), IMAGETOOLBAR_HEIGHT});
-    m_backBtn = button(QStringLiteral("backBtn"), QStringLiteral("sr_back_btn"),
-                       IMAGE_OFFSET_LEFT + GAP, BUTTON_Y);
-    m_counter =
-        TM().newSingleLineTF(this, QStringLiteral("image_count_tf"), 0,
-                             m_backBtn->x() + m_backBtn->width() + GAP, COUNTER_Y, DISPLAY_SHEET);
-    m_counter->setMarkup(counterText());
-    m_nextBtn = button(QStringLiteral("nextBtn"), QStringLiteral("sr_next_btn"), 0, BUTTON_Y);
-    placeNext();
-    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("sr_zoomin_btn"),
-                      m_nextBtn->x() + m_nextBtn->width() + GAP, BUTTON_Y);
-    m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("sr_zoomout_btn"),
-                       m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
-    m_expand = button(QStringLiteral("expandButton"), QStringLiteral("sr_expand_btn"),
-                      Stage::DStageWidth - IMAGE_OFFSET_RIGHT - EXPAND_FROM_RIGHT, BUTTON_Y);
-
-    connect(m_backBtn, &Asset::pressed, this, &SelfReview::back);
-    connect(m_nextBtn, &Asset::pressed, this, &SelfReview::next);
-    connect(m_zoomIn, &Asset::pressed, this, [this] { zoom(false); });
-    connect(m_zoomOut, &Asset::pressed, this, [this] { zoom(true); });
-    connect(m_expand, &Asset::pressed, this, &SelfReview::enterFullScreen);
-}
-
 void SelfReview::buildTools()
 {
-    m_zoomTool = new ZoomTool(QStringLiteral("zoom_tool"), this);
-    m_zoomTool->setPos(m_expand->x() - m_zoomTool->width() - GAP, BUTTON_Y);
-    m_zoomTool->hide();
-    m_hideGallery =
-        button(QStringLiteral("HideGalleryButton"), QStringLiteral("hideGallery_btn"), 0, TOGGLE_Y);
-    m_showGallery =
-        button(QStringLiteral("ShowGalleryButton"), QStringLiteral("showGallery_btn"), 0, TOGGLE_Y);
-    for (Asset* b : {m_hideGallery, m_showGallery})
-        b->setX(m_expand->x() - b->width() - GALLERY_BUTTON_GAP);
-    m_hideGallery->hide();
-    m_hideLabel = button(QStringLiteral("hideLabel"), QStringLiteral("hide_btn"), 0, TOGGLE_Y);
-    m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
-    for (Asset* b : {m_hideLabel, m_showLabel})
-        b->setX(m_showGallery->x() - b->width() - GAP);
+    m_toolbar =
+        std::make_unique<SelfReviewToolbar>(TM(), DISPLAY_SHEET, counterText(), imageWidth(), this);
     setLabels(false);
     m_slider = new LayerSlider(TM(), NUMBER_SHEET, this);
 
-    connect(m_zoomTool, &ZoomTool::plusPressed, this, &SelfReview::plus);
-    connect(m_zoomTool, &ZoomTool::minusPressed, this, &SelfReview::minus);
-    connect(m_hideGallery, &Asset::pressed, this, &SelfReview::pressGalleryButton);
-    connect(m_showGallery, &Asset::pressed, this, &SelfReview::pressGalleryButton);
-    connect(m_hideLabel, &Asset::pressed, this, &SelfReview::pressHideLabel);
-    connect(m_showLabel, &Asset::pressed, this, &SelfReview::pressShowLabel);
+    connect(m_toolbar.get(), &SelfReviewToolbar::backPressed, this, &SelfReview::back);
+    connect(m_toolbar.get(), &SelfReviewToolbar::nextPressed, this, &SelfReview::next);
+    connect(m_toolbar.get(), &SelfReviewToolbar::zoomPressed, this, &SelfReview::zoom);
+    connect(m_toolbar.get(), &SelfReviewToolbar::expandPressed, this, &SelfReview::enterFullScreen);
+    connect(m_toolbar->zoomTool(), &ZoomTool::plusPressed, this, &SelfReview::plus);
+    connect(m_toolbar->zoomTool(), &ZoomTool::minusPressed, this, &SelfReview::minus);
+    connect(m_toolbar.get(), &SelfReviewToolbar::galleryPressed, this,
+            &SelfReview::pressGalleryButton);
+    connect(m_toolbar.get(), &SelfReviewToolbar::hideLabelPressed, this,
+            &SelfReview::pressHideLabel);
+    connect(m_toolbar.get(), &SelfReviewToolbar::showLabelPressed, this,
+            &SelfReview::pressShowLabel);
     connect(m_slider, &LayerSlider::layerPicked, this, &SelfReview::onLayerPicked);
 }
 
@@ -191,9 +175,10 @@ void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
     const int start = record.imageNumber.value_or(0);
     // A search result that points past the set opens it at its first row.
     m_curImg = start >= 0 && start <= m_numImgs ? start : 0;
-    m_instructions->write(record, skeletonRegion());
+    m_instructions->write(record, m_context.skeletonRegion());
     m_slider->setY(SLIDER_Y);
     m_gallery->reDrawContent(set.documentElement());
+    m_current->setEntryContext(m_context);
     m_current->setDataSr(record, set);
     m_chkTool = true;
     showRow();
@@ -219,20 +204,18 @@ void SelfReview::resetSr()
         m_current->reset();
     dropPreparedView();
     setLabels(true);
-    m_showGallery->show();
-    m_hideGallery->hide();
+    m_toolbar->setGalleryButtons(false);
     m_slider->resetSlider();
     m_curImgOnLayr = 0;
     m_gallery->reset();
     m_backClicked = false;
-    m_zoomTool->hide();
+    m_toolbar->zoomTool()->hide();
 }
 
 void SelfReview::resetGalleryButtons()
 {
     m_gallery->setOpen(true);
-    m_hideGallery->hide();
-    m_showGallery->show();
+    m_toolbar->setGalleryButtons(false);
 }
 
 void SelfReview::fromSummary()
@@ -328,7 +311,7 @@ void SelfReview::showRow()
     if (full)
         openOverlay(false);
     showLoadingAnimation();
-    placeNext();
+    m_toolbar->placeNext();
 }
 
 void SelfReview::replaceView()
@@ -338,6 +321,7 @@ void SelfReview::replaceView()
     m_old = m_current;
     m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
     putBehindAll(m_current);
+    m_current->setEntryContext(m_context);
     m_current->setDataSr(m_record, m_set);
     m_current->setShowAllLabels(m_labelsShown);
 }
@@ -395,14 +379,9 @@ QString SelfReview::counterText() const
 
 void SelfReview::writeCounter()
 {
-    m_counter->setMarkup(counterText());
+    m_toolbar->setCounter(counterText());
     if (m_full)
         m_full->setCounter(counterText());
-}
-
-void SelfReview::placeNext()
-{
-    m_nextBtn->setX(m_counter->x() + m_counter->width() + GAP);
 }
 
 // --- Label toggle and gallery buttons ---
@@ -425,15 +404,13 @@ void SelfReview::toggleLabels(bool shown)
     if (m_current)
         m_current->setShowAllLabels(shown);
     m_gallery->onGalBtnClickCloseOnly();
-    m_showGallery->show();
-    m_hideGallery->hide();
+    m_toolbar->setGalleryButtons(false);
 }
 
 void SelfReview::setLabels(bool shown)
 {
     m_labelsShown = shown;
-    m_showLabel->setVisible(shown);
-    m_hideLabel->setVisible(!shown);
+    m_toolbar->setLabels(shown);
     if (m_full)
         m_full->setLabelsShown(shown);
 }
@@ -442,8 +419,7 @@ void SelfReview::pressGalleryButton()
 {
     const bool wasLowered = m_gallery->open();
     m_gallery->onGalBtnClick();
-    m_hideGallery->setVisible(wasLowered);
-    m_showGallery->setVisible(!wasLowered);
+    m_toolbar->setGalleryButtons(wasLowered);
 }
 
 // --- Layer slider and magnification tool ---
@@ -503,7 +479,7 @@ void SelfReview::setUpZoomTool()
 
 void SelfReview::showZoomTools(bool shown)
 {
-    m_zoomTool->setVisible(shown);
+    m_toolbar->zoomTool()->setVisible(shown);
     if (m_full)
         m_full->zoomTool()->setVisible(shown);
 }
@@ -511,7 +487,7 @@ void SelfReview::showZoomTools(bool shown)
 void SelfReview::setZoomStates(int position)
 {
     const ZoomTool::State state = ZoomTool::stateFor(position, m_numLayers);
-    m_zoomTool->setState(state);
+    m_toolbar->zoomTool()->setState(state);
     if (m_full)
         m_full->zoomTool()->setState(state);
 }
@@ -545,8 +521,8 @@ void SelfReview::magnify(int direction)
 
 QGraphicsItem* SelfReview::overlayHost() const
 {
-    Shell* shell = Osmira3::shellObject;
-    return shell && shell->isAncestorOf(this) ? shell : nullptr;
+    QGraphicsObject* host = m_context.overlayHost;
+    return host && host->isAncestorOf(this) ? host : nullptr;
 }
 
 void SelfReview::enterFullScreen()
@@ -571,7 +547,8 @@ void SelfReview::leaveFullScreen()
 
 void SelfReview::openOverlay(bool fade)
 {
-    auto* overlay = new FullScreenOverlay(TM(), DISPLAY_SHEET, counterText(), m_zoomTool->x());
+    auto* overlay =
+        new FullScreenOverlay(TM(), DISPLAY_SHEET, counterText(), m_toolbar->zoomTool()->x());
     if (QGraphicsItem* host = overlayHost()) {
         overlay->setParentItem(host);
     } else {
@@ -583,8 +560,8 @@ void SelfReview::openOverlay(bool fade)
     if (m_old)
         overlay->adopt(m_old);
     overlay->setLabelsShown(m_labelsShown);
-    overlay->zoomTool()->setState(m_zoomTool->state());
-    overlay->zoomTool()->setVisible(m_zoomTool->isVisibleTo(this));
+    overlay->zoomTool()->setState(m_toolbar->zoomTool()->state());
+    overlay->zoomTool()->setVisible(m_toolbar->zoomTool()->isVisibleTo(this));
     m_slider->setParentItem(overlay);
 
     connect(overlay, &FullScreenOverlay::backPressed, this, [this] { step(-1); });

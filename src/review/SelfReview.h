@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Common.h"
+#include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 #include "image/GalleryOwner.h"
 
@@ -8,6 +9,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QPointer>
+#include <memory>
 
 class Asset;
 class FullScreenOverlay;
@@ -16,6 +18,7 @@ class ImageGallery;
 class Instructions;
 class LayerSlider;
 class LoadingAnimation;
+class SelfReviewToolbar;
 class QGraphicsRectItem;
 class TextField;
 class ZoomTool;
@@ -29,12 +32,6 @@ class SelfReview : public Common, public GalleryOwner
     Q_OBJECT
 
 public:
-    static constexpr qreal BUTTON_Y = 8;
-    static constexpr qreal COUNTER_Y = 20;
-    static constexpr qreal TOGGLE_Y = 7;
-    static constexpr qreal GAP = 10;
-    static constexpr qreal EXPAND_FROM_RIGHT = 50;
-    static constexpr qreal GALLERY_BUTTON_GAP = 110;
     static constexpr qreal GALLERY_FROM_BOTTOM = 85;
     static constexpr qreal SLIDER_Y = IMAGETOOLBAR_HEIGHT + 35;
     static constexpr qreal SLIDER_FROM_RIGHT = 20;
@@ -48,7 +45,8 @@ public:
     explicit SelfReview(QGraphicsItem* parent = nullptr);
     ~SelfReview() override;
 
-    // Called by the tab host.
+    // Called by the tab host. The context holds for the sets reloaded after it.
+    void setEntryContext(const EntryContext& context) { m_context = context; }
     void reloadSr(const LinkRecord& record, const QDomDocument& set);
     void resizeSr();
     void resetSr();
@@ -73,6 +71,7 @@ public:
     void enterFullScreen();
     void leaveFullScreen();
 
+    const EntryContext& entryContext() const { return m_context; }
     const LinkRecord& record() const { return m_record; }
     const QDomDocument& set() const { return m_set; }
     int curImg() const { return m_curImg; }
@@ -91,24 +90,22 @@ public:
     Image* oldView() const;
     ImageGallery* gallery() const { return m_gallery; }
     LayerSlider* layerTool() const { return m_slider; }
-    ZoomTool* zoomTool() const { return m_zoomTool; }
+    ZoomTool* zoomTool() const;
     LoadingAnimation* loadingAnimation() const { return m_loading; }
     FullScreenOverlay* fullScreen() const;
     Instructions* instructions() const { return m_instructions; }
-    TextField* counter() const { return m_counter; }
-    Asset* nextButton() const { return m_nextBtn; }
-    Asset* hideLabelButton() const { return m_hideLabel; }
-    Asset* showLabelButton() const { return m_showLabel; }
-    Asset* showGalleryButton() const { return m_showGallery; }
-    Asset* hideGalleryButton() const { return m_hideGallery; }
-    Asset* expandButton() const { return m_expand; }
+    TextField* counter() const;
+    Asset* nextButton() const;
+    Asset* hideLabelButton() const;
+    Asset* showLabelButton() const;
+    Asset* showGalleryButton() const;
+    Asset* hideGalleryButton() const;
+    Asset* expandButton() const;
     QGraphicsRectItem* blueBorder() const { return m_border; }
 
 private:
     void defineSheets();
-    void buildToolbar();
     void buildTools();
-    Asset* button(const QString& artwork, const QString& name, qreal x, qreal y);
     void drawBorder();
 
     void step(int direction);
@@ -124,7 +121,6 @@ private:
     void discard(Image* view);
     void writeCounter();
     QString counterText() const;
-    void placeNext();
     void setLabels(bool shown);
 
     void chooseTool();
@@ -139,6 +135,7 @@ private:
     void takeBack(Image* view);
     QGraphicsItem* overlayHost() const;
 
+    EntryContext m_context;
     QDomDocument m_set;
     QList<QDomElement> m_rows;
     LinkRecord m_record;
@@ -157,18 +154,7 @@ private:
     QPointer<Image> m_old;
     QPointer<Image> m_prepared;
     Instructions* m_instructions = nullptr;
-    Asset* m_toolbar = nullptr;
-    Asset* m_backBtn = nullptr;
-    TextField* m_counter = nullptr;
-    Asset* m_nextBtn = nullptr;
-    Asset* m_zoomIn = nullptr;
-    Asset* m_zoomOut = nullptr;
-    Asset* m_expand = nullptr;
-    ZoomTool* m_zoomTool = nullptr;
-    Asset* m_hideGallery = nullptr;
-    Asset* m_showGallery = nullptr;
-    Asset* m_hideLabel = nullptr;
-    Asset* m_showLabel = nullptr;
+    std::unique_ptr<SelfReviewToolbar> m_toolbar;
     LayerSlider* m_slider = nullptr;
     QGraphicsRectItem* m_border = nullptr;
     ImageGallery* m_gallery = nullptr;

@@ -9,6 +9,13 @@ Group::Group(const QString& name, QGraphicsItem* parent)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
+Group* Group::container(const QString& name, QGraphicsItem* parent)
+{
+    auto* group = new Group(name, parent);
+    group->setFlag(ItemHasNoContents);
+    return group;
+}
+
 void Group::setClipPath(const QPainterPath& clip)
 {
     prepareGeometryChange();

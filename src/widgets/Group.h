@@ -13,6 +13,8 @@ class Group : public QGraphicsObject
 
 public:
     explicit Group(const QString& name, QGraphicsItem* parent = nullptr);
+    // A group that only holds its children and is never painted itself.
+    static Group* container(const QString& name, QGraphicsItem* parent);
 
     QRectF boundingRect() const override { return m_clip.boundingRect(); }
     QPainterPath shape() const override { return m_clip; }

@@ -3,14 +3,11 @@
 #include "util/TextField.h"
 #include "util/TextManager.h"
 
-#include <QCursor>
-#include <QGraphicsSceneMouseEvent>
-
 namespace widgets {
 
 LinkItem::LinkItem(TextManager& tm, const QString& name, const QString& labelName, QPointF labelPos,
                    const QString& sheet, QGraphicsItem* parent)
-    : QGraphicsObject(parent)
+    : Pressable(parent)
 {
     setObjectName(name);
     m_label = tm.newSingleLineTF(this, labelName, 0, labelPos.x(), labelPos.y(), sheet);
@@ -33,15 +30,10 @@ void LinkItem::fitHitArea()
     m_hitArea = QRectF(m_label->pos(), QSizeF(m_label->width(), m_label->height()));
 }
 
-void LinkItem::setLinked(bool linked, bool handCursor)
+void LinkItem::setHitArea(const QRectF& area)
 {
-    m_linked = linked;
-    setAcceptedMouseButtons(linked ? Qt::LeftButton : Qt::NoButton);
-    setAcceptHoverEvents(linked);
-    if (linked && handCursor)
-        setCursor(Qt::PointingHandCursor);
-    else
-        unsetCursor();
+    prepareGeometryChange();
+    m_hitArea = area;
 }
 
 void LinkItem::setHoverMarkup(const QString& over, const QString& out)
@@ -60,28 +52,18 @@ qreal LinkItem::height() const
     return std::max(m_hitArea.bottom(), m_label->y() + m_label->height());
 }
 
-void LinkItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (!m_linked || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    Q_EMIT pressed();
-}
-
-void LinkItem::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+void LinkItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     if (!m_overMarkup.isEmpty())
         m_label->setMarkup(m_overMarkup);
-    Q_EMIT rollOver();
+    Pressable::hoverEnterEvent(event);
 }
 
-void LinkItem::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+void LinkItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     if (!m_outMarkup.isEmpty())
         m_label->setMarkup(m_outMarkup);
-    Q_EMIT rollOut();
+    Pressable::hoverLeaveEvent(event);
 }
 
 } // namespace widgets

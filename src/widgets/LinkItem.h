@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LinkRecord.h"
+#include "util/Pressable.h"
 
-#include <QGraphicsObject>
 #include <QPointer>
 
 class TextField;
@@ -12,7 +12,7 @@ namespace widgets {
 
 // A text made into a link: one single-line label with a transparent hit rectangle behind it as
 // large as the label's text. It acts on pointer down and can swap its label as the pointer passes.
-class LinkItem : public QGraphicsObject
+class LinkItem : public Pressable
 {
     Q_OBJECT
 
@@ -29,10 +29,11 @@ public:
     QString markup() const;
     // Sizes the hit rectangle to the label's text as it is now.
     void fitHitArea();
+    void setHitArea(const QRectF& area);
 
     // A linked item takes presses and the pointer passing; an unlinked one lets them through.
-    void setLinked(bool linked, bool handCursor = true);
-    bool isLinked() const { return m_linked; }
+    void setLinked(bool linked, bool handCursor = true) { setPressable(linked, handCursor); }
+    bool isLinked() const { return pressable(); }
     // Label markups shown while the pointer is over the item and after it has left.
     void setHoverMarkup(const QString& over, const QString& out);
 
@@ -46,20 +47,13 @@ public:
     const LinkRecord& record() const { return m_record; }
     void setRecord(const LinkRecord& record) { m_record = record; }
 
-Q_SIGNALS:
-    void pressed();
-    void rollOver();
-    void rollOut();
-
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     TextField* m_label = nullptr;
     QRectF m_hitArea;
-    bool m_linked = false;
     QString m_overMarkup;
     QString m_outMarkup;
     QString m_value;

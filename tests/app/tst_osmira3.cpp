@@ -6,6 +6,7 @@
 #include "assets/Asset.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
+#include "util/FileLoader.h"
 
 #include <QGraphicsPathItem>
 #include <QTest>
@@ -201,7 +202,10 @@ void TestOsmira3::waitingStateKeptOnBadCatalogue()
     if (present)
         content.write(QStringLiteral("config.xml"), catalogue);
     TestStage stage(content.path());
-    QTest::qWait(50);
+    const auto* catalogueLoad = stage.main().findChild<FileLoader*>();
+    QVERIFY(catalogueLoad);
+    QVERIFY(waitFor([catalogueLoad] { return !catalogueLoad->isLoading(); }));
+    QCoreApplication::processEvents();
     QCOMPARE(stage.main().state(), Osmira3::State::Waiting);
     QVERIFY(stage.main().startupArtwork()->isVisible());
     QVERIFY(!Osmira3::appOjbect);

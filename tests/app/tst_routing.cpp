@@ -5,6 +5,7 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/ActivityFileReader.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
@@ -14,6 +15,7 @@
 #include "util/Xml.h"
 
 #include <QGraphicsPathItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestSupport;
@@ -166,8 +168,13 @@ void TestRouting::failedFileKeepsHomeInFront()
     QFile::remove(m_content->filePath(QStringLiteral("data/A_1_0_quiz.xml")));
     App* app = Osmira3::appOjbect;
     const LinkRecord record = regionRecord(app->xData());
+    QSignalSpy read(
+        Osmira3::shellObject->findChild<ActivityFileReader*>(QStringLiteral("activityReader")),
+        &ActivityFileReader::allRead);
     app->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&read] { return !read.isEmpty(); }));
+    QCOMPARE(read.first().first().toBool(), true);
+    QCoreApplication::processEvents();
     QCOMPARE(visibleParts(), QStringLiteral("home"));
 
     // A second click starts afresh and now succeeds.

@@ -862,7 +862,7 @@ void TestArtwork::newLoadSupersedesTheOld()
     QVERIFY(!load.finished());
     loader.load(folder.filePath(QStringLiteral("images/B.svg")), folder.path());
     QVERIFY(TestSupport::waitFor([&] { return load.finished(); }));
-    QTest::qWait(100);
+    QVERIFY(TestSupport::settleWorkers());
     QCOMPARE(load.answers, 1);
     QCOMPARE(load.artwork->naturalSize(), QSizeF(30, 20));
 }

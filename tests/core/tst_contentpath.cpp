@@ -44,7 +44,7 @@ void ContentPathTest::namesTheFileOfEachKind_data()
     QTest::newRow("thumbnail on Android")
         << Kind::Thumbnail << true << u"file:///storage/thumb/A2031.jpg"_s;
     QTest::newRow("audio") << Kind::Audio << false << u"/pack/audio/A2031.mp3"_s;
-    QTest::newRow("video") << Kind::Video << false << u"/pack/animations/A2031.mp4"_s;
+    QTest::newRow("video") << Kind::Video << false << u"/pack/animations/A2031"_s;
     QTest::newRow("rotation") << Kind::Rotation << false << u"/pack/rotations/A2031/full.xml"_s;
     QTest::newRow("module picture")
         << Kind::ModulePicture << true << u"/pack/images/ui/A2031.jpg"_s;

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 using namespace ImageFixture;
+using TestSupport::findView;
 
 namespace {
 
@@ -68,10 +69,10 @@ void TestImageBadInput::dataFileNotWellFormed()
     Image& image = h.image();
     // The artwork the entry names still shows, without texts or hotspots.
     QVERIFY(image.artwork());
-    QVERIFY(!image.errorField()->isVisible());
-    QVERIFY(plainText(image.captionField()).isEmpty());
+    QVERIFY(!findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
+    QVERIFY(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty());
     QVERIFY(image.hotspotItems().isEmpty());
-    QVERIFY(image.labelLayer()->childItems().isEmpty());
+    QVERIFY(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().isEmpty());
 }
 
 void TestImageBadInput::dataFileAskingTooMuch_data()
@@ -107,8 +108,8 @@ void TestImageBadInput::dataFileAskingTooMuch()
     Image& image = h.image();
     // Read as a file that cannot be read: the artwork shows, without texts or hotspots.
     QVERIFY(image.artwork());
-    QVERIFY(!image.errorField()->isVisible());
-    QCOMPARE(plainText(image.captionField()).isEmpty(), !read);
+    QVERIFY(!findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty(), !read);
     QCOMPARE(image.hotspotItems().isEmpty(), !read);
 }
 
@@ -129,8 +130,10 @@ void TestImageBadInput::hotspotWithoutArtworkItem()
     QVERIFY(drawn->isVisible());
     QVERIFY(drawn->label()->isVisible());
     // No label made ahead for the missing item is left behind.
-    QCOMPARE(image.labelLayer()->childItems().size(), 1);
-    QCOMPARE(image.leaderLayer()->childItems().size(), 1);
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().size(),
+             1);
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc"))->childItems().size(),
+             1);
 }
 
 void TestImageBadInput::itemsMissingParts()
@@ -189,13 +192,15 @@ void TestImageBadInput::artworkNotUsable()
     Harness h(folder.path());
     QVERIFY(loadOnce(h, QStringLiteral("01")));
     Image& image = h.image();
-    QVERIFY(image.errorField()->isVisible());
-    QCOMPARE(plainText(image.errorField()), QStringLiteral("Error: image \"A2031\" is missing."));
+    QVERIFY(findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("error_tf"))),
+             QStringLiteral("Error: image \"A2031\" is missing."));
     QVERIFY(!image.artwork());
-    QVERIFY(!image.progress()->isVisible());
-    QVERIFY(image.labelLayer()->childItems().isEmpty());
+    QVERIFY(!findView<ProgressIndicator>(&image, QStringLiteral("progress_mc"))->isVisible());
+    QVERIFY(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().isEmpty());
     // The caption of the data file stays.
-    QCOMPARE(plainText(image.captionField()), QStringLiteral("A caption"));
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))),
+             QStringLiteral("A caption"));
 }
 
 void TestImageBadInput::hugeCaption()
@@ -211,9 +216,9 @@ void TestImageBadInput::hugeCaption()
     QVERIFY(loadOnce(h, QStringLiteral("01")));
     Image& image = h.image();
     QVERIFY(image.artwork());
-    QVERIFY(!image.errorField()->isVisible());
+    QVERIFY(!findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
     // Right-aligned: its end stays 8 pixels from the edge, its start leaves the clip.
-    const TextField* cap = image.captionField();
+    const TextField* cap = findView<TextField>(&image, QStringLiteral("caption_tf"));
     QCOMPARE(cap->x() + cap->width(), image.imageWidth() + 2 - 8);
     QVERIFY(cap->x() < 0);
     QVERIFY(image.hotspotItem(QStringLiteral("01"))->label()->isVisible());

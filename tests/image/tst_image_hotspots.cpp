@@ -20,17 +20,12 @@
 #include <QTextDocument>
 
 using namespace ImageFixture;
+using TestSupport::findView;
+using TestSupport::textColor;
 
 namespace {
 
 const QString ID = QStringLiteral("A2031");
-
-QColor textColor(const TextField* field)
-{
-    QTextCursor cursor(field->document());
-    cursor.movePosition(QTextCursor::NextCharacter);
-    return cursor.charFormat().foreground().color();
-}
 
 // A photograph of noise, which takes its time to decode.
 QByteArray noisyJpeg(QSize size)
@@ -67,7 +62,8 @@ bool load(Harness& h, const QString& module, const QString& id, const QString& h
 // A point of the artwork in the view's coordinates.
 QPointF shown(const Image& image, QPointF artworkPoint)
 {
-    return image.holder()->mapToItem(&image, artworkPoint);
+    return findView<QGraphicsObject>(&image, QStringLiteral("image_mc/holder_mc"))
+        ->mapToItem(&image, artworkPoint);
 }
 
 } // namespace
@@ -125,12 +121,19 @@ void TestImageHotspots::drawsOnlyListedHotspots()
         QCOMPARE(item->label() != nullptr, drawn);
         QCOMPARE(item->leader() != nullptr, drawn);
         const QString labelName = QStringLiteral("hs_%1_label_mc").arg(id);
-        QCOMPARE(TestSupport::findView(image.labelLayer(), labelName) != nullptr, drawn);
+        QCOMPARE(
+            TestSupport::findView(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc")),
+                                  labelName) != nullptr,
+            drawn);
     }
-    QCOMPARE(image.labelLayer()->childItems().size(), 2);
-    QCOMPARE(image.leaderLayer()->childItems().size(), 2);
-    QVERIFY(TestSupport::findView(image.leaderLayer(), QStringLiteral("hs_02_leader_mc/line_mc")));
-    QVERIFY(TestSupport::findView(image.leaderLayer(), QStringLiteral("hs_02_leader_mc/erase_mc")));
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().size(),
+             2);
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc"))->childItems().size(),
+             2);
+    QVERIFY(TestSupport::findView(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc")),
+                                  QStringLiteral("hs_02_leader_mc/line_mc")));
+    QVERIFY(TestSupport::findView(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc")),
+                                  QStringLiteral("hs_02_leader_mc/erase_mc")));
 
     // An omitted structure does not react to the pointer.
     image.setShowAllLabels(false);
@@ -176,8 +179,10 @@ void TestImageHotspots::hotspotsWaitOutOfSightForThePhotograph()
     QVERIFY(h.waitForEnable());
     const HotspotItem* again = image.hotspotItem(QStringLiteral("01"));
     QVERIFY(again);
-    QCOMPARE(image.labelLayer()->childItems(), QList<QGraphicsItem*>{again->label()});
-    QCOMPARE(image.leaderLayer()->childItems(), QList<QGraphicsItem*>{again->leader()});
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems(),
+             QList<QGraphicsItem*>{again->label()});
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc"))->childItems(),
+             QList<QGraphicsItem*>{again->leader()});
     QVERIFY(again->label()->isVisible());
 }
 

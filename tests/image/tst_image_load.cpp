@@ -4,31 +4,24 @@
 #include "assets/Asset.h"
 #include "image/Image.h"
 #include "image/ProgressIndicator.h"
-#include "nav/Shell.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <sys/stat.h>
 
 using namespace ImageFixture;
+using TestSupport::findView;
+using TestSupport::textColor;
 
 namespace {
 
 const QString ID = QStringLiteral("A2031");
-
-QColor textColor(const TextField* field)
-{
-    QTextCursor cursor(field->document());
-    cursor.movePosition(QTextCursor::NextCharacter);
-    return cursor.charFormat().foreground().color();
-}
 
 QString plainText(const TextField* field)
 {
@@ -67,7 +60,7 @@ private Q_SLOTS:
     void placesOrientationInset_data();
     void placesOrientationInset();
     void showsInsetOnlyWhenAsked();
-    void skeletonRegionsAndRotationButtonFollowTheShell();
+    void skeletonRegionsAndRotationButtonFollowTheEntryContext();
     void resetDropsArtworkButKeepsTexts();
 };
 
@@ -109,7 +102,7 @@ void TestImageLoad::fitsArtworkIntoImageArea()
     QCOMPARE(image.referenceWidth(), image.imageWidth() + 2);
     QCOMPARE(image.scaleX(), shown.width() / image.referenceWidth());
     QCOMPARE(image.scaleY(), shown.height() / artwork.height());
-    QVERIFY(!image.progress()->isVisible());
+    QVERIFY(!findView<ProgressIndicator>(&image, QStringLiteral("progress_mc"))->isVisible());
 }
 
 void TestImageLoad::coloursFollowModuleAndWhiteBackgroundImages_data()
@@ -150,8 +143,8 @@ void TestImageLoad::coloursFollowModuleAndWhiteBackgroundImages()
     QVERIFY(h.waitForEnable());
 
     QCOMPARE(image.backgroundColor(), background.rgb() & 0xFFFFFF);
-    QCOMPARE(textColor(image.captionField()), caption);
-    QCOMPARE(textColor(image.magField()), magnification);
+    QCOMPARE(textColor(findView<TextField>(&image, QStringLiteral("caption_tf"))), caption);
+    QCOMPARE(textColor(findView<TextField>(&image, QStringLiteral("mag_tf"))), magnification);
     const QImage shot = renderScene(h.stage());
     const QPoint strip = image.mapToScene(QPointF(735, 300)).toPoint();
     QCOMPARE(QColor(shot.pixel(strip)), background);
@@ -181,8 +174,8 @@ void TestImageLoad::placesCaptionBesideMagnification()
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
 
-    const TextField* cap = image.captionField();
-    const TextField* mag = image.magField();
+    const TextField* cap = findView<TextField>(&image, QStringLiteral("caption_tf"));
+    const TextField* mag = findView<TextField>(&image, QStringLiteral("mag_tf"));
     QVERIFY(mag->width() > 10);
     const qreal r = image.imageWidth() + 2;
     QCOMPARE(cap->y(), 5.0);
@@ -238,12 +231,13 @@ void TestImageLoad::showsErrorTextsAndEnablesOnce()
     Harness::settle();
 
     QCOMPARE(h.enableCount(), 1);
-    QVERIFY(image.errorField()->isVisible());
-    QCOMPARE(plainText(image.errorField()),
+    QVERIFY(findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("error_tf"))),
              QString(error).replace(QStringLiteral("{path}"), Osmira3::path()));
-    QVERIFY(!image.progress()->isVisible());
+    QVERIFY(!findView<ProgressIndicator>(&image, QStringLiteral("progress_mc"))->isVisible());
     QVERIFY(!image.artwork());
-    QCOMPARE(!plainText(image.captionField()).isEmpty(), captionShown);
+    QCOMPARE(!plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty(),
+             captionShown);
 
     // The view takes a new load after a failure.
     if (dataIsPipe)
@@ -253,7 +247,7 @@ void TestImageLoad::showsErrorTextsAndEnablesOnce()
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
     QVERIFY(image.artwork());
-    QVERIFY(!image.errorField()->isVisible());
+    QVERIFY(!findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
 }
 
 void TestImageLoad::ignoresAnswersOfAnEarlierLoad()
@@ -299,8 +293,8 @@ void TestImageLoad::assessmentModeLeavesTextsEmpty()
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
     QVERIFY(image.artwork());
-    QVERIFY(plainText(image.captionField()).isEmpty());
-    QVERIFY(plainText(image.magField()).isEmpty());
+    QVERIFY(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty());
+    QVERIFY(plainText(findView<TextField>(&image, QStringLiteral("mag_tf"))).isEmpty());
 }
 
 void TestImageLoad::requestsADistinctArtworkAddressPerLoad()
@@ -347,7 +341,7 @@ void TestImageLoad::placesOrientationInset()
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
 
-    QGraphicsObject* inset = image.inset();
+    QGraphicsObject* inset = findView<QGraphicsObject>(&image, QStringLiteral("thumbnail"));
     QVERIFY(inset);
     QVERIFY(inset->isVisible());
     // Out of the artwork, at its natural size, in front of everything.
@@ -377,33 +371,29 @@ void TestImageLoad::showsInsetOnlyWhenAsked()
                     selfReviewSet({{QStringLiteral("M1001"), QString()}}, "0"));
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
-    QVERIFY(image.inset());
-    QVERIFY(!image.inset()->isVisible());
+    QVERIFY(findView<QGraphicsObject>(&image, QStringLiteral("thumbnail")));
+    QVERIFY(!findView<QGraphicsObject>(&image, QStringLiteral("thumbnail"))->isVisible());
 
     image.setDataSr(record(QStringLiteral("M")),
                     selfReviewSet({{QStringLiteral("M1002"), QString()}}, "1"));
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
-    QVERIFY(!image.inset());
+    QVERIFY(!findView<QGraphicsObject>(&image, QStringLiteral("thumbnail")));
 }
 
-void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
+void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheEntryContext()
 {
     ContentFolder folder;
-    folder.write(QStringLiteral("rotate.xml"),
-                 "<rotate><img id=\"H2031\" link=\"skull/skull-01.html\"/></rotate>");
     write(folder, {.id = QStringLiteral("H2031")});
     write(folder, {.id = QStringLiteral("H2032")});
     Harness h(folder.path());
-    Shell shell;
-    const QScopedValueRollback<Shell*> registered(Osmira3::shellObject, &shell);
-    QVERIFY(TestSupport::waitFor([&] { return !shell.rotateImgs().isEmpty(); }));
     LinkRecord axial = record(QStringLiteral("H"));
     axial.prnVal = QStringLiteral("Axial Skeleton");
     axial.pprnVal = QStringLiteral("Human Cadaver");
     axial.pprnId = QStringLiteral("H");
-    shell.show(axial);
-    QCOMPARE(shell.whichLinkClicked(), QStringLiteral("Axial Skeleton"));
+    h.image().setEntryContext(
+        {.whichLinkClicked = QStringLiteral("Axial Skeleton"),
+         .rotateImgs = std::make_shared<const QStringList>(QStringList{QStringLiteral("H2031")})});
 
     Image& image = h.image();
     const QDomDocument set =
@@ -413,20 +403,22 @@ void TestImageLoad::skeletonRegionsAndRotationButtonFollowTheShell()
     QCOMPARE(image.backgroundColor(), 0x000000u);
 
     image.loadImg(0);
-    QVERIFY(image.rotateButton()->isVisible());
+    QVERIFY(findView<Asset>(&image, QStringLiteral("rotate_btn"))->isVisible());
     QVERIFY(h.waitForEnable());
     const QRectF area(0, 0, image.imageWidth(), image.imageHeight());
     const QRectF button =
-        image.rotateButton()->mapRectToItem(&image, image.rotateButton()->boundingRect());
+        findView<Asset>(&image, QStringLiteral("rotate_btn"))
+            ->mapRectToItem(&image,
+                            findView<Asset>(&image, QStringLiteral("rotate_btn"))->boundingRect());
     QVERIFY(area.contains(button));
     QCOMPARE(button.right(), image.width() - 10);
     image.loadImg(1);
-    QVERIFY(!image.rotateButton()->isVisible());
+    QVERIFY(!findView<Asset>(&image, QStringLiteral("rotate_btn"))->isVisible());
 
     QDomDocument owner;
     image.setDataQz(axial, questions(owner, {{QStringLiteral("H2031"), QString()}}), 2);
     image.loadImg(0);
-    QVERIFY(!image.rotateButton()->isVisible());
+    QVERIFY(!findView<Asset>(&image, QStringLiteral("rotate_btn"))->isVisible());
     QVERIFY(h.waitForEnable());
 }
 
@@ -451,9 +443,12 @@ void TestImageLoad::resetDropsArtworkButKeepsTexts()
     QVERIFY(!image.loaded());
     QVERIFY(!image.showAllLabels());
     QVERIFY(!image.artwork());
-    QVERIFY(image.holder()->childItems().isEmpty());
-    QVERIFY(!plainText(image.captionField()).isEmpty());
-    QCOMPARE(image.labelLayer()->childItems().size(), 1);
+    QVERIFY(findView<QGraphicsObject>(&image, QStringLiteral("image_mc/holder_mc"))
+                ->childItems()
+                .isEmpty());
+    QVERIFY(!plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty());
+    QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().size(),
+             1);
 }
 
 QTEST_MAIN(TestImageLoad)

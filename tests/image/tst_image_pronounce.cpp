@@ -13,6 +13,7 @@
 #include <QTest>
 
 using namespace ImageFixture;
+using TestSupport::findView;
 
 namespace {
 
@@ -30,7 +31,8 @@ constexpr qreal LABEL_DX = 100;
 
 QPointF shown(const Image& image, QPointF artworkPoint)
 {
-    return image.holder()->mapToItem(&image, artworkPoint);
+    return findView<QGraphicsObject>(&image, QStringLiteral("image_mc/holder_mc"))
+        ->mapToItem(&image, artworkPoint);
 }
 
 } // namespace

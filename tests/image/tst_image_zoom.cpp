@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace ImageFixture;
+using TestSupport::findView;
 
 namespace {
 
@@ -46,10 +47,14 @@ bool labelsOnAnchors(const Image& image)
     for (const auto& item : image.hotspotItems()) {
         if (!item || item->omitted())
             continue;
-        const QPointF anchor = item->mapToItem(image.labelLayer(), item->hotspot().label->position);
+        const QPointF anchor =
+            item->mapToItem(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc")),
+                            item->hotspot().label->position);
         if (QLineF(item->label()->pos(), anchor).length() > 1e-6)
             return false;
-        const QPointF snap = item->mapToItem(image.leaderLayer(), *item->hotspot().snapPoint);
+        const QPointF snap =
+            item->mapToItem(findView<QGraphicsObject>(&image, QStringLiteral("leaders_mc")),
+                            *item->hotspot().snapPoint);
         if (QLineF(item->leader()->lines().first().p1(), snap).length() > 1e-6)
             return false;
     }
@@ -296,10 +301,10 @@ void TestImageZoom::resizeAfterZoomKeepsArtwork()
     image.zoomByButton(false, false);
     image.gesturePan(-40, 25, Image::GesturePhase::End);
     const QRectF shown = image.artworkRect();
-    const QPointF caption = image.captionField()->pos();
+    const QPointF caption = findView<TextField>(&image, QStringLiteral("caption_tf"))->pos();
     image.resizeImageClip();
     QCOMPARE(image.artworkRect(), shown);
-    QCOMPARE(image.captionField()->pos(), caption);
+    QCOMPARE(findView<TextField>(&image, QStringLiteral("caption_tf"))->pos(), caption);
     QVERIFY(labelsOnAnchors(image));
 }
 

@@ -26,11 +26,6 @@ using Host = nav::Display;
 
 namespace {
 
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
 Host* display()
 {
     return shell()->display();

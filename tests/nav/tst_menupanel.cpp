@@ -26,15 +26,6 @@ MenuPanel* panel(int m)
     return Osmira3::homeObject->mpanels().at(m);
 }
 
-nav::PanelEntry* entry(const QString& id)
-{
-    for (nav::PanelEntry* e : panel(0)->links()) {
-        if (e->id() == id)
-            return e;
-    }
-    return nullptr;
-}
-
 // The y of every entry after the first follows the one above it.
 bool entriesChained(const MenuPanel* p)
 {

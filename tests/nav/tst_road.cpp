@@ -48,20 +48,6 @@ Home* home()
     return Osmira3::homeObject;
 }
 
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
-nav::PanelEntry* entry(const MenuPanel* panel, const QString& id)
-{
-    for (nav::PanelEntry* e : panel->links()) {
-        if (e->id() == id)
-            return e;
-    }
-    return nullptr;
-}
-
 widgets::LinkItem* region(const nav::PanelEntry* system, const QString& id)
 {
     for (widgets::LinkItem* r : system->regions()) {
@@ -83,7 +69,7 @@ widgets::LinkItem* indexLink(const QString& id)
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }

@@ -5,7 +5,9 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "core/Alert.h"
+#include "image/Image.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/ActivityFileReader.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
@@ -21,27 +23,12 @@
 #include "widgets/Group.h"
 #include "widgets/LinkItem.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TestSupport;
 
 namespace {
-
-Shell* shell()
-{
-    return Osmira3::shellObject;
-}
-
-nav::PanelEntry* entry(const QString& id)
-{
-    for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
-        for (nav::PanelEntry* e : panel->links()) {
-            if (e->id() == id)
-                return e;
-        }
-    }
-    return nullptr;
-}
 
 LinkRecord regionRecord(const QString& system, int region)
 {
@@ -51,7 +38,7 @@ LinkRecord regionRecord(const QString& system, int region)
 QStringList crumbTexts()
 {
     QStringList texts;
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         texts << shell()->crumb(n)->label()->toPlainText();
     return texts;
 }
@@ -89,6 +76,7 @@ private Q_SLOTS:
     void moduleCodes_data();
     void moduleCodes();
     void rotationList();
+    void entryContextReachesEveryImageView();
 
 private:
     void open(const LinkRecord& record);
@@ -157,15 +145,15 @@ void TestShell::breadcrumbOfEntry()
     QCOMPARE(shell()->getQuizLabSummaryName(),
              QStringLiteral("<p><b>%1</b></p>").arg(texts.last()));
     const QList<bool> linked = {true, false, true, false, false};
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         QCOMPARE(shell()->crumb(n)->isLinked(), linked.at(n - 1));
         QCOMPARE(shell()->crumb(n)->pos(), QPointF(100, 10));
     }
     // One row: each field starts after the one before.
-    for (int n = 2; n <= Shell::CRUMB_COUNT; ++n) {
+    for (int n = 2; n <= Breadcrumb::CRUMB_COUNT; ++n) {
         const TextField* before = shell()->crumb(n - 1)->label();
         QCOMPARE(shell()->crumb(n)->label()->x(),
-                 before->x() + before->width() + Shell::CRUMB_GUTTER);
+                 before->x() + before->width() + Breadcrumb::CRUMB_GUTTER);
     }
     hover(m_stage->main(), shell()->crumb(3));
     QCOMPARE(shell()->crumb(3)->markup(),
@@ -182,11 +170,11 @@ void TestShell::longBreadcrumbKeepsClearOfIcons()
     record.prnVal = QStringLiteral("Muscles of the Head, Neck and Shoulder Girdle");
     record.value = QStringLiteral("Superficial Muscles of the Thorax and Back");
     shell()->show(record);
-    const widgets::LinkItem* last = shell()->crumb(Shell::CRUMB_COUNT);
+    const widgets::LinkItem* last = shell()->crumb(Breadcrumb::CRUMB_COUNT);
     const qreal scale = last->scale();
     QVERIFY(scale < 1);
     QVERIFY(scale > 0.5);
-    for (int n = 1; n <= Shell::CRUMB_COUNT; ++n)
+    for (int n = 1; n <= Breadcrumb::CRUMB_COUNT; ++n)
         QCOMPARE(shell()->crumb(n)->scale(), scale);
     const qreal end = last->x() + scale * (last->label()->x() + last->label()->width());
     QVERIFY(end < shell()->newSearch()->x());
@@ -247,8 +235,12 @@ void TestShell::failedFileThenRetry()
     else
         m_content->write(file, bytes);
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
+    QSignalSpy read(shell()->findChild<ActivityFileReader*>(QStringLiteral("activityReader")),
+                    &ActivityFileReader::allRead);
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));
-    QTest::qWait(100);
+    QVERIFY(waitFor([&read] { return !read.isEmpty(); }));
+    QCOMPARE(read.first().first().toBool(), true);
+    QCoreApplication::processEvents();
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
     QVERIFY(!shell()->display()->isVisibleTo(shell()));
@@ -296,7 +288,7 @@ void TestShell::laterEntryIgnoresEarlierLoads()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     open(regionRecord(QStringLiteral("A_2"), 0));
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QCOMPARE(shell()->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(shell()->params().id, QStringLiteral("A_2_0"));
 }
@@ -306,7 +298,7 @@ void TestShell::entryLeftBeforeItsFilesStaysClosed()
     Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
                                     QVariant::fromValue(regionRecord(QStringLiteral("A_1"), 0)));
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    QTest::qWait(50);
+    QVERIFY(settleWorkers());
     QVERIFY(!shell()->isVisible());
     QVERIFY(Osmira3::homeObject->isVisible());
     open(regionRecord(QStringLiteral("A_2"), 0));
@@ -454,6 +446,28 @@ void TestShell::rotationList()
     QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
     QCOMPARE(shell()->rotateImgs(), QStringList({"femur_01", "skull_2"}));
     QCOMPARE(shell()->roateImgsLink(), QStringList({"rotations/femur/", "rotations/skull/"}));
+}
+
+void TestShell::entryContextReachesEveryImageView()
+{
+    QVERIFY(waitFor([] { return !shell()->rotateImgs().isEmpty(); }));
+    LinkRecord axial = regionRecord(QStringLiteral("A_1"), 0);
+    axial.prnVal = QStringLiteral("Axial Skeleton");
+    open(axial);
+    const SelfReview* review = shell()->display()->selfReview();
+    QList<const EntryContext*> contexts = {&shell()->display()->entryContext(),
+                                           &review->entryContext()};
+    QVERIFY(review->currentView());
+    for (const Image* view : review->findChildren<Image*>())
+        contexts << &view->entryContext();
+    for (const EntryContext* context : contexts) {
+        QCOMPARE(context->whichLinkClicked, QStringLiteral("Axial Skeleton"));
+        QVERIFY(context->skeletonRegion());
+        QVERIFY(context->hasRotation(QStringLiteral("skull_2")));
+        QVERIFY(!context->hasRotation(QStringLiteral("skull_3")));
+        QCOMPARE(context->overlayHost.data(), shell());
+    }
+    QCOMPARE(review->currentView()->mod(), QStringLiteral("A"));
 }
 
 QTEST_MAIN(TestShell)

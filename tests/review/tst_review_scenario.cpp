@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace ReviewFixture;
+using TestSupport::findView;
 
 // A failed check inside expectRow ends the scenario there.
 #define EXPECT_ROW(row)                                                                            \
@@ -53,7 +54,7 @@ void TestReviewScenario::expectRow(Harness& h, int row)
     QCOMPARE(views.constFirst(), r.currentView());
     QCOMPARE(r.currentView()->currentEntry(), row);
     QTRY_VERIFY(r.currentView()->loaded());
-    QVERIFY(!r.currentView()->errorField()->isVisible());
+    QVERIFY(!findView<TextField>(r.currentView(), QStringLiteral("error_tf"))->isVisible());
     QCOMPARE(r.counter()->markup(),
              QStringLiteral("<p><b>%1   of   %2</b></p>").arg(row + 1).arg(r.numImgs() + 1));
 }

@@ -7,7 +7,6 @@
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
-#include "nav/Shell.h"
 #include "review/FullScreenOverlay.h"
 #include "review/Instructions.h"
 #include "review/SelfReview.h"
@@ -427,11 +426,10 @@ void TestSelfReview::leavesTheLayerLineOutForTheSkeletonSystems()
 {
     Harness h(TestSupport::sampleContent());
     QVERIFY(h.stage().waitUntilReady());
-    // The shell remembers the system of an opened region.
     LinkRecord skeleton = record(QStringLiteral("A"));
     skeleton.prnVal = QStringLiteral("Axial Skeleton");
-    Osmira3::shellObject->show(skeleton);
     SelfReview& r = h.review();
+    r.setEntryContext({.whichLinkClicked = skeleton.prnVal});
     r.reloadSr(skeleton, set(plainRows(2)));
     QCOMPARE(plainText(r.instructions()->field(6)).trimmed(), QStringLiteral("to see animation."));
     QCOMPARE(plainText(r.instructions()->field(7)), QString());

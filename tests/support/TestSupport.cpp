@@ -3,6 +3,10 @@
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "core/Common.h"
+#include "nav/Home.h"
+#include "nav/MenuPanel.h"
+#include "nav/PanelEntry.h"
+#include "util/TextField.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +14,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QTest>
+#include <QTextCursor>
+#include <QThreadPool>
 
 namespace TestSupport {
 
@@ -117,6 +123,44 @@ void pressAt(QGraphicsView& view, QPointF scenePoint)
 void typeText(QGraphicsView& view, const QString& text)
 {
     QTest::keyClicks(view.viewport(), text);
+}
+
+Shell* shell()
+{
+    return Osmira3::shellObject;
+}
+
+nav::PanelEntry* entry(const MenuPanel* panel, const QString& id)
+{
+    for (nav::PanelEntry* e : panel->links()) {
+        if (e->id() == id)
+            return e;
+    }
+    return nullptr;
+}
+
+nav::PanelEntry* entry(const QString& id)
+{
+    for (const MenuPanel* panel : Osmira3::homeObject->mpanels()) {
+        if (nav::PanelEntry* e = entry(panel, id))
+            return e;
+    }
+    return nullptr;
+}
+
+QColor textColor(const TextField* field)
+{
+    QTextCursor cursor(field->document());
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().foreground().color();
+}
+
+bool settleWorkers(int timeoutMs)
+{
+    if (!QThreadPool::globalInstance()->waitForDone(timeoutMs))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)

@@ -11,9 +11,16 @@
 #include <optional>
 
 class App;
+class MenuPanel;
 class Osmira3;
+class QColor;
 class QGraphicsItem;
 class QGraphicsView;
+class Shell;
+class TextField;
+namespace nav {
+class PanelEntry;
+} // namespace nav
 
 namespace TestSupport {
 
@@ -46,6 +53,20 @@ private:
 // level items, or below root when given.
 QGraphicsItem* findView(const Osmira3& main, const QString& path);
 QGraphicsItem* findView(const QGraphicsItem* root, const QString& path);
+// The view at the path below root when it is a T.
+template <typename T> T* findView(const QGraphicsItem* root, const QString& path)
+{
+    return dynamic_cast<T*>(findView(root, path));
+}
+
+// The shell of the running main view.
+Shell* shell();
+// The entry line with that id, in any module panel of the running main view or in one.
+nav::PanelEntry* entry(const QString& id);
+nav::PanelEntry* entry(const MenuPanel* panel, const QString& id);
+
+// The colour of a field's first character.
+QColor textColor(const TextField* field);
 
 // Whether the item and all its ancestors are visible.
 bool isShown(const QGraphicsItem* item);
@@ -61,5 +82,8 @@ void typeText(QGraphicsView& view, const QString& text);
 
 // Spins the event loop until done() or the timeout; true when done.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Waits until the worker threads have run every task given them, then delivers their answers;
+// false on the timeout.
+bool settleWorkers(int timeoutMs = 5000);
 
 } // namespace TestSupport

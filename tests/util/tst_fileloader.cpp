@@ -24,8 +24,21 @@ private Q_SLOTS:
     void namedPipeFailsWhileTheEventLoopTurns();
 
 private:
+    // Lets every step a loader has queued run: a load started later, of a file with more chunks
+    // than any other here, has finished.
+    void settle();
+
     ContentFolder m_folder;
 };
+
+void FileLoaderTest::settle()
+{
+    m_folder.write(u"settle.bin"_s, QByteArray(FileLoader::CHUNK_BYTES * 4, 's'));
+    FileLoader marker;
+    QSignalSpy loaded(&marker, &FileLoader::loaded);
+    marker.load(m_folder.filePath(u"settle.bin"_s));
+    QTRY_COMPARE(loaded.size(), 1);
+}
 
 void FileLoaderTest::answersOnTheEventLoop_data()
 {
@@ -111,7 +124,7 @@ void FileLoaderTest::abandonDropsTheLateAnswer()
     QVERIFY(!loader.isLoading());
     loader.load(m_folder.filePath(u"missing.xml"_s));
     loader.abandon();
-    QTest::qWait(50);
+    settle();
     QCOMPARE(loaded.size() + failed.size() + progress.size(), 0);
 }
 
@@ -128,7 +141,7 @@ void FileLoaderTest::abandonBetweenChunks()
     });
     loader.load(m_folder.filePath(u"big.bin"_s));
     QTRY_COMPARE(progressCalls, 1);
-    QTest::qWait(50);
+    settle();
     QCOMPARE(progressCalls, 1);
     QCOMPARE(loaded.size() + failed.size(), 0);
 }
@@ -142,7 +155,7 @@ void FileLoaderTest::newLoadReplacesThePrevious()
     loader.load(m_folder.filePath(u"first.xml"_s));
     loader.load(m_folder.filePath(u"second.xml"_s));
     QTRY_COMPARE(loaded.size(), 1);
-    QTest::qWait(50);
+    settle();
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded[0][0].toByteArray(), QByteArray("<second/>"));
     QCOMPARE(loader.address(), m_folder.filePath(u"second.xml"_s));

@@ -9,15 +9,20 @@
 #include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
 #include "core/Platform.h"
+#include "core/Router.h"
 #include "core/Settings.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
+#include "media/SlideMenu.h"
+#include "media/ThreeDAnimation.h"
+#include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGraphicsScene>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -92,11 +97,55 @@ void grabWhenLoaded(ImageViewerWindow& window, const QString& file)
     timer->start();
 }
 
-// Shows a page of the shell ("index", "help", "credits") or the home page ("home") once the
-// splash has gone, saves the window and quits.
-void grabPage(Osmira3& main, const QString& page, const QString& file)
+// A mouse move, or a click, at the middle of a view, as the user's mouse gives it.
+void mouseAt(Osmira3& main, const QGraphicsItem* item, bool click)
 {
-    QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file] {
+    if (!item)
+        return;
+    const QPoint at = main.mapFromScene(item->sceneBoundingRect().center());
+    const QPoint global = main.viewport()->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main.viewport(), &move);
+    if (!click)
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(main.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(main.viewport(), &release);
+}
+
+// On the 3D Animations page: points at region menu (0-based) and, with play, presses that muscle.
+void driveAnimations(Osmira3& main, int menu, std::optional<int> play)
+{
+    ThreeDAnimation* page = Osmira3::shellObject->axPage();
+    mouseAt(main, Common::childNamed(page, QStringLiteral("reg_mc%1").arg(menu)), false);
+    if (!play)
+        return;
+    QTimer::singleShot(500, &main, [&main, page, play] {
+        const QGraphicsItem* items =
+            Common::childNamed(page->slideMenu(), QStringLiteral("sub_menu_tr"));
+        mouseAt(main, items ? Common::childNamed(items, QString::number(*play)) : nullptr, true);
+    });
+}
+
+// Shows a page of the shell ("index", "help", "credits", "animations") or the home page ("home")
+// once the splash has gone, saves the window and quits.
+void grabPage(Osmira3& main, const QString& page, const QString& file, int menu,
+              std::optional<int> play)
+{
+    QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file, menu, play] {
+        if (page == u"animations") {
+            Osmira3::appOjbect->homeHandler(Router::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
+            QTimer::singleShot(4500, &main,
+                               [&main, menu, play] { driveAnimations(main, menu, play); });
+            QTimer::singleShot(play ? 7000 : 5500, &main, [&main, file] {
+                main.grab().save(file);
+                QApplication::quit();
+            });
+            return;
+        }
         if (page == u"index")
             Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, page);
         else if (page == u"help")
@@ -127,8 +176,13 @@ int main(int argc, char* argv[])
          {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
          {QStringLiteral("view-image"), QStringLiteral("Show one image instead."),
           QStringLiteral("id")},
-         {QStringLiteral("page"), QStringLiteral("Show home, index, help or credits instead."),
+         {QStringLiteral("page"),
+          QStringLiteral("Show home, index, help, credits or animations instead."),
           QStringLiteral("name")},
+         {QStringLiteral("menu"), QStringLiteral("Animations: the region pointed at."),
+          QStringLiteral("n"), QStringLiteral("0")},
+         {QStringLiteral("play"), QStringLiteral("Animations: the muscle pressed."),
+          QStringLiteral("n")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
@@ -147,7 +201,11 @@ int main(int argc, char* argv[])
     Osmira3 main(platform, settings, parser.value(QStringLiteral("content")));
     main.resize(1024, 768);
     if (parser.isSet(QStringLiteral("page"))) {
-        grabPage(main, parser.value(QStringLiteral("page")), parser.value(QStringLiteral("grab")));
+        std::optional<int> play;
+        if (parser.isSet(QStringLiteral("play")))
+            play = parser.value(QStringLiteral("play")).toInt();
+        grabPage(main, parser.value(QStringLiteral("page")), parser.value(QStringLiteral("grab")),
+                 parser.value(QStringLiteral("menu")).toInt(), play);
         main.show();
         return QApplication::exec();
     }

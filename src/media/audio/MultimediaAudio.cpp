@@ -1,4 +1,4 @@
-#include "media/AudioBackend.h"
+#include "core/AudioBackend.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "media/AudioBackend.h"
+#include "core/AudioBackend.h"
 
 #include <QTest>
 #include <QUrl>
