@@ -15,6 +15,7 @@ PACKAGES="
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     espeak-ng lame ffmpeg
     xvfb xauth imagemagick
+    nginx-light xdotool
 "
 
 missing=""

@@ -34,16 +34,35 @@ struct Parser
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};
+    QCommandLineOption search{QStringLiteral("search"),
+                              QStringLiteral("Start at the search results for <term>."),
+                              QStringLiteral("term")};
+    QCommandLineOption module{
+        QStringLiteral("module"),
+        QStringLiteral("With --search: search the module <code> (default: the first module)."),
+        QStringLiteral("code")};
 
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
-        parser.addOptions(
-            {content, platform, setting, viewImage, assessment, open, image, firstFrame});
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, search,
+                           module, firstFrame});
     }
 };
+
+// The shell hands the search a term without its outer spaces; so does the command line.
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 Platform::Kind platformFrom(const QString& name)
 {
@@ -98,7 +117,50 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         *error = QStringLiteral("--image needs --open");
         return std::nullopt;
     }
+    if (p.parser.isSet(p.search)) {
+        o.searchTerm = trimSpaces(p.parser.value(p.search));
+        if (o.searchTerm.isEmpty()) {
+            *error = QStringLiteral("--search needs a term");
+            return std::nullopt;
+        }
+        if (!o.openEntry.isEmpty()) {
+            *error = QStringLiteral("--search and --open cannot be given together");
+            return std::nullopt;
+        }
+    }
+    o.searchModule = p.parser.value(p.module);
+    if (p.parser.isSet(p.module) && o.searchTerm.isEmpty()) {
+        *error = QStringLiteral("--module needs --search");
+        return std::nullopt;
+    }
     return o;
+}
+
+int AppOptions::takeOwnPlatform(int argc, char* argv[])
+{
+    const auto own = [](QByteArrayView value) { return value == "android" || value == "desktop"; };
+    const auto joined = [&own](QByteArrayView argument) -> QByteArrayView {
+        for (QByteArrayView prefix :
+             {QByteArrayView("--platform="), QByteArrayView("-platform=")}) {
+            if (argument.startsWith(prefix) && own(argument.sliced(prefix.size())))
+                return argument.sliced(prefix.size());
+        }
+        return {};
+    };
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        const bool flag = argument == "--platform" || argument == "-platform";
+        if (flag && i + 1 < argc && own(argv[i + 1])) {
+            qputenv("OSMIRA_PLATFORM", argv[++i]);
+        } else if (const QByteArrayView value = joined(argument); !value.isEmpty()) {
+            qputenv("OSMIRA_PLATFORM", value.toByteArray());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argv[kept] = nullptr;
+    return kept;
 }
 
 QString AppOptions::defaultContentFolder()

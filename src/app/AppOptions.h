@@ -17,10 +17,18 @@ struct AppOptions
     QStringList assessmentHotspots;
     QString openEntry;
     std::optional<int> openImage;
+    // --search: the term with its outer spaces removed; --module: its module code, or empty for
+    // the first module.
+    QString searchTerm;
+    QString searchModule;
     bool exitAfterFirstFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.
     static std::optional<AppOptions> parse(const QStringList& arguments, QString* error);
+    // Qt takes "-platform NAME" and "--platform NAME" for its own platform plugin, and fails on
+    // ours. Before the application object is made, ours (desktop, android) move from argv to
+    // OSMIRA_PLATFORM; other values stay for Qt. Returns the new argc.
+    static int takeOwnPlatform(int argc, char* argv[]);
     // The content folder of a run without --content: OSMIRA_CONTENT, else the installed pack
     // beside the executable, else the pack the build made.
     static QString defaultContentFolder();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Osmira3.h"
 #include "core/Common.h"
+#include "nav/Shell.h"
 #include "util/Xml.h"
 
 #include <cstdio>
@@ -112,6 +113,39 @@ void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
                 return;
             }
             app->homeHandler(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
+        },
+        Qt::SingleShotConnection);
+}
+
+std::optional<QDomElement> searchModule(const QDomDocument& catalogue, const QString& code,
+                                        QString* error)
+{
+    const auto modules = Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
+    for (const QDomElement& mod : modules) {
+        if (code.isEmpty() || idOf(mod) == code)
+            return mod;
+    }
+    *error = code.isEmpty() ? QStringLiteral("--search: the catalogue has no module")
+                            : QStringLiteral("--module %1: no module of that code").arg(code);
+    return std::nullopt;
+}
+
+void searchWhenReady(Osmira3& main, const QString& term, const QString& moduleCode)
+{
+    QObject::connect(
+        &main, &Osmira3::ready, &main,
+        [&main, term, moduleCode] {
+            App* app = main.app();
+            if (!app)
+                return;
+            QString error;
+            const auto mod = searchModule(app->xData(), moduleCode, &error);
+            if (!mod) {
+                std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
+                return;
+            }
+            app->homeHandler(Router::SHOW_SHELL);
+            app->shell()->showSearch(term, *mod);
         },
         Qt::SingleShotConnection);
 }

@@ -1,9 +1,11 @@
 #include "Osmira3.h"
 
 #include "app/App.h"
+#include "app/OsmiraDownloadContentScreen.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/Platform.h"
+#include "core/Settings.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
 #include "util/FileLoader.h"
@@ -135,8 +137,24 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
     // The pages cover the stage from here on; drawing the artwork beneath them is wasted.
     m_startup->hide();
     m_app->setData(*catalogue);
+    if (needToDownloadContent)
+        showDownloadScreen();
     Q_EMIT running();
     buildPagesAfterFirstFrame();
+}
+
+void Osmira3::showDownloadScreen()
+{
+    m_download =
+        new OsmiraDownloadContentScreen(m_platform, QUrl(Stage::androidPath()).toLocalFile(),
+                                        QUrl(m_settings.value(Settings::CONTENT_SERVER)));
+    connect(m_download, &OsmiraDownloadContentScreen::downloadComplete, this, [this] {
+        m_scene->removeItem(m_download);
+        std::exchange(m_download, nullptr)->deleteLater();
+    });
+    m_download->setZValue(1);
+    m_scene->addItem(m_download);
+    Q_EMIT downloadScreenShown();
 }
 
 // The splash reads "Loading..." and covers the stage: the pages are built beneath it once it is

@@ -11,6 +11,7 @@ class App;
 class Asset;
 class FileLoader;
 class Home;
+class OsmiraDownloadContentScreen;
 class Platform;
 class Settings;
 class QGraphicsPathItem;
@@ -57,6 +58,8 @@ public:
     QGraphicsPathItem* border_mc() const { return m_border; }
     Asset* startupArtwork() const { return m_startup; }
     App* app() const { return m_app; }
+    // Over everything while the tablet build's content is downloaded; null otherwise.
+    OsmiraDownloadContentScreen* downloadScreen() const { return m_download; }
     QSizeF minimumStageSize() const { return m_minimum; }
     Platform& platform() const { return m_platform; }
     Settings& settings() const { return m_settings; }
@@ -69,6 +72,8 @@ Q_SIGNALS:
     void running();
     // The root view has built its pages beneath the splash.
     void ready();
+    // The download screen has been added over the root view.
+    void downloadScreenShown();
     // A frame of the stage has been drawn.
     void framePainted();
 
@@ -82,6 +87,7 @@ private:
     void loadCatalogue();
     void onCatalogueLoaded(const QByteArray& bytes);
     void redrawBorder();
+    void showDownloadScreen();
     void buildPagesAfterFirstFrame();
     void buildPages();
     static void resetGlobals();
@@ -94,6 +100,7 @@ private:
     Asset* m_startup = nullptr;
     QGraphicsPathItem* m_border = nullptr;
     App* m_app = nullptr;
+    OsmiraDownloadContentScreen* m_download = nullptr;
     FileLoader* m_configLoader = nullptr;
     QSizeF m_minimum;
     State m_state = State::Waiting;

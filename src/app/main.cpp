@@ -13,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    argc = AppOptions::takeOwnPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Osmira"));
     QApplication::setOrganizationName(QStringLiteral("Osmira"));
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
         DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
+    if (!options->searchTerm.isEmpty())
+        DeepLink::searchWhenReady(*main, options->searchTerm, options->searchModule);
     main->show();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "assets/AssetFactory.h"
 #include "core/AnimationHost.h"
 #include "core/ContentPath.h"
+#include "core/RotationHost.h"
 #include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
 #include "image/ProgressIndicator.h"
@@ -139,6 +140,10 @@ void Image::buildLayers()
     m_rotateBtn->setInteractive(true);
     m_rotateBtn->hide();
     connect(m_rotateBtn, &Asset::pressed, this, &Image::rotationPressed);
+    connect(this, &Image::rotationPressed, this, [this] {
+        if (m_context.rotationHost)
+            m_context.rotationHost->openRotation(m_entry.img);
+    });
     m_hotspotLayer.replaceLayers();
     drawBackground();
     drawBorder();

@@ -19,6 +19,8 @@ inline constexpr int MAX_HOTSPOTS = 250;
 inline constexpr int MAX_SET_ROWS = 750;
 // Entries of the rotation list. Most: 105.
 inline constexpr int MAX_ROTATIONS = 1'000;
+// Frames of one rotation description. Most: 162.
+inline constexpr int MAX_ROTATION_FRAMES = 1'600;
 // Modules of the catalogue. Most: 5.
 inline constexpr int MAX_MODULES = 50;
 // Characters of one text: a caption, a magnification, a structure's label, a catalogue title,

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFutureWatcher>
+#include <QMutex>
 #include <QPromise>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,7 +14,16 @@ namespace {
 
 using Report = FileLoader::Report;
 
+QMutex gateMutex;
+std::function<void(const QString&)> readGate;
+
 } // namespace
+
+void FileLoader::setReadGate(std::function<void(const QString& path)> gate)
+{
+    const QMutexLocker lock(&gateMutex);
+    readGate = std::move(gate);
+}
 
 FileLoader::FileLoader(QObject* parent)
     : QObject(parent)
@@ -39,6 +49,13 @@ std::unique_ptr<QFile> FileLoader::openRegular(const QString& path, qint64 maxBy
 {
     if (path.isEmpty())
         return nullptr;
+    std::function<void(const QString&)> gate;
+    {
+        const QMutexLocker lock(&gateMutex);
+        gate = readGate;
+    }
+    if (gate)
+        gate(path);
     // Opening without waiting and then asking the open file what it is leaves no gap in which a
     // pipe could take the place of the file.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     // The whole file at once, on the calling thread (a worker's); nothing when it cannot be read,
     // is not a regular file or is larger than maxBytes.
     static std::optional<QByteArray> readNow(const QString& address, qint64 maxBytes);
+    // For tests, which hold a read there: called with the path on the reading thread before a
+    // file is opened; a null gate (the default) lets every read through.
+    static void setReadGate(std::function<void(const QString& path)> gate);
 
     // What the worker tells the loader: a chunk read, the whole file, or a failure.
     struct Report

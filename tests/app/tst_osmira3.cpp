@@ -260,6 +260,8 @@ void TestOsmira3::androidMarker()
     QCOMPARE(Osmira3::contentRoot(), QUrl::fromLocalFile(storage.path() + u'/').toString());
     QVERIFY(Osmira3::contentRoot().startsWith(u"file:"));
     QVERIFY(stage.waitUntilReady());
+    // The download screen covers the stage exactly when the marker is missing.
+    QCOMPARE(stage.main().downloadScreen() != nullptr, !markerPresent);
 }
 
 void TestOsmira3::desktopReadsInstallationFolder()

@@ -7,38 +7,13 @@
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
+#include "search/Search.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
 
 #include <QTest>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace TestSupport;
-
-namespace {
-
-// What the code under test writes on standard error while fn runs.
-QByteArray standardError(const std::function<void()>& fn)
-{
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    FILE* capture = std::tmpfile();
-    dup2(fileno(capture), STDERR_FILENO);
-    fn();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::rewind(capture);
-    QByteArray text;
-    char buffer[512];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, capture))
-        text.append(buffer, qsizetype(n));
-    std::fclose(capture);
-    return text;
-}
-
-} // namespace
 
 class TestDeepLink : public QObject
 {
@@ -53,6 +28,11 @@ private Q_SLOTS:
     void commandLine();
     void opensEntryAtStart();
     void unknownEntryKeepsHomeAndSaysSo();
+    void searchOptions_data();
+    void searchOptions();
+    void searchesAtStart_data();
+    void searchesAtStart();
+    void unknownModuleKeepsHomeAndSaysSo();
 };
 
 void TestDeepLink::records_data()
@@ -187,6 +167,95 @@ void TestDeepLink::unknownEntryKeepsHomeAndSaysSo()
     QCOMPARE(said.count('\n'), 1);
     QVERIFY(said.startsWith("osmira: --open Z_1"));
     QTest::qWait(50);
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(Osmira3::shellObject));
+}
+
+void TestDeepLink::searchOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("term") << QStringList{"--search", "foramen"} << "foramen"
+                          << "" << true;
+    QTest::newRow("term in a module")
+        << QStringList{"--search", "nasal bone", "--module", "M"} << "nasal bone"
+        << "M" << true;
+    QTest::newRow("spaces around") << QStringList{"--search", "  bone "} << "bone"
+                                   << "" << true;
+    QTest::newRow("spaces only") << QStringList{"--search", "   "} << ""
+                                 << "" << false;
+    QTest::newRow("module alone") << QStringList{"--module", "A"} << ""
+                                  << "" << false;
+    QTest::newRow("with an entry") << QStringList{"--search", "bone", "--open", "A_3"} << ""
+                                   << "" << false;
+}
+
+void TestDeepLink::searchOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, term);
+    QFETCH(QString, module);
+    QFETCH(bool, valid);
+    QString error;
+    const auto options = AppOptions::parse(QStringList{"osmira"} + arguments, &error);
+    QCOMPARE(bool(options), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!options)
+        return;
+    QCOMPARE(options->searchTerm, term);
+    QCOMPARE(options->searchModule, module);
+}
+
+void TestDeepLink::searchesAtStart_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("first module by default") << ""
+                                             << "A";
+    QTest::newRow("module named") << "C"
+                                  << "C";
+}
+
+void TestDeepLink::searchesAtStart()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, searched);
+    Clock::setSpeed(0);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    DeepLink::searchWhenReady(main, QStringLiteral("femur"), code);
+    main.show();
+    QVERIFY(waitFor([] {
+        return Osmira3::shellObject && Osmira3::shellObject->searchPage() &&
+               isShown(Osmira3::shellObject->searchPage()) &&
+               Osmira3::shellObject->searchPage()->allSearchesComplete();
+    }));
+    const Search* page = Osmira3::shellObject->searchPage();
+    QVERIFY(!isShown(Osmira3::homeObject));
+    QCOMPARE(page->searchTerm(), QStringLiteral("femur"));
+    QCOMPARE(page->moduleXML().attribute(QStringLiteral("id")), searched);
+    QCOMPARE(Osmira3::shellObject->childItems().last(), page);
+    Clock::setSpeed(1);
+}
+
+void TestDeepLink::unknownModuleKeepsHomeAndSaysSo()
+{
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    DeepLink::searchWhenReady(main, QStringLiteral("femur"), QStringLiteral("Z"));
+    main.show();
+    const QByteArray said =
+        standardError([&main] { QVERIFY(waitFor([&main] { return main.isReady(); })); });
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY(said.startsWith("osmira: --module Z"));
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(Osmira3::shellObject));
 }
