@@ -9,7 +9,7 @@
 # regression by copying it to tests/fuzz/regressions/NAME/, which the test suite replays.
 set -eu
 cd "$(dirname "$0")/.."
-ALL="xml markup artwork imagedata set catalogue rotationlist"
+ALL="xml markup artwork imagedata set catalogue rotation rotationlist"
 BUILD=build/fuzz
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-}"
 cmake --preset fuzz >/dev/null
