@@ -28,6 +28,9 @@ struct Parser
     QCommandLineOption open{QStringLiteral("open"),
                             QStringLiteral("Open the catalogue entry <id> at start."),
                             QStringLiteral("id")};
+    QCommandLineOption tab{QStringLiteral("tab"),
+                           QStringLiteral("With --open: start on the <tab> quiz or lab."),
+                           QStringLiteral("tab")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
@@ -47,8 +50,8 @@ struct Parser
         parser.setApplicationDescription(
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
-        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, search,
-                           module, firstFrame});
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, tab,
+                           search, module, firstFrame});
     }
 };
 
@@ -115,6 +118,15 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
     }
     if (o.openImage && o.openEntry.isEmpty()) {
         *error = QStringLiteral("--image needs --open");
+        return std::nullopt;
+    }
+    o.openTab = p.parser.value(p.tab);
+    if (p.parser.isSet(p.tab) && o.openTab != u"quiz" && o.openTab != u"lab") {
+        *error = QStringLiteral("unknown tab: %1 (use quiz or lab)").arg(o.openTab);
+        return std::nullopt;
+    }
+    if (!o.openTab.isEmpty() && o.openEntry.isEmpty()) {
+        *error = QStringLiteral("--tab needs --open");
         return std::nullopt;
     }
     if (p.parser.isSet(p.search)) {

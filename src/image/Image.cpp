@@ -512,6 +512,11 @@ qreal Image::scaleY() const
     return m_imageLayer->transform().m22();
 }
 
+qreal Image::artworkOpacity() const
+{
+    return m_imageLayer->opacity() * m_holder->opacity();
+}
+
 QRectF Image::artworkRect() const
 {
     if (!m_loaded)
