@@ -1,6 +1,7 @@
 #include "Pronouncer.h"
 
 #include "core/AudioBackend.h"
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "util/FileLoader.h"
 
@@ -21,7 +22,7 @@ Pronouncer::~Pronouncer() = default;
 
 QString Pronouncer::fileFor(const QString& root, const QString& name)
 {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
+    if (!ContentPath::isSafeId(name))
         return {};
     const QString folder = FileLoader::localPath(root);
     if (folder.isEmpty())

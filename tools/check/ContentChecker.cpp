@@ -244,12 +244,12 @@ std::optional<QDomDocument> ContentChecker::loadXml(const QString& name)
         require(name, QStringLiteral("file"), {});
         return std::nullopt;
     }
-    if (m_files.size(name) > Xml::MAX_FILE_BYTES) {
+    if (m_files.size(name) > ContentLimits::MAX_XML_BYTES) {
         report(name, QStringLiteral("larger than the %1 MB allowed for a content file")
-                         .arg(Xml::MAX_FILE_BYTES / (1024 * 1024)));
+                         .arg(ContentLimits::MAX_XML_BYTES / (1024 * 1024)));
         return std::nullopt;
     }
-    const std::optional<QByteArray> bytes = m_files.read(name, Xml::MAX_FILE_BYTES);
+    const std::optional<QByteArray> bytes = m_files.read(name, ContentLimits::MAX_XML_BYTES);
     if (!bytes) {
         report(name, QStringLiteral("cannot be read"));
         return std::nullopt;
