@@ -28,10 +28,14 @@ struct Parser
     QCommandLineOption open{QStringLiteral("open"),
                             QStringLiteral("Open the catalogue entry <id> at start."),
                             QStringLiteral("id")};
+    QCommandLineOption tab{QStringLiteral("tab"),
+                           QStringLiteral("With --open: start on the <tab> quiz or lab."),
+                           QStringLiteral("tab")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
-        QStringLiteral(
-            "Print \"first-frame\" once the first frame (the splash) is drawn, then quit.")};
+        QStringLiteral("Print \"first-frame\" once the first frame (the splash, or the image of "
+                       "--view-image) is drawn, then quit; status 1 when that image cannot be "
+                       "shown.")};
     QCommandLineOption readyFrame{
         QStringLiteral("exit-after-ready-frame"),
         QStringLiteral("Print \"first-frame\" at the first frame and \"ready-frame\" at the first "
@@ -47,13 +51,16 @@ struct Parser
         QStringLiteral("With --search: search the module <code> (default: the first module)."),
         QStringLiteral("code")};
 
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Print this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Print the version and exit.")};
+
     Parser()
     {
-        parser.setApplicationDescription(
-            QStringLiteral("Osmira, a study tool for the anatomy lab."));
-        parser.addHelpOption();
-        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, search,
-                           module, firstFrame, readyFrame});
+        // Help and version are our own options: the parser's would need the application object.
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, tab,
+                           search, module, firstFrame, readyFrame, help, version});
     }
 };
 
@@ -85,8 +92,9 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     AppOptions o;
-    o.contentFolder =
-        p.parser.isSet(p.content) ? p.parser.value(p.content) : defaultContentFolder();
+    o.help = p.parser.isSet(p.help);
+    o.version = p.parser.isSet(p.version);
+    o.contentFolder = p.parser.value(p.content);
     QString platform = qEnvironmentVariable("OSMIRA_PLATFORM");
     if (p.parser.isSet(p.platform))
         platform = p.parser.value(p.platform);
@@ -123,6 +131,15 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         *error = QStringLiteral("--image needs --open");
         return std::nullopt;
     }
+    o.openTab = p.parser.value(p.tab);
+    if (p.parser.isSet(p.tab) && o.openTab != u"quiz" && o.openTab != u"lab") {
+        *error = QStringLiteral("unknown tab: %1 (use quiz or lab)").arg(o.openTab);
+        return std::nullopt;
+    }
+    if (!o.openTab.isEmpty() && o.openEntry.isEmpty()) {
+        *error = QStringLiteral("--tab needs --open");
+        return std::nullopt;
+    }
     if (p.parser.isSet(p.search)) {
         o.searchTerm = trimSpaces(p.parser.value(p.search));
         if (o.searchTerm.isEmpty()) {
@@ -140,6 +157,28 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     return o;
+}
+
+QString AppOptions::helpText()
+{
+    Parser p;
+    QString options = p.parser.helpText();
+    // The parser's text begins with a usage line naming the executable; ours names the program.
+    options = options.mid(options.indexOf(u'\n') + 1).trimmed();
+    return QStringLiteral("Usage: osmira [options]\n"
+                          "Osmira, a study tool for the anatomy lab: labelled photographs of "
+                          "specimens with\n"
+                          "spoken structure names, quizzes, lab practicals, animations and "
+                          "rotations.\n\n") +
+           options +
+           QStringLiteral("\n\nEnvironment:\n"
+                          "  OSMIRA_CONTENT   Content folder when --content is not given.\n"
+                          "  OSMIRA_PLATFORM  Platform when --platform is not given.\n");
+}
+
+QString AppOptions::versionText()
+{
+    return QStringLiteral("osmira " OSMIRA_VERSION "\n");
 }
 
 int AppOptions::takeOwnPlatform(int argc, char* argv[])

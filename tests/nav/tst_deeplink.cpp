@@ -4,9 +4,12 @@
 #include "app/AppOptions.h"
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
+#include "assess/Lab.h"
+#include "assets/Asset.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "search/Search.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void opensEntryAtStart();
+    void opensEntryOnTab();
+    void entryWithoutThatTabStaysOnSelfReview();
     void unknownEntryKeepsHomeAndSaysSo();
     void searchOptions_data();
     void searchOptions();
@@ -108,14 +113,22 @@ void TestDeepLink::commandLine_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("image");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("entry") << QStringList{"--open", "C_1_0"} << "C_1_0" << -1 << true;
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("entry") << QStringList{"--open", "C_1_0"} << "C_1_0" << -1 << true << "";
     QTest::newRow("entry at an image")
-        << QStringList{"--open", "C_1_0", "--image", "3"} << "C_1_0" << 3 << true;
+        << QStringList{"--open", "C_1_0", "--image", "3"} << "C_1_0" << 3 << true << "";
     QTest::newRow("negative image")
-        << QStringList{"--open", "C_1_0", "--image", "-1"} << "" << -1 << false;
+        << QStringList{"--open", "C_1_0", "--image", "-1"} << "" << -1 << false << "";
     QTest::newRow("image not a number")
-        << QStringList{"--open", "C_1_0", "--image", "x"} << "" << -1 << false;
-    QTest::newRow("image alone") << QStringList{"--image", "2"} << "" << -1 << false;
+        << QStringList{"--open", "C_1_0", "--image", "x"} << "" << -1 << false << "";
+    QTest::newRow("image alone") << QStringList{"--image", "2"} << "" << -1 << false << "";
+    QTest::newRow("quiz tab") << QStringList{"--open", "C_1_0", "--tab", "quiz"} << "C_1_0" << -1
+                              << true << "quiz";
+    QTest::newRow("lab tab") << QStringList{"--open", "C_1_0", "--tab", "lab"} << "C_1_0" << -1
+                             << true << "lab";
+    QTest::newRow("unknown tab") << QStringList{"--open", "C_1_0", "--tab", "review"} << "" << -1
+                                 << false << "";
+    QTest::newRow("tab alone") << QStringList{"--tab", "quiz"} << "" << -1 << false << "";
 }
 
 void TestDeepLink::commandLine()
@@ -132,6 +145,8 @@ void TestDeepLink::commandLine()
         return;
     QCOMPARE(options->openEntry, entry);
     QCOMPARE(options->openImage.value_or(-1), image);
+    QFETCH(QString, tab);
+    QCOMPARE(options->openTab, tab);
 }
 
 void TestDeepLink::opensEntryAtStart()
@@ -150,6 +165,54 @@ void TestDeepLink::opensEntryAtStart()
     QVERIFY(!isShown(Osmira3::homeObject));
     QCOMPARE(Osmira3::shellObject->display()->record().id, QStringLiteral("A_2_0"));
     QCOMPARE(Osmira3::shellObject->display()->record().imageNumber, 3);
+    Clock::setSpeed(1);
+}
+
+void TestDeepLink::opensEntryOnTab()
+{
+    Clock::setSpeed(0);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), NavFixtures::panelModule);
+    NavFixtures::writeActivityFiles(content, NavFixtures::panelModuleActs);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    DeepLink::openWhenReady(main, QStringLiteral("A_3"), std::nullopt, QStringLiteral("lab"));
+    main.show();
+    QVERIFY(waitFor(
+        [] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()->lab()); }));
+    nav::Display* display = Osmira3::shellObject->display();
+    QCOMPARE(display->record().id, QStringLiteral("A_3"));
+    QCOMPARE(display->tabState(nav::Display::LabTab), nav::Display::SELECTED);
+    QVERIFY(!isShown(display->selfReview()));
+    Clock::setSpeed(1);
+}
+
+void TestDeepLink::entryWithoutThatTabStaysOnSelfReview()
+{
+    Clock::setSpeed(0);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"),
+                  "<osmira><![CDATA[Test]]><mod id=\"A\"><![CDATA[Human Cadaver]]><txt>Pick</txt>"
+                  "<sys id=\"A_1\"><![CDATA[Nervous System]]>" +
+                      NavFixtures::acts(QStringLiteral("A_1"), {"sr", "quiz"}) +
+                      "</sys></mod></osmira>");
+    NavFixtures::writeActivityFiles(content, {"A_1_sr", "A_1_quiz"});
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    DeepLink::openWhenReady(main, QStringLiteral("A_1"), std::nullopt, QStringLiteral("lab"));
+    main.show();
+    const QByteArray said = standardError([] {
+        QVERIFY(waitFor(
+            [] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()); }));
+    });
+    QCOMPARE(said, QByteArray("osmira: --tab lab: entry A_1 has no lab practical\n"));
+    nav::Display* display = Osmira3::shellObject->display();
+    QVERIFY(isShown(display->selfReview()));
+    // The tab is not offered, and the tabs after it close up.
+    QVERIFY(!display->tabButton(nav::Display::LabTab)->isVisibleTo(display));
+    QVERIFY(display->tabButton(nav::Display::QuizTab)->isVisibleTo(display));
     Clock::setSpeed(1);
 }
 
