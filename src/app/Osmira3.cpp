@@ -56,6 +56,8 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
 
     m_platform.setStageBounds([this] { return QRectF(rect()); });
     detectPlatform();
+    if (!isMobile)
+        setMinimumSize(DESKTOP_MINIMUM);
     handleResize();
     loadCatalogue();
 }

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QGraphicsView>
+#include <QSize>
 #include <QSizeF>
 #include <memory>
 
@@ -46,6 +47,8 @@ public:
     static QString contentRoot() { return Stage::contentRoot(); }
 
     static constexpr quint32 BORDER_COLOR = 0x678787;
+    // Below this a desktop window would cut the pages off with no way to reach what is cut.
+    static constexpr QSize DESKTOP_MINIMUM{1024, 768};
     static inline const QString MARKER_FILE = QStringLiteral("animations/wrist_fingers_4b.mp4");
 
     Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,

@@ -19,6 +19,7 @@
 #include <QGraphicsRectItem>
 #include <QPen>
 #include <QPropertyAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -485,7 +486,9 @@ void Image::fit()
     }
     m_imageLayer->setTransform(
         QTransform::fromScale(w / m_referenceWidth, h / m_artwork->naturalSize().height()));
-    const qreal shift = Stage::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
+    // The shift never pushes the artwork past the right edge of the image area.
+    const qreal shift =
+        Stage::DStageWidth > WIDE_STAGE ? std::clamp(areaW - w, 0.0, WIDE_STAGE_SHIFT) : 0;
     m_imageLayer->setPos(w / 2 + shift, h / 2);
 }
 
@@ -506,11 +509,15 @@ QRectF Image::artworkRect() const
     return m_holder->mapRectToItem(this, QRectF(QPointF(0, 0), m_artwork->naturalSize()));
 }
 
-QRectF Image::localExtent() const
+QRectF Image::frameRect() const
 {
     const qreal overhang = BORDER_WIDTH / 2;
-    QRectF extent = QRectF(0, 0, imageWidth(), imageHeight())
-                        .adjusted(-overhang, -overhang, overhang, overhang);
+    return boundingRect().adjusted(-overhang, -overhang, overhang, overhang);
+}
+
+QRectF Image::localExtent() const
+{
+    QRectF extent = frameRect();
     if (m_zoomed && !m_holder->childItems().isEmpty())
         extent |= m_holder->mapRectToItem(this, m_holder->childrenBoundingRect());
     const auto labels = m_hotspotLayer.labelLayer()->childItems();
@@ -533,7 +540,22 @@ qreal Image::height() const
 
 QRectF Image::boundingRect() const
 {
-    return QRectF(0, 0, imageWidth(), imageHeight());
+    const QRectF area(0, 0, imageWidth(), imageHeight());
+    if (m_frame && !m_inFullscreenMode)
+        return area & QRectF(QPointF(0, 0), *m_frame);
+    return area;
+}
+
+void Image::setInFullscreenMode(bool on)
+{
+    prepareGeometryChange();
+    m_inFullscreenMode = on;
+}
+
+void Image::setFrame(QSizeF frame)
+{
+    prepareGeometryChange();
+    m_frame = frame;
 }
 
 QPainterPath Image::shape() const

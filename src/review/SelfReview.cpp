@@ -184,11 +184,23 @@ void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
     showRow();
 }
 
+// The frame follows the stage. A view on screen keeps its own size within the frame; the next
+// one is made for the frame as it is now.
 void SelfReview::resizeSr()
 {
+    measureImageArea();
+    m_toolbar->layOut(imageWidth());
     m_slider->setPos(Stage::DStageWidth - m_slider->width() - SLIDER_FROM_RIGHT, SLIDER_Y);
-    if (m_current)
-        m_current->resizeImageClip();
+    if (m_prepared && m_prepared->boundingRect().size() != frame())
+        dropPreparedView();
+    for (Image* view : {m_old.data(), m_current.data()}) {
+        if (view && view->parentItem() == this)
+            fitIntoFrame(view);
+    }
+    if (m_inFullScreen) {
+        closeOverlay();
+        openOverlay(false);
+    }
     drawBorder();
     m_gallery->setY(Stage::DStageHeight - y() - GALLERY_FROM_BOTTOM);
     m_gallery->imageGalMenuResize();
@@ -326,9 +338,21 @@ void SelfReview::replaceView()
     m_current->setShowAllLabels(m_labelsShown);
 }
 
+QSizeF SelfReview::frame() const
+{
+    return {imageWidth(), imageHeight()};
+}
+
+void SelfReview::fitIntoFrame(Image* view)
+{
+    view->setFrame(frame());
+    view->resizeImageClip();
+}
+
 Image* SelfReview::newView()
 {
     auto* view = new Image(this);
+    view->setFrame(frame());
     view->setObjectName(VIEW_NAME);
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     putBehindAll(view);
@@ -608,5 +632,5 @@ void SelfReview::takeBack(Image* view)
     view->setTransform(QTransform());
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     view->setInFullscreenMode(false);
-    view->resizeImageClip();
+    fitIntoFrame(view);
 }

@@ -115,6 +115,9 @@ private:
     void showRow();
     void replaceView();
     Image* newView();
+    // The image area of the view: where its image views lie, below the toolbar.
+    QSizeF frame() const;
+    void fitIntoFrame(Image* view);
     void dropPreparedView();
     void showLoadingAnimation();
     void onEnableButtons(Image* sender);

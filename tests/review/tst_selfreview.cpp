@@ -144,8 +144,9 @@ void TestSelfReview::placesTheToolbar()
     QCOMPARE(r.layerTool()->pos(), QPointF(1280 - r.layerTool()->width() - 20, 95));
     QCOMPARE(r.gallery()->y(), 900 - r.y() - 85);
     QCOMPARE(r.gallery()->restingY(), r.gallery()->y());
-    // The image area keeps the size of the stage at construction.
-    QCOMPARE(r.blueBorder()->rect().width(), 1024 - 282);
+    // The frame and the toolbar's right end follow the stage.
+    QCOMPARE(r.blueBorder()->rect().width(), 1280 - 282);
+    QCOMPARE(r.expandButton()->x(), 1280 - 24 - 50);
 }
 
 void TestSelfReview::wrapsAroundBothWaysAndMarksTheThumbnail()
@@ -600,9 +601,13 @@ void TestSelfReview::fullScreenShowsTheNextImageAtOnce()
     QVERIFY(full);
     QCOMPARE(r.currentView()->parentItem(), full.data());
     QVERIFY(r.currentView()->inFullscreenMode());
-    QCOMPARE(r.currentView()->pos(), QPointF(0, 60));
-    QCOMPARE(r.currentView()->mapRectToParent(r.currentView()->boundingRect()),
-             QRectF(0, 60, 1024, 768 - 60));
+    // The view with its border fills the stage below the toolbar, and no more.
+    const QRectF shown = r.currentView()->mapRectToParent(r.currentView()->frameRect());
+    for (const auto& [edge, expected] : {std::pair{shown.left(), 0.0},
+                                         {shown.top(), 60.0},
+                                         {shown.right(), 1024.0},
+                                         {shown.bottom(), 768.0}})
+        QVERIFY2(qAbs(edge - expected) < 0.01, qPrintable(QString::number(edge)));
     QCOMPARE(plainText(full->counter()), QStringLiteral("1 of 11"));
     QVERIFY(h.waitReady());
     QCOMPARE(h.imageViews().size(), 1);

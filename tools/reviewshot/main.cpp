@@ -183,23 +183,28 @@ int main(int argc, char* argv[])
           QStringLiteral("n"), QStringLiteral("0")},
          {QStringLiteral("play"), QStringLiteral("Animations: the muscle pressed."),
           QStringLiteral("n")},
+         {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
+          QStringLiteral("1024x768")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
+    const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
 
     Platform platform(Platform::Kind::Desktop);
     Settings settings;
     if (parser.isSet(QStringLiteral("view-image"))) {
         ImageViewerWindow window(platform, settings, parser.value(QStringLiteral("content")),
                                  parser.value(QStringLiteral("view-image")), {});
-        window.resize(1024, 768);
+        window.resize(width, height);
         if (parser.isSet(QStringLiteral("grab")))
             grabWhenLoaded(window, parser.value(QStringLiteral("grab")));
         window.show();
         return QApplication::exec();
     }
     Osmira3 main(platform, settings, parser.value(QStringLiteral("content")));
-    main.resize(1024, 768);
+    main.resize(width, height);
     if (parser.isSet(QStringLiteral("page"))) {
         std::optional<int> play;
         if (parser.isSet(QStringLiteral("play")))
