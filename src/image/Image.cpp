@@ -680,8 +680,12 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
                         QSizeF(m_referenceWidth, m_artwork->naturalSize().height()));
 }
 
+// Before the artwork is up there is nothing to zoom: the press is dropped, so that the fit and the
+// fields' places are still made when it arrives.
 void Image::zoomByButton(bool zoomingOut, bool fullScreen)
 {
+    if (!m_loaded)
+        return;
     const bool labelsShown = showAllLabels();
     if (labelsShown)
         setShowAllLabels(false);
