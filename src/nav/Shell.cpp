@@ -384,22 +384,24 @@ QString Shell::getQuizLabSummaryName() const
     return crumb(5)->markup();
 }
 
-void Shell::onCrumbPress()
+// The "{module} : {system}" item leads to that module's panel with that system unfolded.
+void Shell::onCrumbPress(int n)
 {
+    const bool toEntry = n == Breadcrumb::TRAIL_CRUMB && !m_params.prnId.isEmpty();
     if (m_dontPromptAlertAgain) {
         m_dontPromptAlertAgain = false;
-        leaveToHome();
+        leaveToHome(toEntry);
         return;
     }
     if (!m_display->IfQuizOpen())
-        leaveToHome();
+        leaveToHome(toEntry);
 }
 
-void Shell::leaveToHome()
+void Shell::leaveToHome(bool toEntry)
 {
     m_breadcrumb->clear(Breadcrumb::CRUMB_COUNT);
     killLeaderLines();
-    Router::route(Router::TO_HOME);
+    Router::route(Router::TO_HOME, toEntry ? QVariant::fromValue(m_params) : QVariant());
 }
 
 void Shell::onSearchInputPress()

@@ -214,9 +214,9 @@ void TestSelfReview::stopsBackNextAndToggleWhileLoading()
     QVERIFY(!r.labelsShown());
     QVERIFY(r.hideLabelButton()->isVisible());
 
-    // Zoom and the gallery still answer.
+    // The gallery still answers; zoom has nothing to act on until the image is up.
     h.press(QStringLiteral("sr_zoomin_btn"));
-    QVERIFY(r.currentView()->zoomed());
+    QVERIFY(!r.currentView()->zoomed());
     Q_EMIT r.gallery()->thumbs().at(6)->pressed();
     QCOMPARE(r.curImg(), 6);
 
