@@ -4,18 +4,23 @@
 #include "app/OsmiraDownloadContentScreen.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
+#include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "util/FileLoader.h"
 #include "util/Fonts.h"
 #include "util/Xml.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsPathItem>
+#include <QKeyEvent>
 #include <QPen>
 #include <QTimer>
 #include <QUrl>
@@ -212,6 +217,34 @@ void Osmira3::redrawBorder()
     pen.setJoinStyle(Qt::MiterJoin);
     m_border->setPen(pen);
     m_border->setPath(outline);
+}
+
+// The arrows would scroll the view, which shows the stage 1:1 and never scrolls.
+void Osmira3::keyPressEvent(QKeyEvent* event)
+{
+    QCoreApplication::sendEvent(m_scene.get(), event);
+    if (event->isAccepted())
+        return;
+    if (event->key() == Qt::Key_Escape && dismissDialog()) {
+        event->accept();
+        return;
+    }
+    SelfReview* review = shellObject ? shellObject->display()->selfReview() : nullptr;
+    event->setAccepted(review && review->isVisible() && review->keyPressed(event->key()));
+}
+
+// The dialog in front, if one is up.
+bool Osmira3::dismissDialog()
+{
+    const QList<QGraphicsItem*> items = m_scene->items();
+    for (QGraphicsItem* item : items) {
+        auto* alert = dynamic_cast<Alert*>(item->toGraphicsObject());
+        if (alert && alert->isVisible()) {
+            alert->dismiss();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Osmira3::contextMenuEvent(QContextMenuEvent* event)

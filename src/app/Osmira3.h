@@ -84,9 +84,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Keys no item of the stage takes: Escape closes a dialog, the rest go to Self Review.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void detectPlatform();
+    bool dismissDialog();
     void loadCatalogue();
     void onCatalogueLoaded(const QByteArray& bytes);
     void redrawBorder();

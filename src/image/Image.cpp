@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QPen>
 #include <QPropertyAnimation>
 #include <algorithm>
@@ -719,6 +721,44 @@ void Image::gestureBoundary(GesturePhase phase)
         if (std::exchange(m_labelsHiddenForGesture, false))
             setShowAllLabels(true);
     }
+}
+
+void Image::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    if (!m_loaded || event->delta() == 0) {
+        event->ignore();
+        return;
+    }
+    zoomByButton(event->delta() < 0, m_inFullscreenMode);
+    event->accept();
+}
+
+void Image::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_loaded || !m_zoomed) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    gestureBoundary(GesturePhase::Begin);
+    event->accept();
+}
+
+void Image::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    // The artwork follows the pointer in the view's own coordinates, also while stretched.
+    const QPointF move = event->pos() - event->lastPos();
+    m_zoom->pan(move.x(), move.y());
+}
+
+void Image::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!std::exchange(m_dragging, false))
+        return;
+    gestureBoundary(GesturePhase::End);
+    event->accept();
 }
 
 bool Image::sceneEvent(QEvent* event)

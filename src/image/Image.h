@@ -163,6 +163,11 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     bool sceneEvent(QEvent* event) override;
+    // The desktop's mouse: the wheel zooms one step, a left-button drag pans a zoomed image.
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     enum class InsetCorner
@@ -226,6 +231,7 @@ private:
     bool m_inFullscreenMode = false;
     bool m_zoomed = false;
     bool m_labelsHiddenForGesture = false;
+    bool m_dragging = false;
     bool m_gesturesOn = false;
     bool m_videoOpen = false;
     std::optional<QSizeF> m_frame;

@@ -541,6 +541,45 @@ void SelfReview::magnify(int direction)
     showRow();
 }
 
+// --- Keys ---
+
+bool SelfReview::keyPressed(int key)
+{
+    // Full screen's own buttons react while a row loads; the keys do as the buttons shown do.
+    const bool free = !m_stopped || m_inFullScreen;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (free)
+            step(key == Qt::Key_Right ? +1 : -1);
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        if (m_current)
+            m_current->zoomByButton(key == Qt::Key_Minus, m_inFullScreen);
+        return true;
+    case Qt::Key_L:
+        if (free)
+            toggleLabels(!m_labelsShown);
+        return true;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        if (m_inFullScreen)
+            leaveFullScreen();
+        else
+            enterFullScreen();
+        return true;
+    case Qt::Key_Escape:
+        if (!m_inFullScreen)
+            return false;
+        leaveFullScreen();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // --- Full screen ---
 
 QGraphicsItem* SelfReview::overlayHost() const
