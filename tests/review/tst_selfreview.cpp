@@ -4,6 +4,7 @@
 #include "assets/LayerSlider.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
+#include "core/Stage.h"
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
@@ -334,30 +335,41 @@ void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
 {
     QTest::addColumn<QString>("module");
+    QTest::addColumn<bool>("tablet");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("icons");
-    const QStringList general{QStringLiteral("Tap image to view structure name."),
-                              QStringLiteral("Tap structure or label to hear a pronunciation."),
-                              QStringLiteral("Pinch or zoom to magnify the image."),
-                              QStringLiteral("Touch with two fingers and drag to move the image.")};
-    QTest::newRow("H") << QStringLiteral("H")
-                       << general + QStringList{QStringLiteral("Tap"),
+    const QStringList tablet{QStringLiteral("Tap image to view structure name."),
+                             QStringLiteral("Tap structure or label to hear a pronunciation."),
+                             QStringLiteral("Pinch or zoom to magnify the image."),
+                             QStringLiteral("Touch with two fingers and drag to move the image.")};
+    const QStringList desktop{QStringLiteral("Click image to view structure name."),
+                              QStringLiteral("Click structure or label to hear a pronunciation."),
+                              QStringLiteral("Scroll or zoom to magnify the image."),
+                              QStringLiteral("Drag with the mouse to move the zoomed image.")};
+    QTest::newRow("H") << QStringLiteral("H") << false
+                       << desktop + QStringList{QStringLiteral("Click"),
                                                 QStringLiteral("to see different magnifications."),
                                                 QString()}
                        << QStringList{QStringLiteral("minimag")};
-    QTest::newRow("A") << QStringLiteral("A")
-                       << general + QStringList{QStringLiteral("Double-tap structure or label"),
+    QTest::newRow("H on a tablet")
+        << QStringLiteral("H") << true
+        << tablet + QStringList{QStringLiteral("Tap"),
+                                QStringLiteral("to see different magnifications."), QString()}
+        << QStringList{QStringLiteral("minimag")};
+    QTest::newRow("A") << QStringLiteral("A") << false
+                       << desktop + QStringList{QStringLiteral("Double-click structure or label"),
                                                 QStringLiteral(" to see animation."),
                                                 QStringLiteral("Drag slider to see different "
                                                                "layers.")}
                        << QStringList{QStringLiteral("minicam"), QStringLiteral("miniLayer")};
-    QTest::newRow("M") << QStringLiteral("M")
-                       << general + QStringList{QStringLiteral("Double-tap structure or label"),
-                                                QStringLiteral(" to see animation."), QString()}
-                       << QStringList{QStringLiteral("minicam")};
+    QTest::newRow("M on a tablet")
+        << QStringLiteral("M") << true
+        << tablet + QStringList{QStringLiteral("Double-tap structure or label"),
+                                QStringLiteral(" to see animation."), QString()}
+        << QStringList{QStringLiteral("minicam")};
     for (const char* module : {"C", "P"}) {
-        QTest::newRow(module) << QString::fromLatin1(module)
-                              << general + QStringList{QString(), QString(), QString()}
+        QTest::newRow(module) << QString::fromLatin1(module) << false
+                              << desktop + QStringList{QString(), QString(), QString()}
                               << QStringList{};
     }
 }
@@ -365,13 +377,16 @@ void TestSelfReview::writesTheInstructionsOfTheModule_data()
 void TestSelfReview::writesTheInstructionsOfTheModule()
 {
     QFETCH(QString, module);
+    QFETCH(bool, tablet);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, icons);
     Harness h(m_folder.path());
     SelfReview& r = h.review();
+    Stage::isMobile = tablet;
     // An earlier set of another module leaves nothing behind.
     r.reloadSr(record(QStringLiteral("A")), set(plainRows(2)));
     r.reloadSr(record(module), set(plainRows(2)));
+    Stage::isMobile = false;
     Instructions* column = r.instructions();
     for (int n = 1; n <= Instructions::FIELD_COUNT; ++n)
         QCOMPARE(plainText(column->field(n)).trimmed(), lines.at(n - 1).trimmed());
@@ -385,12 +400,15 @@ void TestSelfReview::writesTheInstructionsOfTheModule()
         QCOMPARE(column->minimag()->pos(), column->field(5)->pos() + QPointF(35, -2));
         QCOMPARE(column->field(6)->y(), column->field(5)->y() + column->field(5)->height() + 4);
     }
+    // The camera icon keeps 6 pixels clear of " to see animation.".
     if (module == u"A") {
         QCOMPARE(column->minicam()->pos(), column->field(5)->pos() + QPointF(3, 20));
         QCOMPARE(column->field(6)->pos(),
-                 QPointF(column->minicam()->x() + column->minicam()->width(),
+                 QPointF(column->minicam()->x() + column->minicam()->width() + 6,
                          column->minicam()->y() - 5));
     }
+    if (module == u"M")
+        QCOMPARE(column->field(6)->x(), column->minicam()->x() + column->minicam()->width() + 6);
 }
 
 // With a wider font than the artwork was drawn for, the lines wrap further: the pictures make way.
