@@ -285,6 +285,22 @@ void Shell::showPage(QGraphicsObject* page, const QString& name)
         {Breadcrumb::homeCrumb(), Breadcrumb::separatorCrumb(), Breadcrumb::titleCrumb(name)});
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
+    // One page at a time: help or credits left open would stay in front of the page shown.
+    if (page != m_help)
+        hideHelp();
+    if (page != m_credits)
+        m_credits->hide();
+    markHelpCurrent(page == m_help);
+}
+
+// While the help page is shown the Help link reads plain, as the page one is on; it is bold
+// again once the page is left.
+void Shell::markHelpCurrent(bool current)
+{
+    const QString plain = QStringLiteral("<p>Help</p>");
+    m_helpLink->setHoverMarkup(QStringLiteral("<p><act>Help</act></p>"),
+                               current ? plain : bold(QStringLiteral("Help")));
+    m_helpLink->setMarkup(current ? plain : bold(QStringLiteral("Help")));
 }
 
 void Shell::showAxPage()
@@ -322,6 +338,7 @@ void Shell::switchOffIdx()
 void Shell::hideHelp()
 {
     m_help->hide();
+    markHelpCurrent(false);
 }
 
 void Shell::hideCredits()

@@ -119,6 +119,7 @@ private:
     void onCrumbPress(int n);
     // toEntry: the home page opens on the module and system of the entry left.
     void leaveToHome(bool toEntry = false);
+    void markHelpCurrent(bool current);
 
     void onSearchInputPress();
     void startSearch();
