@@ -40,7 +40,7 @@ FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterShee
     m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
     for (Asset* toggle : {m_hideLabel, m_showLabel})
         toggle->setX((Stage::DStageWidth - toggle->width()) * 0.5);
-    m_exit = button(QStringLiteral("expandButton"), QStringLiteral("full_exit_btn"), 0, 10);
+    m_exit = button(QStringLiteral("exitFullScreenButton"), QStringLiteral("full_exit_btn"), 0, 10);
     m_exit->setX(Stage::DStageWidth - m_exit->width() - 10);
 
     connect(m_back, &Asset::pressed, this, &FullScreenOverlay::backPressed);

@@ -16,6 +16,7 @@
 
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTextBlock>
@@ -627,6 +628,16 @@ void TestSelfReview::fullScreenShowsTheNextImageAtOnce()
                                          {shown.bottom(), 768.0}})
         QVERIFY2(qAbs(edge - expected) < 0.01, qPrintable(QString::number(edge)));
     QCOMPARE(plainText(full->counter()), QStringLiteral("1 of 11"));
+    // Leaving has its own icon, not the one of entering.
+    const auto drawn = [](QGraphicsItem* button) {
+        QImage image(button->boundingRect().size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(-button->boundingRect().topLeft());
+        button->paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    QVERIFY(drawn(full->exitButton()) != drawn(r.expandButton()));
     QVERIFY(h.waitReady());
     QCOMPARE(h.imageViews().size(), 1);
 
