@@ -109,7 +109,10 @@ void Instructions::writeAnimation(qreal camX, qreal textLift, qreal textGap)
         Stage::isMobile ? QStringLiteral("<b>Double-tap</b> structure or label")
                         : QStringLiteral("<b>Double-click</b> structure or label"),
         below(4));
-    m_minicam->setPos(field(5)->x() + camX, field(5)->y() + 20);
+    // A line that wraps further pushes the icon down by its extra lines.
+    const QTextLayout* lines = field(5)->document()->lastBlock().layout();
+    const qreal extra = lines->lineCount() > 1 ? lines->lineAt(lines->lineCount() - 1).y() : 0;
+    m_minicam->setPos(field(5)->x() + camX, field(5)->y() + 20 + extra);
     m_minicam->show();
     set(6, QStringLiteral(" to see animation."), m_minicam->y() - textLift);
     // The leading space of the text collapses: the gap keeps the icon off its first letter.

@@ -402,8 +402,15 @@ void TestSelfReview::writesTheInstructionsOfTheModule()
         QCOMPARE(column->field(6)->y(), column->field(5)->y() + column->field(5)->height() + 4);
     }
     // The camera icon keeps 6 pixels clear of " to see animation.".
+    if (module == u"A" || module == u"M") {
+        // Below every line of field 5, however far it wraps.
+        const TextField* five = column->field(5);
+        const QTextLayout* layout = five->document()->lastBlock().layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        QCOMPARE(column->minicam()->pos(),
+                 five->pos() + QPointF(module == u"A" ? 3 : 5, 20 + last.y()));
+    }
     if (module == u"A") {
-        QCOMPARE(column->minicam()->pos(), column->field(5)->pos() + QPointF(3, 20));
         QCOMPARE(column->field(6)->pos(),
                  QPointF(column->minicam()->x() + column->minicam()->width() + 6,
                          column->minicam()->y() - 5));
