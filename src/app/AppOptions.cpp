@@ -28,22 +28,44 @@ struct Parser
     QCommandLineOption open{QStringLiteral("open"),
                             QStringLiteral("Open the catalogue entry <id> at start."),
                             QStringLiteral("id")};
+    QCommandLineOption tab{QStringLiteral("tab"),
+                           QStringLiteral("With --open: start on the <tab> quiz or lab."),
+                           QStringLiteral("tab")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
         QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};
+    QCommandLineOption search{QStringLiteral("search"),
+                              QStringLiteral("Start at the search results for <term>."),
+                              QStringLiteral("term")};
+    QCommandLineOption module{
+        QStringLiteral("module"),
+        QStringLiteral("With --search: search the module <code> (default: the first module)."),
+        QStringLiteral("code")};
 
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Osmira, a study tool for the anatomy lab."));
         parser.addHelpOption();
-        parser.addOptions(
-            {content, platform, setting, viewImage, assessment, open, image, firstFrame});
+        parser.addOptions({content, platform, setting, viewImage, assessment, open, image, tab,
+                           search, module, firstFrame});
     }
 };
+
+// The shell hands the search a term without its outer spaces; so does the command line.
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 Platform::Kind platformFrom(const QString& name)
 {
@@ -96,6 +118,31 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
     }
     if (o.openImage && o.openEntry.isEmpty()) {
         *error = QStringLiteral("--image needs --open");
+        return std::nullopt;
+    }
+    o.openTab = p.parser.value(p.tab);
+    if (p.parser.isSet(p.tab) && o.openTab != u"quiz" && o.openTab != u"lab") {
+        *error = QStringLiteral("unknown tab: %1 (use quiz or lab)").arg(o.openTab);
+        return std::nullopt;
+    }
+    if (!o.openTab.isEmpty() && o.openEntry.isEmpty()) {
+        *error = QStringLiteral("--tab needs --open");
+        return std::nullopt;
+    }
+    if (p.parser.isSet(p.search)) {
+        o.searchTerm = trimSpaces(p.parser.value(p.search));
+        if (o.searchTerm.isEmpty()) {
+            *error = QStringLiteral("--search needs a term");
+            return std::nullopt;
+        }
+        if (!o.openEntry.isEmpty()) {
+            *error = QStringLiteral("--search and --open cannot be given together");
+            return std::nullopt;
+        }
+    }
+    o.searchModule = p.parser.value(p.module);
+    if (p.parser.isSet(p.module) && o.searchTerm.isEmpty()) {
+        *error = QStringLiteral("--module needs --search");
         return std::nullopt;
     }
     return o;

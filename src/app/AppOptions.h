@@ -17,6 +17,12 @@ struct AppOptions
     QStringList assessmentHotspots;
     QString openEntry;
     std::optional<int> openImage;
+    // "quiz" or "lab": the tab the opened entry starts on; empty for Self Review.
+    QString openTab;
+    // --search: the term with its outer spaces removed; --module: its module code, or empty for
+    // the first module.
+    QString searchTerm;
+    QString searchModule;
     bool exitAfterFirstFrame = false;
 
     // Parses arguments (argv as QStringList); on a usage error returns nothing and fills error.

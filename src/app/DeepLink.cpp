@@ -2,7 +2,10 @@
 
 #include "app/App.h"
 #include "app/Osmira3.h"
+#include "assets/Asset.h"
 #include "core/Common.h"
+#include "nav/Display.h"
+#include "nav/Shell.h"
 #include "util/Xml.h"
 
 #include <cstdio>
@@ -61,6 +64,25 @@ LinkRecord regionRecord(const QDomElement& reg, const QDomElement& sys, const QD
     return r;
 }
 
+void openTabOnLoad(nav::Display* display, const QString& id, const QString& name)
+{
+    const auto tab = name == u"quiz" ? nav::Display::QuizTab : nav::Display::LabTab;
+    QObject::connect(
+        display, &nav::Display::entryLoaded, display,
+        [display, id, name, tab] {
+            // An entry that did not open leaves the tab to the student's next entry.
+            if (display->record().id != id)
+                return;
+            if (display->tabButton(tab)->isVisibleTo(display)) {
+                display->chooseTab(tab);
+                return;
+            }
+            std::fprintf(stderr, "osmira: --tab %s: entry %s has no %s\n", qPrintable(name),
+                         qPrintable(id), tab == nav::Display::QuizTab ? "quiz" : "lab practical");
+        },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString& id,
@@ -97,11 +119,11 @@ std::optional<LinkRecord> recordFor(const QDomDocument& catalogue, const QString
     return std::nullopt;
 }
 
-void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
+void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image, const QString& tab)
 {
     QObject::connect(
         &main, &Osmira3::ready, &main,
-        [&main, id, image] {
+        [&main, id, image, tab] {
             App* app = main.app();
             if (!app)
                 return;
@@ -111,7 +133,42 @@ void openWhenReady(Osmira3& main, const QString& id, std::optional<int> image)
                 std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
                 return;
             }
+            if (!tab.isEmpty())
+                openTabOnLoad(app->shell()->display(), id, tab);
             app->homeHandler(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(*record));
+        },
+        Qt::SingleShotConnection);
+}
+
+std::optional<QDomElement> searchModule(const QDomDocument& catalogue, const QString& code,
+                                        QString* error)
+{
+    const auto modules = Xml::childElements(catalogue.documentElement(), QStringLiteral("mod"));
+    for (const QDomElement& mod : modules) {
+        if (code.isEmpty() || idOf(mod) == code)
+            return mod;
+    }
+    *error = code.isEmpty() ? QStringLiteral("--search: the catalogue has no module")
+                            : QStringLiteral("--module %1: no module of that code").arg(code);
+    return std::nullopt;
+}
+
+void searchWhenReady(Osmira3& main, const QString& term, const QString& moduleCode)
+{
+    QObject::connect(
+        &main, &Osmira3::ready, &main,
+        [&main, term, moduleCode] {
+            App* app = main.app();
+            if (!app)
+                return;
+            QString error;
+            const auto mod = searchModule(app->xData(), moduleCode, &error);
+            if (!mod) {
+                std::fprintf(stderr, "osmira: %s\n", qPrintable(error));
+                return;
+            }
+            app->homeHandler(Router::SHOW_SHELL);
+            app->shell()->showSearch(term, *mod);
         },
         Qt::SingleShotConnection);
 }

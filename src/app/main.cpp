@@ -41,7 +41,9 @@ int main(int argc, char* argv[])
     if (options->exitAfterFirstFrame)
         new FirstFrameProbe(*main);
     if (!options->openEntry.isEmpty())
-        DeepLink::openWhenReady(*main, options->openEntry, options->openImage);
+        DeepLink::openWhenReady(*main, options->openEntry, options->openImage, options->openTab);
+    if (!options->searchTerm.isEmpty())
+        DeepLink::searchWhenReady(*main, options->searchTerm, options->searchModule);
     main->show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnimationHost;
+class RotationHost;
 
 // What an opened entry means for the activities that show it. The shell makes one for every entry
 // it opens; the tab host hands it to each activity, and an activity to each of its image views.
@@ -25,6 +26,8 @@ struct EntryContext
     // Plays a structure's animation over the screen; owned by the shell, which outlives every
     // entry. None outside a shell.
     AnimationHost* animationHost = nullptr;
+    // Opens an image's rotation over the screen: the shell. None outside a shell.
+    RotationHost* rotationHost = nullptr;
 
     // The skeleton regions show as a module "A" entry, whatever module they belong to.
     bool skeletonRegion() const

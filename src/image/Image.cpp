@@ -4,6 +4,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/AnimationHost.h"
+#include "core/RotationHost.h"
 #include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
 #include "image/ProgressIndicator.h"
@@ -135,6 +136,10 @@ void Image::buildLayers()
     m_rotateBtn->setInteractive(true);
     m_rotateBtn->hide();
     connect(m_rotateBtn, &Asset::pressed, this, &Image::rotationPressed);
+    connect(this, &Image::rotationPressed, this, [this] {
+        if (m_context.rotationHost)
+            m_context.rotationHost->openRotation(m_entry.img);
+    });
     m_hotspotLayer.replaceLayers();
     drawBackground();
     drawBorder();
@@ -502,6 +507,11 @@ qreal Image::scaleX() const
 qreal Image::scaleY() const
 {
     return m_imageLayer->transform().m22();
+}
+
+qreal Image::artworkOpacity() const
+{
+    return m_imageLayer->opacity() * m_holder->opacity();
 }
 
 QRectF Image::artworkRect() const

@@ -142,6 +142,8 @@ public:
     qreal scaleY() const;
     // Where the artwork is displayed, in the view's coordinates.
     QRectF artworkRect() const;
+    // The artwork's opacity as the creation fades leave it: 1 once they are over.
+    qreal artworkOpacity() const;
 
     Pronouncer& pronouncer() { return m_pronouncer; }
     // The hotspot items of the loaded image, in the data file's order.

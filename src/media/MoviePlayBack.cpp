@@ -162,7 +162,6 @@ void MoviePlayBack::loadURL(const QString& aniURL)
     m_errorLine->hide();
     m_video->hide();
     m_ownControls->hide();
-    m_video->clearFrame();
     ensurePlayback();
     const QString source = sourceFor(aniURL);
     if (!m_playback || source.isEmpty()) {
@@ -176,8 +175,17 @@ void MoviePlayBack::loadURL(const QString& aniURL)
     // The same video again only rewinds: opening it anew would cost a new pipeline.
     if (source == m_source) {
         m_playback->seek(0);
+        // A video that was ready is ready again: no new decode will say so.
+        if (m_sourceReady) {
+            QTimer::singleShot(0, this, [this, aniURL] {
+                if (m_url == aniURL && !m_failed)
+                    onReady();
+            });
+        }
     } else {
+        m_video->clearFrame();
         m_source = source;
+        m_sourceReady = false;
         m_playback->setSource(QUrl::fromLocalFile(source));
     }
     setControls(m_alone ? Controls::Playing : Controls::Paused);
@@ -191,6 +199,7 @@ void MoviePlayBack::onReady()
     if (m_failed)
         return;
     m_openTimer->stop();
+    m_sourceReady = true;
     m_video->show();
     m_icon->hide();
     m_ownControls->setVisible(!m_alone);
@@ -209,6 +218,9 @@ void MoviePlayBack::onFailed(const QString& why)
         return;
     m_failed = true;
     m_openTimer->stop();
+    // Asked for again, it is opened anew.
+    m_source.clear();
+    m_sourceReady = false;
     std::fprintf(stderr, "osmira: cannot play animation \"%s\": %s\n", qPrintable(m_url),
                  qPrintable(why));
     m_icon->hide();
@@ -263,6 +275,7 @@ void MoviePlayBack::close()
             if (!m_player->isVisible() && m_playback) {
                 m_playback->setSource({});
                 m_source.clear();
+                m_sourceReady = false;
             }
         });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Common.h"
+#include "core/VideoPlayer.h"
 
 #include <QPointer>
 #include <memory>
@@ -19,7 +20,7 @@ class Group;
 // Plays one animation video. As an overlay it dims the stage and shows a 640-wide player with
 // play, pause, replay and close; embedded, it is a 640 x 425 player that tells its owner when a
 // video is ready, with a small control of its own inside the picture.
-class MoviePlayBack : public Common
+class MoviePlayBack : public Common, public VideoPlayer
 {
     Q_OBJECT
 
@@ -46,10 +47,11 @@ public:
 
     bool isAlone() const { return m_alone; }
     void setAlone(bool alone);
-    void setReturnObject(VideoOwner* owner) { m_returnObject = owner; }
+    QGraphicsObject* playerView() override { return this; }
+    void setReturnObject(VideoOwner* owner) override { m_returnObject = owner; }
 
-    void loadURL(const QString& aniURL);
-    void resizeVideo();
+    void loadURL(const QString& aniURL) override;
+    void resizeVideo() override;
 
     // The file of the video asked for last, relative to the animations folder.
     const QString& url() const { return m_url; }
@@ -94,6 +96,7 @@ private:
     QString m_url;
     // The file the playback has open.
     QString m_source;
+    bool m_sourceReady = false;
     Controls m_controlState = Controls::Playing;
     bool m_failed = false;
 };

@@ -1,12 +1,15 @@
 #include "Display.h"
 
+#include "assess/Animations.h"
+#include "assess/Lab.h"
+#include "assess/Quiz.h"
+#include "assess/ResultSummary.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/Alert.h"
 #include "core/Stage.h"
+#include "media/MoviePlayBack.h"
 #include "nav/AudioSliderassets.h"
-#include "nav/PendingActivity.h"
-#include "nav/PendingSummary.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "widgets/ArtworkStates.h"
@@ -59,46 +62,47 @@ void Display::buildViews()
 {
     m_selfReview = new SelfReview(this);
     m_selfReview->setY(IMAGE_OFFSET_TOP);
-    m_quiz = addActivity(QStringLiteral("quiz_mc"), false);
-    m_lab = addActivity(QStringLiteral("lab_mc"), false);
-    m_animations = addActivity(QStringLiteral("animations_mc"), false);
+    m_quiz = new Quiz(this);
+    m_lab = new Lab(this);
+    m_animations = new Animations(this);
+    auto* player = new MoviePlayBack;
+    player->setObjectName(QStringLiteral("videoPlay"));
+    m_animations->setPlayer(player);
+    for (Common* activity : {static_cast<Common*>(m_quiz), static_cast<Common*>(m_lab),
+                             static_cast<Common*>(m_animations)}) {
+        activity->setY(IMAGE_OFFSET_TOP);
+        activity->hide();
+    }
     m_sumQuiz = addSummary(QStringLiteral("sum_quiz"));
     m_sumLab = addSummary(QStringLiteral("sum_lab"));
     m_sumAnim = addSummary(QStringLiteral("sum_anim"));
+    m_quiz->setSummary(m_sumQuiz);
+    m_lab->setSummary(m_sumLab);
+    m_animations->setSummary(m_sumAnim);
     m_volume = new AudioSliderassets(this);
     m_volume->setObjectName(QStringLiteral("volume_mc"));
     m_volume->setY(VOLUME_Y);
 }
 
-PendingActivity* Display::addActivity(const QString& name, bool shown)
+ResultSummary* Display::addSummary(const QString& name)
 {
-    auto* activity = new PendingActivity(this);
-    activity->setObjectName(name);
-    activity->setY(IMAGE_OFFSET_TOP);
-    activity->setVisible(shown);
-    return activity;
-}
-
-PendingSummary* Display::addSummary(const QString& name)
-{
-    auto* summary = new PendingSummary(this);
+    auto* summary = new ResultSummary(this);
     summary->setObjectName(name);
     summary->setY(IMAGE_OFFSET_TOP);
+    summary->setTitleSource([this] {
+        const Shell* host = shell();
+        return host ? host->getQuizLabSummaryName() : QString();
+    });
+    connect(summary, &ResultSummary::returnPressed, this, &Display::showSrPanelToOne);
     summary->hide();
     return summary;
 }
 
 Common* Display::view(Tab tab) const
 {
-    if (tab == SelfReviewTab)
-        return m_selfReview;
-    return pending(tab);
-}
-
-PendingActivity* Display::pending(Tab tab) const
-{
     switch (tab) {
     case SelfReviewTab:
+        return m_selfReview;
     case QuizTab:
         return m_quiz;
     case LabTab:
@@ -113,6 +117,9 @@ void Display::setEntryContext(const EntryContext& context)
 {
     m_context = context;
     m_selfReview->setEntryContext(context);
+    m_quiz->setEntryContext(context);
+    m_lab->setEntryContext(context);
+    m_animations->setEntryContext(context);
 }
 
 void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& files,
@@ -121,15 +128,46 @@ void Display::reLoadDynamicComps(const LinkRecord& record, const ActivityFiles& 
     m_record = record;
     if (!selfReviewLoaded)
         reloadSelfReview(record, files.selfReview.value_or(QDomDocument()));
-    m_quiz->reload(record, files.quiz.value_or(QDomDocument()));
-    m_lab->reload(record, files.lab.value_or(QDomDocument()));
-    if (!files.animationQuiz) {
+    m_quiz->reloadQz(record, files.quiz.value_or(QDomDocument()));
+    m_lab->reloadLb(record, files.lab.value_or(QDomDocument()));
+    offerTab(QuizTab, files.quiz.has_value());
+    offerTab(LabTab, files.lab.has_value());
+    if (files.animationQuiz) {
+        m_showAnimBtn = true;
+        m_tabs[AnimationTab].button->show();
+        m_animations->reloadAn(record, *files.animationQuiz);
+    } else {
         dropAnimationTab();
-        return;
     }
-    m_showAnimBtn = true;
-    m_tabs[AnimationTab].button->show();
-    m_animations->reload(record, *files.animationQuiz);
+    placeTabs();
+    Q_EMIT entryLoaded();
+}
+
+void Display::chooseTab(Tab tab)
+{
+    if (m_tabs[tab].button->isVisibleTo(this))
+        onTabPress(tab);
+}
+
+// An entry whose catalogue lists no quiz or no lab practical has no tab for it.
+void Display::offerTab(Tab tab, bool offered)
+{
+    m_tabs[tab].button->setVisible(offered);
+    if (offered || !m_tabs[tab].chosen)
+        return;
+    recordChoice(SelfReviewTab);
+    switchTab();
+}
+
+void Display::placeTabs()
+{
+    qreal x = 10;
+    for (const TabButton& tab : m_tabs) {
+        if (!tab.button->isVisibleTo(this))
+            continue;
+        tab.button->setX(x);
+        x += tab.button->width() + TAB_GAP;
+    }
 }
 
 void Display::reloadSelfReview(const LinkRecord& record, const QDomDocument& set)
@@ -151,7 +189,7 @@ void Display::dropAnimationTab()
     const bool wasChosen = m_tabs[AnimationTab].chosen;
     m_showAnimBtn = false;
     m_tabs[AnimationTab].button->hide();
-    m_animations->reset();
+    m_animations->resetAn();
     m_animations->hide();
     m_sumAnim->setCurShown(false);
     m_sumAnim->hide();
@@ -171,10 +209,10 @@ void Display::displayResize()
 {
     sizeBackground();
     m_selfReview->resizeSr();
-    m_quiz->resize();
-    m_lab->resize();
+    m_quiz->resizeQz();
+    m_lab->resizeLb();
     if (m_showAnimBtn)
-        m_animations->resize();
+        m_animations->resizeAnim();
     if (m_alertUp)
         m_alertWarn->resizeArt();
 }
@@ -250,7 +288,7 @@ void Display::switchTab()
     displayResize();
 }
 
-void Display::showChoice(Tab tab, PendingActivity* activity, PendingSummary* summary)
+void Display::showChoice(Tab tab, QGraphicsItem* activity, ResultSummary* summary)
 {
     if (summary->curShown())
         summary->setVisible(m_tabs[tab].chosen);
@@ -274,32 +312,35 @@ void Display::closeAlertBox(bool confirmed)
         return;
     }
     if (!confirmed) {
-        for (PendingSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim}) {
+        for (ResultSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim}) {
             if (summary->curShown())
                 summary->show();
         }
         return;
     }
-    restartIfOpen(m_quiz, m_sumQuiz);
-    restartIfOpen(m_lab, m_sumLab);
-    restartIfOpen(m_animations, m_sumAnim);
+    if (restartIfOpen(m_quiz, m_quiz, m_sumQuiz))
+        m_quiz->setSummary(m_sumQuiz);
+    if (restartIfOpen(m_lab, m_lab, m_sumLab))
+        m_lab->setSummary(m_sumLab);
+    if (restartIfOpen(m_animations, m_animations, m_sumAnim))
+        m_animations->setSummary(m_sumAnim);
     switchTab();
 }
 
-void Display::restartIfOpen(PendingActivity* activity, PendingSummary*& summary)
+bool Display::restartIfOpen(QGraphicsItem* view, AssessedActivity* activity,
+                            ResultSummary*& summary)
 {
-    if (!summary->curShown() && !isShown(activity))
-        return;
+    if (!summary->curShown() && !isShown(view))
+        return false;
     activity->backFromSummary(true);
     replaceSummary(summary);
+    return true;
 }
 
-void Display::replaceSummary(PendingSummary*& summary)
+void Display::replaceSummary(ResultSummary*& summary)
 {
-    std::unique_ptr<PendingSummary> discarded(summary);
-    auto* fresh = new PendingSummary(this);
-    fresh->setObjectName(discarded->objectName());
-    fresh->hide();
+    std::unique_ptr<ResultSummary> discarded(summary);
+    ResultSummary* fresh = addSummary(discarded->objectName());
     const Asset* sr = m_tabs[SelfReviewTab].button;
     fresh->setY(sr->y() + sr->height() + 15);
     fresh->stackBefore(discarded.get());
@@ -326,8 +367,9 @@ void Display::showStartTabs()
 {
     for (int t = SelfReviewTab; t <= AnimationTab; ++t)
         m_tabs[t].chosen = t == SelfReviewTab;
-    for (PendingActivity* activity : {m_quiz, m_lab, m_animations})
-        activity->hide();
+    m_quiz->hide();
+    m_lab->hide();
+    m_animations->hide();
     m_selfReview->show();
     setTabState(SelfReviewTab, SELECTED);
     m_tabs[SelfReviewTab].target = SELECTED;
@@ -344,10 +386,10 @@ void Display::resetDisp()
 {
     showStartTabs();
     m_selfReview->resetSr();
-    m_quiz->reset();
-    m_lab->reset();
-    m_animations->reset();
-    for (PendingSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim})
+    m_quiz->resetQz();
+    m_lab->resetLb();
+    m_animations->resetAn();
+    for (ResultSummary* summary : {m_sumQuiz, m_sumLab, m_sumAnim})
         summary->setCurShown(false);
 }
 

@@ -12,15 +12,17 @@
 #include <optional>
 
 class Alert;
+class AssessedActivity;
+class Lab;
+class Quiz;
+class ResultSummary;
 class SelfReview;
 class Asset;
+class Animations;
 class AudioSliderassets;
 class Shell;
 
 namespace nav {
-
-class PendingActivity;
-class PendingSummary;
 
 // The tab host: the activities of an opened entry behind their tab buttons, one shown at a time,
 // with a warning before a running quiz or lab practical is thrown away. It lives in a namespace
@@ -62,6 +64,8 @@ public:
     void reloadSelfReview(const LinkRecord& record, const QDomDocument& set);
     // Lets Self Review make its next view while an entry's files are read.
     void prepareSelfReview();
+    // Presses a tab the entry offers, as the student would.
+    void chooseTab(Tab tab);
     void displayResize();
     // The Quiz or Lab Practical tab is the one chosen last.
     bool isQuizOrLabActive() const;
@@ -73,16 +77,18 @@ public:
     void killLeaderLines();
     void resetDisp();
 
-    PendingSummary* sum_quiz() const { return m_sumQuiz; }
-    PendingSummary* sum_lab() const { return m_sumLab; }
-    PendingSummary* sum_anim() const { return m_sumAnim; }
+    ResultSummary* sum_quiz() const { return m_sumQuiz; }
+    ResultSummary* sum_lab() const { return m_sumLab; }
+    ResultSummary* sum_anim() const { return m_sumAnim; }
 
     Asset* tabButton(Tab tab) const { return m_tabs[tab].button; }
     SelfReview* selfReview() const { return m_selfReview; }
+    Quiz* quiz() const { return m_quiz; }
+    Lab* lab() const { return m_lab; }
+    // The view under the Animation tab, whose activity is not built yet.
+    Animations* animations() const { return m_animations; }
     // The activity view under a tab.
     Common* view(Tab tab) const;
-    // The view under the Quiz, Lab Practical or Animation tab.
-    PendingActivity* pending(Tab tab) const;
     Asset* background() const { return m_background; }
     // In the tab row, in front of the views that its slider unfolds over.
     AudioSliderassets* volume() const { return m_volume; }
@@ -92,6 +98,10 @@ public:
     bool alertUp() const { return m_alertUp; }
     Alert* alertWarn() const { return m_alertWarn.get(); }
     const LinkRecord& record() const { return m_record; }
+
+Q_SIGNALS:
+    // reLoadDynamicComps has handed the entry's files to the activities.
+    void entryLoaded();
 
 private:
     void sizeBackground();
@@ -107,20 +117,23 @@ private:
 
     void buildTabs();
     void buildViews();
-    PendingActivity* addActivity(const QString& name, bool shown);
-    PendingSummary* addSummary(const QString& name);
+    ResultSummary* addSummary(const QString& name);
     // Self Review chosen and shown, the Animation tab gone.
     void showStartTabs();
     void dropAnimationTab();
+    void offerTab(Tab tab, bool offered);
+    // The tabs shown, side by side from the left.
+    void placeTabs();
     void onTabPress(Tab tab);
     void recordChoice(Tab tab);
     bool activityOpen() const;
     bool isShown(const QGraphicsItem* view) const;
     void switchTab();
-    void showChoice(Tab tab, PendingActivity* activity, PendingSummary* summary);
+    void showChoice(Tab tab, QGraphicsItem* activity, ResultSummary* summary);
     void setTabState(Tab tab, int state);
-    void restartIfOpen(PendingActivity* activity, PendingSummary*& summary);
-    void replaceSummary(PendingSummary*& summary);
+    // True when the activity was open and has started afresh with a new, empty summary.
+    bool restartIfOpen(QGraphicsItem* view, AssessedActivity* activity, ResultSummary*& summary);
+    void replaceSummary(ResultSummary*& summary);
     void showWarning();
     void removeWarning();
 
@@ -128,12 +141,12 @@ private:
     Asset* m_background = nullptr;
     // The views back to front, in the order of their tabs.
     SelfReview* m_selfReview = nullptr;
-    PendingActivity* m_quiz = nullptr;
-    PendingActivity* m_lab = nullptr;
-    PendingActivity* m_animations = nullptr;
-    PendingSummary* m_sumQuiz = nullptr;
-    PendingSummary* m_sumLab = nullptr;
-    PendingSummary* m_sumAnim = nullptr;
+    Quiz* m_quiz = nullptr;
+    Lab* m_lab = nullptr;
+    Animations* m_animations = nullptr;
+    ResultSummary* m_sumQuiz = nullptr;
+    ResultSummary* m_sumLab = nullptr;
+    ResultSummary* m_sumAnim = nullptr;
     AudioSliderassets* m_volume = nullptr;
     bool m_showAnimBtn = false;
     bool m_alertUp = false;

@@ -5,6 +5,7 @@
 #include "core/Alert.h"
 #include "core/Router.h"
 #include "core/Stage.h"
+#include "media/OsmiraRotationsPlayer.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/AnimationOverlay.h"
 #include "nav/AudioSliderassets.h"
@@ -231,6 +232,13 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
     }
 }
 
+void Shell::openRotation(const QString& imageId)
+{
+    const qsizetype at = m_rotateImgs->indexOf(imageId);
+    if (at >= 0)
+        OsmiraRotationsPlayer::open(this, Stage::path() + m_roateImgsLink.at(at));
+}
+
 void Shell::show(const LinkRecord& record)
 {
     resetPages();
@@ -250,7 +258,8 @@ void Shell::show(const LinkRecord& record)
     m_display->setEntryContext({.whichLinkClicked = m_whichLinkClicked,
                                 .rotateImgs = m_rotateImgs,
                                 .overlayHost = this,
-                                .animationHost = m_animations});
+                                .animationHost = m_animations,
+                                .rotationHost = this});
     m_reader.read(Xml::childElements(record.node, QStringLiteral("act")), Stage::path() + xmlpath);
     m_display->prepareSelfReview();
     m_firstSearchClick = true;
@@ -373,6 +382,9 @@ void Shell::destroyAndResetSearch()
     if (!m_search)
         return;
     detachSearch();
+    // A press on one of its rows may be what routes here: the page goes once that press is over.
+    m_search->hide();
+    m_search.release()->deleteLater();
     m_search = std::make_unique<Search>();
 }
 
@@ -472,8 +484,14 @@ void Shell::runSearch(const QString& input)
     });
     if (mod == modules.cend())
         return;
+    showSearch(term, *mod);
+}
+
+void Shell::showSearch(const QString& term, const QDomElement& module)
+{
     m_searchTerm = term;
-    m_searchModule = *mod;
+    m_searchModule = module;
+    m_search->searchForTerm(term, module);
     // Re-attached, so that it comes in front of every other child.
     detachSearch();
     m_search->setParentItem(this);

@@ -3,6 +3,7 @@
 #include "core/AlertOwner.h"
 #include "core/Common.h"
 #include "core/LinkRecord.h"
+#include "core/RotationHost.h"
 #include "nav/ActivityFileReader.h"
 #include "nav/Breadcrumb.h"
 
@@ -31,7 +32,7 @@ class Display;
 
 // The screen behind everything but the home page: a header bar with the logo, the breadcrumb
 // trail, the header links and the search field, and one page at a time below it.
-class Shell : public Common, public AlertOwner
+class Shell : public Common, public AlertOwner, public RotationHost
 {
     Q_OBJECT
 
@@ -56,6 +57,8 @@ public:
     void hideCredits();
     void resetShell();
     void destroyAndResetSearch();
+    // Runs a search for a trimmed, non-empty term in the module and puts its page in front.
+    void showSearch(const QString& term, const QDomElement& module);
     void shellResize();
     // After the user confirmed leaving an activity.
     void goToHome();
@@ -63,6 +66,8 @@ public:
     // The fifth breadcrumb item's markup: the open entry's title in bold.
     QString getQuizLabSummaryName() const;
     void closeAlertBox(bool confirmed) override;
+    // The rotation of the first entry of rotate.xml that lists the image, over the shell.
+    void openRotation(const QString& imageId) override;
 
     Asset* newSearch() const { return m_newSearch; }
     widgets::Group* searchField() const { return m_searchField; }

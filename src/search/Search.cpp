@@ -1,7 +1,211 @@
 #include "Search.h"
 
+#include "assets/SearchAnimation.h"
+#include "core/Stage.h"
+#include "search/ResultList.h"
+#include "search/SearchCompleteEvent.h"
+#include "search/SearchResult.h"
+#include "search/SelfReviewSearcher.h"
+#include "util/FileLoader.h"
+#include "util/TextField.h"
+#include "util/Xml.h"
+#include "widgets/ScrollPane.h"
+
+#include <QBrush>
+#include <QGraphicsRectItem>
+#include <QPen>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString HOME_SHEET = QStringLiteral("home");
+
+QGraphicsRectItem* whiteRect(QGraphicsItem* parent)
+{
+    auto* rect = new QGraphicsRectItem(parent);
+    rect->setBrush(Qt::white);
+    rect->setPen(Qt::NoPen);
+    return rect;
+}
+
+// Ids name files: nothing that could lead out of the data folder.
+bool isSafeId(const QString& id)
+{
+    return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QChar(0));
+}
+
+} // namespace
+
 Search::Search(QGraphicsItem* parent)
     : Common(parent)
-{}
+{
+    setObjectName(QStringLiteral("search_mc"));
+    m_background = whiteRect(this);
+    m_headingBand = whiteRect(this);
+    m_headingBand->setRect(0, SHELL_HEADERBAR_HEIGHT, HEADING_BAND_WIDTH, HEADING_BAND_HEIGHT);
+    m_header = TM().newSingleLineTF(this, QStringLiteral("header"), 0, MARGIN,
+                                    SHELL_HEADERBAR_HEIGHT, HOME_SHEET);
+    m_matches = TM().newSingleLineTF(this, QStringLiteral("matches"), 0, MARGIN, 0, HOME_SHEET);
+    m_scrollBox = new widgets::ScrollPane(QStringLiteral("scrollBox"), this);
+    m_scrollContent = new ResultList;
+    m_scrollBox->setContent(m_scrollContent);
+    m_searchSpinner = new SearchAnimation(this);
+    m_searchSpinner->setSize({SPINNER_SIZE, SPINNER_SIZE});
+    m_searchSpinner->stop();
+    m_searchSpinner->hide();
+}
 
-void Search::resize() {}
+Search::~Search() = default;
+
+const std::vector<std::unique_ptr<SearchResult>>& Search::results() const
+{
+    return m_scrollContent->rows();
+}
+
+qreal Search::yPos() const
+{
+    return m_scrollContent->yPos();
+}
+
+void Search::searchForTerm(const QString& term, const QDomElement& module)
+{
+    abandonSearch();
+    m_searchTerm = term;
+    m_moduleXML = module;
+    const QDomNode title = module.firstChild();
+    m_moduleTitle = title.isText() ? title.toText().data() : QString();
+    m_scrollContent->clear();
+    m_scrollBox->scrollTo(0);
+    m_allSearchesComplete = false;
+    m_searchSpinner->restart();
+    m_searchSpinner->show();
+    layout();
+    gatherSets();
+}
+
+void Search::abandonSearch()
+{
+    m_setReads.clear();
+    m_setIds.clear();
+    m_setsHandled = 0;
+    m_srSearchers.clear();
+    m_searchersReported = 0;
+}
+
+void Search::gatherSets()
+{
+    const QDomNodeList acts = m_moduleXML.elementsByTagName(QStringLiteral("act"));
+    for (int i = 0; i < acts.size(); ++i) {
+        const QString id = acts.at(i).toElement().attribute(QStringLiteral("id"));
+        if (id.contains(u"sr"))
+            m_setIds.append(id);
+    }
+    if (checkComplete()) {
+        layout();
+        return;
+    }
+    const QString folder = Stage::path() + xmlpath;
+    for (qsizetype i = 0; i < m_setIds.size(); ++i) {
+        const QString id = m_setIds.at(i);
+        const QString address = isSafeId(id) ? folder + id + QStringLiteral(".xml") : QString();
+        // Read and parsed on a worker; the watcher goes with the search, so the answer of a
+        // search dropped meanwhile never arrives.
+        auto watcher = std::make_unique<SetRead>();
+        SetRead* reading = watcher.get();
+        connect(reading, &QFutureWatcherBase::finished, this,
+                [this, i, reading] { onSetRead(size_t(i), reading->future().takeResult()); });
+        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+            const std::optional<QByteArray> bytes =
+                address.isEmpty() ? std::nullopt
+                                  : FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
+            return bytes ? Xml::parse(*bytes) : std::nullopt;
+        }));
+        m_setReads.push_back(std::move(watcher));
+    }
+}
+
+void Search::onSetRead(size_t index, std::optional<QDomDocument> set)
+{
+    ++m_setsHandled;
+    // Each set is searched as soon as it has been read: the searchers run side by side anyway,
+    // and their rows come in the order they finish.
+    if (set)
+        startSearcher(m_setIds.at(qsizetype(index)), *set);
+    if (!checkComplete())
+        return;
+    layout();
+}
+
+void Search::startSearcher(const QString& setId, const QDomDocument& set)
+{
+    auto searcher = std::make_unique<SelfReviewSearcher>();
+    SelfReviewSearcher* s = searcher.get();
+    s->setObjectName(setId);
+    s->setProperties(set, m_searchTerm, m_moduleTitle, m_moduleXML.ownerDocument());
+    connect(s, &SelfReviewSearcher::searchCompleted, this,
+            [this, s](SearchCompleteEvent* event) { onSearchCompleted(s, event); });
+    m_srSearchers.push_back(std::move(searcher));
+    s->doSearch();
+}
+
+void Search::onSearchCompleted(SelfReviewSearcher* searcher, SearchCompleteEvent* event)
+{
+    disconnect(searcher, &SelfReviewSearcher::searchCompleted, this, nullptr);
+    ++m_searchersReported;
+    checkComplete();
+    appendResults(std::move(event->searchResults()));
+}
+
+// Once every set has been read and every searcher has reported.
+bool Search::checkComplete()
+{
+    if (m_allSearchesComplete || m_setsHandled < size_t(m_setIds.size()) ||
+        m_searchersReported < m_srSearchers.size())
+        return false;
+    completeSearch();
+    return true;
+}
+
+void Search::appendResults(std::vector<std::unique_ptr<SearchResult>> rows)
+{
+    m_scrollContent->append(std::move(rows));
+    layout();
+}
+
+void Search::completeSearch()
+{
+    m_allSearchesComplete = true;
+    m_searchSpinner->stop();
+    m_searchSpinner->hide();
+}
+
+void Search::layout()
+{
+    m_header->setMarkup(QStringLiteral("<p><head><b>Search results for \"%1\":</b></head></p>")
+                            .arg(m_searchTerm.toHtmlEscaped()));
+    m_matches->setMarkup(
+        m_allSearchesComplete
+            ? QStringLiteral("<p>%1 matches found.</p>").arg(m_scrollContent->rows().size())
+            : QStringLiteral("<p>%1</p>").arg(SEARCHING));
+    resize();
+}
+
+void Search::resize()
+{
+    const qreal w = Stage::DStageWidth;
+    const qreal h = Stage::DStageHeight;
+    m_background->setRect(0, SEARCH_BACKGROUND_OFFSET, w,
+                          std::max<qreal>(0, h - SEARCH_BACKGROUND_OFFSET));
+    m_header->setPos(MARGIN, SHELL_HEADERBAR_HEIGHT);
+    m_matches->setPos(MARGIN, m_header->y() + m_header->height() + COUNT_GAP);
+    m_scrollBox->setPos(MARGIN, m_matches->y() + m_matches->height() + PANE_GAP);
+    m_scrollContent->setWidth(std::max<qreal>(0, w - 2 * MARGIN - widgets::ScrollPane::BAR_GAP -
+                                                     widgets::ScrollPane::BAR_WIDTH));
+    // Set again, so that the pane takes the list's size as it is now.
+    m_scrollBox->setContent(m_scrollContent);
+    const qreal paneHeight = h - MARGIN - m_scrollBox->y();
+    m_scrollBox->setHeight(paneHeight);
+    m_scrollContent->setWindowHeight(m_scrollBox->height());
+    m_searchSpinner->setPos(m_header->x() + m_header->width() + SPINNER_GAP,
+                            m_header->y() + SPINNER_DROP);
+}

@@ -3,6 +3,11 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
+#include "assess/Animations.h"
+#include "assess/Lab.h"
+#include "assess/Quiz.h"
+#include "assess/RadioButton.h"
+#include "assess/ResultSummary.h"
 #include "assets/Asset.h"
 #include "core/Alert.h"
 #include "nav/Display.h"
@@ -10,8 +15,6 @@
 #include "nav/Index.h"
 #include "nav/MenuPanel.h"
 #include "nav/PanelEntry.h"
-#include "nav/PendingActivity.h"
-#include "nav/PendingSummary.h"
 #include "nav/SearchInput.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
@@ -49,6 +52,25 @@ QString shown()
     return parts.join(u' ');
 }
 
+template <typename View> QString heldBy(const View* view)
+{
+    return view->xml().documentElement().tagName() + u'@' + view->params().id;
+}
+
+// A quiz of 16 identification rows and 4 others, on an image the folder does not hold.
+QByteArray quizFile()
+{
+    QByteArray out = "<qz mod=\"A\" sys=\"3\" r=\"-1\" t=\"0\">";
+    for (int i = 0; i < 20; ++i) {
+        out += QStringLiteral("<q id=\"%1\" t=\"%2\" img=\"A9999\" ot=\"0\" hs=\"01\">"
+                              "<txt>Question %1</txt><mc><c>Right</c><ic>Wrong</ic></mc></q>")
+                   .arg(i + 1)
+                   .arg(i < 16 ? 0 : 1)
+                   .toUtf8();
+    }
+    return out + "</qz>";
+}
+
 // The root of the data file each view holds, and the entry it came with.
 QString held(Host::Tab tab)
 {
@@ -56,8 +78,11 @@ QString held(Host::Tab tab)
         const SelfReview* view = display()->selfReview();
         return view->set().documentElement().tagName() + u'@' + view->record().id;
     }
-    const nav::PendingActivity* view = display()->pending(tab);
-    return view->xml().documentElement().tagName() + u'@' + view->params().id;
+    if (tab == Host::QuizTab)
+        return heldBy(display()->quiz());
+    if (tab == Host::LabTab)
+        return heldBy(display()->lab());
+    return heldBy(display()->animations());
 }
 
 bool alertOnShell(const Alert* alert)
@@ -99,6 +124,7 @@ void TestDisplay::init()
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), NavFixtures::panelModule);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
+    m_content->write(QStringLiteral("data/A_3_quiz.xml"), quizFile());
     m_stage = std::make_unique<TestStage>(m_content->path());
     QVERIFY(m_stage->waitUntilReady());
 }
@@ -136,8 +162,9 @@ void TestDisplay::filesArriveLabQuizSelfReview()
     QCOMPARE(held(Host::SelfReviewTab), QStringLiteral("sr@A_3"));
     QCOMPARE(held(Host::QuizTab), QStringLiteral("qz@A_3"));
     QCOMPARE(held(Host::LabTab), QStringLiteral("lp@A_3"));
-    QCOMPARE(display()->pending(Host::QuizTab)->starts(), 1);
-    QVERIFY(display()->pending(Host::AnimationTab)->xml().isNull());
+    // The quiz starts at once, behind its hidden tab.
+    QCOMPARE(display()->quiz()->records().count(), 20);
+    QVERIFY(display()->animations()->xml().isNull());
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QCOMPARE(display()->record().id, QStringLiteral("A_3"));
     QCOMPARE(display()->pos(), QPointF(0, Shell::PAGE_Y));
@@ -171,25 +198,33 @@ void TestDisplay::leavingRunningQuizAsksFirst()
 {
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
-    nav::PendingSummary* summaryBefore = display()->sum_quiz();
+    Quiz* quiz = display()->quiz();
+    QVERIFY(waitFor([quiz] { return quiz->buttonsArmed(); }));
+    click(m_stage->main(), quiz->radioButtons().at(0));
+    const QString chosen = quiz->records().usrAnswers.at(0);
+    QVERIFY(!chosen.isEmpty());
+    ResultSummary* summaryBefore = display()->sum_quiz();
     pressTab(Host::SelfReviewTab);
     QVERIFY(display()->alertUp());
     QVERIFY(alertOnShell(display()->alertWarn()));
     QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
 
-    // CONTINUE: the quiz stays, but the choice of Self Review is kept.
+    // CONTINUE: the quiz stays with its answer, but the choice of Self Review is kept.
     click(m_stage->main(), display()->alertWarn()->cancel());
     QVERIFY(!display()->alertUp());
     QVERIFY(!display()->alertWarn()->parentItem());
     QCOMPARE(shown(), QStringLiteral("sr=1 quiz=2* lab=1 anim=-"));
+    QCOMPARE(quiz->records().usrAnswers.at(0), chosen);
     QVERIFY(!display()->isQuizOrLabActive());
 
     pressTab(Host::SelfReviewTab);
     click(m_stage->main(), display()->alertWarn()->exit());
-    // The quiz starts afresh behind its tab.
-    QCOMPARE(display()->pending(Host::QuizTab)->starts(), 2);
-    QCOMPARE(display()->pending(Host::LabTab)->starts(), 1);
+    // The quiz starts afresh behind its tab: nothing chosen, the first question.
+    QCOMPARE(quiz->records().count(), 20);
+    QCOMPARE(quiz->records().usrAnswers, QStringList(20));
+    QCOMPARE(quiz->curQn(), 0);
     QVERIFY(display()->sum_quiz() != summaryBefore);
+    QCOMPARE(quiz->summary(), display()->sum_quiz());
     QVERIFY(!display()->sum_quiz()->isVisibleTo(display()));
     QCOMPARE(display()->sum_quiz()->y(), 65.0);
     QCOMPARE(display()->sum_quiz()->objectName(), QStringLiteral("sum_quiz"));
@@ -201,7 +236,7 @@ void TestDisplay::summaryOnShowCountsAsOpen()
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
     // The quiz has ended: its summary is the tab's content.
-    display()->pending(Host::QuizTab)->hide();
+    display()->quiz()->hide();
     display()->sum_quiz()->setCurShown(true);
     display()->sum_quiz()->show();
 
@@ -221,7 +256,7 @@ void TestDisplay::returnFromSummaryAsksAndGoesBack()
 {
     open(QStringLiteral("A_3"));
     pressTab(Host::QuizTab);
-    display()->pending(Host::QuizTab)->hide();
+    display()->quiz()->hide();
     display()->sum_quiz()->setCurShown(true);
     display()->sum_quiz()->show();
 
@@ -251,7 +286,7 @@ void TestDisplay::breadcrumbHomeAsksOnlyWhenOpen()
     click(m_stage->main(), display()->alertWarn()->exit());
     QVERIFY(isShown(Osmira3::homeObject));
     QVERIFY(!isShown(shell()));
-    QVERIFY(display()->pending(Host::QuizTab)->xml().isNull());
+    QVERIFY(display()->quiz()->xml().isNull());
 }
 
 void TestDisplay::indexFromRunningQuizThenHomeAsks()
@@ -272,10 +307,11 @@ void TestDisplay::resetOnGoingHome()
     open(QStringLiteral("C_1"));
     pressTab(Host::LabTab);
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
-    for (int t = Host::QuizTab; t <= Host::AnimationTab; ++t) {
-        QVERIFY(display()->pending(Host::Tab(t))->xml().isNull());
-        QCOMPARE(display()->pending(Host::Tab(t))->starts(), 0);
-    }
+    QVERIFY(display()->quiz()->xml().isNull());
+    QCOMPARE(display()->quiz()->records().count(), 0);
+    QVERIFY(display()->lab()->xml().isNull());
+    QVERIFY(display()->animations()->xml().isNull());
+    QCOMPARE(display()->animations()->records().count(), 0);
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
     QVERIFY(!display()->isQuizOrLabActive());
@@ -294,7 +330,7 @@ void TestDisplay::animationTabLeftForIndexIsNotKept()
     open(QStringLiteral("A_3"));
     QCOMPARE(shown(), QStringLiteral("sr=2* quiz=1 lab=1 anim=-"));
     QVERIFY(!display()->showAnimBtn());
-    QVERIFY(display()->pending(Host::AnimationTab)->xml().isNull());
+    QVERIFY(display()->animations()->xml().isNull());
 }
 
 void TestDisplay::resizeRecentresWarning()

@@ -347,6 +347,8 @@ void TestShell::searchTerms()
     if (!term.isEmpty()) {
         QCOMPARE(shell()->searchModule().attribute(QStringLiteral("id")), QStringLiteral("A"));
         QCOMPARE(shell()->childItems().last(), shell()->searchPage());
+        QCOMPARE(shell()->searchPage()->searchTerm(), term);
+        QCOMPARE(shell()->searchPage()->moduleXML(), shell()->searchModule());
     }
 }
 
@@ -432,8 +434,12 @@ void TestShell::entryContextReachesEveryImageView()
     QList<const EntryContext*> contexts = {&shell()->display()->entryContext(),
                                            &review->entryContext()};
     QVERIFY(review->currentView());
-    for (const Image* view : review->findChildren<Image*>())
-        contexts << &view->entryContext();
+    contexts << &review->currentView()->entryContext();
+    // And every view made for the entry, the one on screen or one on its way out.
+    for (const QGraphicsItem* child : review->childItems()) {
+        if (const auto* view = dynamic_cast<const Image*>(child))
+            contexts << &view->entryContext();
+    }
     for (const EntryContext* context : contexts) {
         QCOMPARE(context->whichLinkClicked, QStringLiteral("Axial Skeleton"));
         QVERIFY(context->skeletonRegion());

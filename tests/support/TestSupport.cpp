@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QThreadPool>
+#include <cstdio>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -173,6 +175,25 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
         QTest::qWait(1);
     }
     return true;
+}
+
+QByteArray standardError(const std::function<void()>& fn)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    FILE* capture = std::tmpfile();
+    dup2(fileno(capture), STDERR_FILENO);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::rewind(capture);
+    QByteArray text;
+    char buffer[512];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, capture))
+        text.append(buffer, qsizetype(n));
+    std::fclose(capture);
+    return text;
 }
 
 } // namespace TestSupport

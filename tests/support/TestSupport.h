@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/Settings.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -85,5 +86,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Waits until the worker threads have run every task given them, then delivers their answers;
 // false on the timeout.
 bool settleWorkers(int timeoutMs = 5000);
+
+// What the code under test writes on standard error while fn runs.
+QByteArray standardError(const std::function<void()>& fn);
 
 } // namespace TestSupport

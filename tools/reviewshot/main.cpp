@@ -3,7 +3,9 @@
 //                     [--next N] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
-// home page, the index, help or credits.
+// home page, the index, help or credits. --search TERM [--module CODE] [--scroll PX] shows the
+// results of a search, scrolled down PX pixels; with --press-image ID it then presses the path of
+// the first row found on that image and goes on as --open does.
 #include "app/App.h"
 #include "app/DeepLink.h"
 #include "app/ImageViewerWindow.h"
@@ -18,13 +20,18 @@
 #include "nav/Home.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "search/Search.h"
+#include "search/SearchResult.h"
 #include "util/Fonts.h"
+#include "util/TextField.h"
+#include "widgets/ScrollPane.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -162,6 +169,44 @@ void grabPage(Osmira3& main, const QString& page, const QString& file, int menu,
     });
 }
 
+// Once the search has found everything: scrolls its list, then either saves the window and quits
+// or presses the path of one row, whose entry the script then drives.
+void searchThen(Osmira3& main, qreal scroll, const QString& press, const Script& script)
+{
+    auto* timer = new QTimer(&main);
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, &main, [&main, timer, scroll, press, script] {
+        Shell* shell = Osmira3::shellObject;
+        Search* page = shell ? shell->searchPage() : nullptr;
+        if (!page || !page->allSearchesComplete())
+            return;
+        timer->stop();
+        page->scrollBox()->scrollTo(scroll);
+        if (press.isEmpty()) {
+            QTimer::singleShot(1200, &main, [&main, script] {
+                main.grab().save(script.grab);
+                QApplication::quit();
+            });
+            return;
+        }
+        const auto& rows = page->results();
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                      [&press](const auto& r) { return r->image() == press; });
+        if (row == rows.cend()) {
+            std::fprintf(stderr, "reviewshot: the search found nothing on %s\n", qPrintable(press));
+            QApplication::quit();
+            return;
+        }
+        const TextField* path = (*row)->breadcrumbField();
+        const QPoint at = main.mapFromScene(path->mapToScene(path->boundingRect().center()));
+        QMouseEvent pressEvent(QEvent::MouseButtonPress, at, main.viewport()->mapToGlobal(at),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main.viewport(), &pressEvent);
+        drive(main, script);
+    });
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -182,6 +227,12 @@ int main(int argc, char* argv[])
          {QStringLiteral("page"),
           QStringLiteral("Show home, index, help, credits or animations instead."),
           QStringLiteral("name")},
+         {QStringLiteral("search"), QStringLiteral("Show the results for a term instead."),
+          QStringLiteral("term")},
+         {QStringLiteral("module"), QStringLiteral("Module searched."), QStringLiteral("code")},
+         {QStringLiteral("scroll"), QStringLiteral("Scroll the results."), QStringLiteral("px")},
+         {QStringLiteral("press-image"), QStringLiteral("Open the first row on an image."),
+          QStringLiteral("id")},
          {QStringLiteral("menu"), QStringLiteral("Animations: the region pointed at."),
           QStringLiteral("n"), QStringLiteral("0")},
          {QStringLiteral("play"), QStringLiteral("Animations: the muscle pressed."),
@@ -220,14 +271,23 @@ int main(int argc, char* argv[])
         main.show();
         return QApplication::exec();
     }
+    const Script script{.steps = parser.value(QStringLiteral("next")).toInt(),
+                        .gallery = parser.isSet(QStringLiteral("gallery")),
+                        .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
+                        .grab = parser.value(QStringLiteral("grab"))};
+    if (parser.isSet(QStringLiteral("search"))) {
+        DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
+                                  parser.value(QStringLiteral("module")));
+        searchThen(main, parser.value(QStringLiteral("scroll")).toDouble(),
+                   parser.value(QStringLiteral("press-image")), script);
+        main.show();
+        return QApplication::exec();
+    }
     std::optional<int> image;
     if (parser.isSet(QStringLiteral("image")))
         image = parser.value(QStringLiteral("image")).toInt();
     DeepLink::openWhenReady(main, parser.value(QStringLiteral("open")), image);
-    drive(main, {.steps = parser.value(QStringLiteral("next")).toInt(),
-                 .gallery = parser.isSet(QStringLiteral("gallery")),
-                 .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
-                 .grab = parser.value(QStringLiteral("grab"))});
+    drive(main, script);
     main.show();
     return QApplication::exec();
 }

@@ -1,0 +1,343 @@
+// Rotations, in the shown window over an open Self Review page (Xvfb when there is no display):
+// (a) from loadVR of the 162-frame rotation to its completion event, against reading and decoding
+//     the same 162 JPEGs one after another with QImageReader on one thread, alternately;
+// (b) one drag step, from the pointer's move to the new frame drawn in the window, against one
+//     QPainter::drawImage of a decoded frame;
+// (c) the memory with the rotation open, and after closing and opening it 10 times.
+// Medians are printed, then "ratio (b): X" and the final "ratio: X" of (a).
+// Usage: bench_rotation [--content DIR] [--entry ID] [--image ID] [--runs N]
+#include "../BenchSupport.h"
+#include "app/DeepLink.h"
+#include "app/Osmira3.h"
+#include "core/Platform.h"
+#include "core/Settings.h"
+#include "core/Stage.h"
+#include "image/Image.h"
+#include "media/OsmiraRotationsPlayer.h"
+#include "media/rotation/RotationDescription.h"
+#include "media/rotation/RotationFrame.h"
+#include "media/rotation/gyrotel.h"
+#include "nav/Display.h"
+#include "nav/Shell.h"
+#include "review/SelfReview.h"
+#include "util/Fonts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int TIMEOUT_MS = 30000;
+constexpr int DRAG_STEPS = 200;
+constexpr int REOPENS = 10;
+
+// Sleeps between events, so that no core is taken from the work measured.
+bool waitFor(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(TIMEOUT_MS);
+    QTimer wake;
+    wake.start(TIMEOUT_MS);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+QStringList framePaths(const QString& content, const QString& description)
+{
+    QFile file(content + u'/' + description);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto d = RotationDescription::parse(file.readAll());
+    QStringList paths;
+    if (d) {
+        for (const QString& frame : d->frames)
+            paths << content + u'/' + frame;
+    }
+    return paths;
+}
+
+// The reference: every frame read and decoded in turn on this thread.
+double decodeInTurn(const QStringList& paths, QImage* last)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& path : paths) {
+        QImageReader reader(path);
+        *last = reader.read();
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Counts the window's paints; a paint is complete once the event that caused it returns.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::MouseButtons buttons)
+{
+    const QPoint at = view.mapFromScene(scenePoint);
+    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+// Drags sideways one view a step, back and forth: the time of each step from the pointer's move
+// to the window's paint; every step shows another frame.
+std::vector<double> dragSteps(QGraphicsView& view, gyrotel* vr)
+{
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    const QPointF centre = vr->mapToScene(vr->boundingRect().center());
+    const double node = vr->width() / vr->imageXCount();
+    mouse(view, QEvent::MouseMove, centre, Qt::NoButton);
+    mouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    BenchSupport::settle();
+    std::vector<double> steps;
+    double x = centre.x();
+    for (int i = 0; i < DRAG_STEPS; ++i) {
+        x += (i / 8) % 2 == 0 ? -node : node;
+        const int before = vr->getActiveImage();
+        const int paints = counter.paints;
+        QElapsedTimer clock;
+        clock.start();
+        mouse(view, QEvent::MouseMove, {x, centre.y()}, Qt::LeftButton);
+        const QDeadlineTimer deadline(TIMEOUT_MS);
+        while (counter.paints == paints && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        steps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (vr->getActiveImage() == before)
+            std::fprintf(stderr, "rotation: a drag step kept its frame\n");
+    }
+    mouse(view, QEvent::MouseButtonRelease, {x, centre.y()}, Qt::NoButton);
+    view.viewport()->removeEventFilter(&counter);
+    return steps;
+}
+
+OsmiraRotationsPlayer* open(const QString& image, double* ms)
+{
+    Shell* shell = Osmira3::shellObject;
+    QElapsedTimer clock;
+    clock.start();
+    shell->openRotation(image);
+    OsmiraRotationsPlayer* player = nullptr;
+    for (QGraphicsItem* child : shell->childItems()) {
+        if (auto* p = qobject_cast<OsmiraRotationsPlayer*>(child->toGraphicsObject()))
+            player = p;
+    }
+    if (!player || !waitFor([player] { return player->isShown(); }))
+        return nullptr;
+    if (ms)
+        *ms = double(clock.nsecsElapsed()) / 1e6;
+    return player;
+}
+
+// The component alone, hidden on the shell as the player keeps it while it loads.
+double loadComponent(const QString& description)
+{
+    gyrotel vr(Osmira3::shellObject);
+    vr.hide();
+    vr.setContentFolder(Stage::path());
+    bool done = false;
+    QObject::connect(&vr, &gyrotel::complete, &vr, [&done] { done = true; });
+    QElapsedTimer clock;
+    clock.start();
+    vr.loadVR(description);
+    if (!waitFor([&done] { return done; }))
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void close(OsmiraRotationsPlayer* player)
+{
+    QPointer<OsmiraRotationsPlayer> gone(player);
+    player->close();
+    // The player is deleted later, which outside a running event loop only a send does.
+    BenchSupport::settle(*Osmira3::shellObject->scene());
+    if (!gone.isNull())
+        std::fprintf(stderr, "rotation: the player was not removed\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("content"), QStringLiteral("Content folder."),
+                        QStringLiteral("dir"), QStringLiteral(OSMIRA_CONTENT)},
+                       {QStringLiteral("entry"), QStringLiteral("Entry whose page lies beneath."),
+                        QStringLiteral("id"), QStringLiteral("A_1_3")},
+                       {QStringLiteral("image"), QStringLiteral("Image with the rotation."),
+                        QStringLiteral("id"), QStringLiteral("A3194")},
+                       {QStringLiteral("runs"), QStringLiteral("Runs of (a)."), QStringLiteral("n"),
+                        QStringLiteral("9")}});
+    parser.process(app);
+    const QString content = parser.value(QStringLiteral("content"));
+    const QString imageId = parser.value(QStringLiteral("image"));
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    Fonts::startRegistering();
+
+    Platform platform(Platform::Kind::Desktop);
+    Settings settings;
+    Osmira3 main(platform, settings, content);
+    main.resize(1024, 768);
+    main.show();
+    DeepLink::openWhenReady(main, parser.value(QStringLiteral("entry")), 0);
+    if (!waitFor([] {
+            if (!Osmira3::shellObject)
+                return false;
+            SelfReview* review = Osmira3::shellObject->display()->selfReview();
+            const Image* view = review->currentView();
+            return view && view->loaded() && !review->buttonsStopped() && review->isVisible();
+        })) {
+        std::fprintf(stderr, "rotation: the entry did not open\n");
+        return 1;
+    }
+    const qsizetype listed = Osmira3::shellObject->rotateImgs().indexOf(imageId);
+    if (listed < 0) {
+        std::fprintf(stderr, "rotation: %s has no rotation\n", qPrintable(imageId));
+        return 1;
+    }
+    const QString link = Osmira3::shellObject->roateImgsLink().at(listed);
+    const QStringList paths = framePaths(content, OsmiraRotationsPlayer::descriptionPath(link));
+    std::printf("platform %s, %d cores, rotation %s: %lld frames\n",
+                qPrintable(QGuiApplication::platformName()), QThread::idealThreadCount(),
+                qPrintable(link), static_cast<long long>(paths.size()));
+
+    // (a) Both warmed up once: file cache, decoders, fonts.
+    QImage frame;
+    decodeInTurn(paths, &frame);
+    OsmiraRotationsPlayer* player = open(imageId, nullptr);
+    if (!player || frame.isNull()) {
+        std::fprintf(stderr, "rotation: the rotation did not load\n");
+        return 1;
+    }
+    close(player);
+    const QString description = Stage::path() + OsmiraRotationsPlayer::descriptionPath(link);
+    std::vector<double> ours;
+    std::vector<double> reference;
+    std::vector<double> players;
+    for (int i = 0; i < runs; ++i) {
+        reference.push_back(decodeInTurn(paths, &frame));
+        const double ms = loadComponent(description);
+        BenchSupport::settle();
+        if (ms < 0) {
+            std::fprintf(stderr, "rotation: a load did not complete\n");
+            return 1;
+        }
+        ours.push_back(ms);
+        double shownMs = 0;
+        player = open(imageId, &shownMs);
+        if (!player) {
+            std::fprintf(stderr, "rotation: the player did not show its rotation\n");
+            return 1;
+        }
+        players.push_back(shownMs);
+        close(player);
+    }
+    const double loadOurs = BenchSupport::median(ours);
+    const double loadRef = BenchSupport::median(reference);
+    std::printf("(a) loadVR to completion (median of %d): %.1f ms\n", runs, loadOurs);
+    std::printf("(a) QImageReader of the %lld frames in turn (median of %d): %.1f ms\n",
+                static_cast<long long>(paths.size()), runs, loadRef);
+    std::printf("(a) the player, from the rotate button's call to the rotation shown "
+                "(median of %d): %.1f ms\n",
+                runs, BenchSupport::median(players));
+    std::printf("ratio (a): %.3f\n", loadOurs / loadRef);
+
+    // (b) Dragging sideways one view a step, back and forth.
+    player = open(imageId, nullptr);
+    if (!player)
+        return 1;
+    gyrotel* vr = player->cVR();
+    const std::vector<double> steps = dragSteps(main, vr);
+    // The same component alone in a window of its own: what the steps cost without the shell
+    // that the dimming lets show through.
+    std::vector<double> alone;
+    {
+        QGraphicsScene scene(0, 0, 1024, 768);
+        QGraphicsView view(&scene);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(1024, 768);
+        auto* single = new gyrotel;
+        single->setContentFolder(Stage::path());
+        scene.addItem(single);
+        single->setPos(vr->pos());
+        view.show();
+        bool done = false;
+        QObject::connect(single, &gyrotel::complete, single, [&done] { done = true; });
+        single->loadVR(description);
+        if (!waitFor([&done] { return done; }))
+            return 1;
+        alone = dragSteps(view, single);
+    }
+    std::vector<double> draws;
+    QImage target(main.viewport()->size(), QImage::Format_RGB32);
+    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image();
+    {
+        QPainter painter(&target);
+        for (int i = 0; i < DRAG_STEPS; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            painter.drawImage(vr->mapToScene(QPointF()), shown);
+            draws.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    const double stepOurs = BenchSupport::median(steps);
+    const double drawRef = BenchSupport::median(draws);
+    std::printf("(b) drag step to the new frame drawn (median of %d): %.3f ms\n", DRAG_STEPS,
+                stepOurs);
+    std::printf("(b) one QPainter::drawImage of a %dx%d frame (median of %d): %.3f ms\n",
+                shown.width(), shown.height(), DRAG_STEPS, drawRef);
+    std::printf("(b) the same drag step with the rotation alone in a window (median of %d): "
+                "%.3f ms\n",
+                DRAG_STEPS, BenchSupport::median(alone));
+    std::printf("ratio (b): %.3f\n", stepOurs / drawRef);
+
+    // (c) Memory with the rotation open, then after closing and opening it again 10 times.
+    BenchSupport::settle();
+    const double first = BenchSupport::rssMiB();
+    for (int i = 0; i < REOPENS; ++i) {
+        close(player);
+        player = open(imageId, nullptr);
+        if (!player)
+            return 1;
+    }
+    BenchSupport::settle();
+    const double again = BenchSupport::rssMiB();
+    std::printf("(c) RSS with the rotation open: %.1f MiB; after %d more closes and opens: "
+                "%.1f MiB (%+.1f %%)\n",
+                first, REOPENS, again, 100 * (again - first) / first);
+    close(player);
+    std::printf("ratio: %.3f\n", loadOurs / loadRef);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGraphicsObject>
+
+// A round choice button without a label; pressed (on pointer down) when enabled.
+class RadioButton : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qreal SIZE = 18;
+    static constexpr quint32 RING_COLOR = 0x008B8B;
+    static constexpr quint32 DOT_COLOR = 0x02A7A9;
+    static constexpr qreal DISABLED_OPACITY = 0.55;
+
+    explicit RadioButton(QGraphicsItem* parent = nullptr);
+
+    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked);
+    // Also dims the button, which then takes no presses.
+    void setActive(bool active);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+Q_SIGNALS:
+    void pressed();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    bool m_checked = false;
+};

@@ -1,0 +1,236 @@
+#include "OsmiraRotationsPlayer.h"
+
+#include "assets/Asset.h"
+#include "assets/AssetFactory.h"
+#include "assets/LoadingAnimation.h"
+#include "core/Stage.h"
+#include "media/rotation/gyrotel.h"
+#include "util/TextField.h"
+
+#include <QBrush>
+#include <QGestureEvent>
+#include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneEvent>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QPen>
+
+namespace {
+
+// The dimming layer: it takes every press, wheel turn and hover, so nothing beneath it acts.
+class DimLayer : public QGraphicsPathItem
+{
+public:
+    DimLayer(const QRectF& stage, QGraphicsItem* parent)
+        : QGraphicsPathItem(parent)
+        , m_stage(stage)
+    {
+        setBrush(Qt::black);
+        setPen(Qt::NoPen);
+        setOpacity(OsmiraRotationsPlayer::DIM_OPACITY);
+        setAcceptHoverEvents(true);
+        leaveOpen({});
+    }
+
+    // Leaves out a rectangle that an opaque layer above covers, so that it is never blended
+    // for nothing while the rotation turns.
+    void leaveOpen(const QRectF& covered)
+    {
+        QPainterPath path;
+        path.addRect(m_stage);
+        if (!covered.isEmpty())
+            path.addRect(covered);
+        path.setFillRule(Qt::OddEvenFill);
+        setPath(path);
+    }
+
+    QRectF stage() const { return m_stage; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override { event->accept(); }
+
+private:
+    QRectF m_stage;
+};
+
+} // namespace
+
+OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
+    : Common(parent)
+    , m_stageWidth(Stage::DStageWidth)
+    , m_stageHeight(Stage::DStageHeight)
+{
+    setObjectName(QStringLiteral("rotationsPlayer_mc"));
+    setFlag(ItemIsFocusable);
+    TM().newStyle(
+        SHEET, QStringLiteral("p"),
+        {.fontFamily = QStringLiteral("Verdana"), .fontSize = 16, .color = QColor(0xFFFFFF)});
+
+    m_dim = new DimLayer({0, 0, m_stageWidth, m_stageHeight}, this);
+    m_loading = new LoadingAnimation(this);
+    m_loading->setPos((m_stageWidth - m_loading->width()) / 2,
+                      (m_stageHeight - m_loading->height()) / 2);
+    m_loading->restart();
+    m_white = new QGraphicsRectItem(this);
+    m_white->setBrush(Qt::white);
+    m_white->setPen(Qt::NoPen);
+    m_white->setAcceptedMouseButtons(Qt::NoButton);
+
+    // The way out is there from the start: a rotation that never loads must not trap anyone.
+    m_exit = AssetFactory::create(QStringLiteral("CloseBtn"), this);
+    m_exit->setObjectName(QStringLiteral("CloseBtn"));
+    m_exit->setInteractive(true);
+    m_exit->setCacheMode(DeviceCoordinateCache);
+    m_exit->setZValue(1);
+    m_exit->setPos(m_stageWidth - m_exit->width() - LOADING_CLOSE_MARGIN, LOADING_CLOSE_MARGIN);
+    connect(m_exit, &Asset::pressed, this, &OsmiraRotationsPlayer::close);
+}
+
+OsmiraRotationsPlayer::~OsmiraRotationsPlayer() = default;
+
+QRectF OsmiraRotationsPlayer::boundingRect() const
+{
+    return {0, 0, m_stageWidth, m_stageHeight};
+}
+
+OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QString& address)
+{
+    auto* player = new OsmiraRotationsPlayer(host);
+    qreal front = 0;
+    const auto siblings = host->childItems();
+    for (const QGraphicsItem* sibling : siblings)
+        front = std::max(front, sibling->zValue());
+    player->setZValue(front + 1);
+    player->setFocus();
+    player->loadRotation(address);
+    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player] {
+        player->hide();
+        player->setParentItem(nullptr);
+        if (player->scene())
+            player->scene()->removeItem(player);
+        player->deleteLater();
+    });
+    return player;
+}
+
+QString OsmiraRotationsPlayer::descriptionPath(const QString& address)
+{
+    QStringList parts = address.split(u'/');
+    parts.removeLast();
+    parts.append(DESCRIPTION);
+    return parts.join(u'/');
+}
+
+void OsmiraRotationsPlayer::loadRotation(const QString& path)
+{
+    delete m_vr;
+    m_vr = new gyrotel(this);
+    m_vr->setObjectName(QStringLiteral("cVR"));
+    m_vr->setContentFolder(Stage::path());
+    m_vr->hide();
+    connect(m_vr, &gyrotel::complete, this, &OsmiraRotationsPlayer::updateLayout);
+    connect(m_vr, &gyrotel::loadError, this, &OsmiraRotationsPlayer::fail);
+    connect(m_vr, &gyrotel::descriptionRead, this, &OsmiraRotationsPlayer::onDescriptionRead);
+    m_vr->loadVR(descriptionPath(path));
+}
+
+void OsmiraRotationsPlayer::onDescriptionRead()
+{
+    // Nothing will ever complete: a description that is broken, or that names no frame.
+    if (m_vr->xmlStatus() != gyrotel::OK || m_vr->imageCount() == 0)
+        fail();
+}
+
+void OsmiraRotationsPlayer::fail()
+{
+    if (m_failure || m_shown)
+        return;
+    m_loading->stop();
+    m_loading->hide();
+    m_failure = TM().newSingleLineTF(this, QStringLiteral("failure_tf"), 0, 0, 0, SHEET);
+    m_failure->setMarkup(QStringLiteral("<p>%1</p>").arg(LOAD_FAILED));
+    m_failure->setPos((m_stageWidth - m_failure->width()) / 2,
+                      (m_stageHeight - m_failure->height()) / 2);
+}
+
+void OsmiraRotationsPlayer::updateLayout()
+{
+    if (m_failure)
+        return;
+    m_shown = true;
+    m_vr->show();
+    m_loading->stop();
+    delete m_loading;
+    m_loading = nullptr;
+    const qreal w = m_vr->width();
+    const qreal h = m_vr->height();
+    m_vr->setPos((m_stageWidth - w) / 2, (m_stageHeight - h) / 2);
+    m_white->setRect(m_vr->x(), m_vr->y(), w, h);
+    static_cast<DimLayer*>(m_dim)->leaveOpen(m_white->rect());
+
+    m_footer = AssetFactory::create(QStringLiteral("RotationsFooter"), this);
+    m_footer->setObjectName(QStringLiteral("RotationsFooter"));
+    m_footer->setAcceptedMouseButtons(Qt::NoButton);
+    // Drawn over each turn of the rotation: kept as a picture instead of drawn anew each time.
+    m_footer->setCacheMode(DeviceCoordinateCache);
+    m_footer->setSize({w, m_footer->naturalSize().height() * w / m_footer->naturalSize().width()});
+    m_footer->setPos(m_vr->x(), m_vr->y() + h - m_footer->height());
+    m_instruction = TM().newSingleLineTF(this, QStringLiteral("instruction_tf"), 0, 0, 0, SHEET);
+    m_instruction->setAcceptedMouseButtons(Qt::NoButton);
+    m_instruction->setCacheMode(DeviceCoordinateCache);
+    m_instruction->setMarkup(QStringLiteral("<p>%1</p>").arg(INSTRUCTION));
+    m_instruction->setPos(m_footer->x() + (m_footer->width() - m_instruction->width()) / 2,
+                          m_footer->y() + (m_footer->height() - m_instruction->height()) / 2);
+
+    m_exit->setPos(m_vr->x() + w - m_exit->width(), m_vr->y() + CLOSE_TOP);
+    grabGesture(Qt::PinchGesture);
+    m_gestures = true;
+}
+
+void OsmiraRotationsPlayer::gestureZoom(qreal scaleX, qreal scaleY)
+{
+    if (!m_gestures)
+        return;
+    if ((scaleX + scaleY) / 2 > 1)
+        m_vr->zoomIn();
+    else
+        m_vr->zoomOut();
+}
+
+void OsmiraRotationsPlayer::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_gestures) {
+        ungrabGesture(Qt::PinchGesture);
+        m_gestures = false;
+    }
+    Q_EMIT exitRotation();
+}
+
+bool OsmiraRotationsPlayer::sceneEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Gesture) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
+            gestures->accept(pinch);
+            if (pinch->state() == Qt::GestureUpdated)
+                gestureZoom(pinch->scaleFactor(), pinch->scaleFactor());
+            return true;
+        }
+    }
+    return Common::sceneEvent(event);
+}
+
+void OsmiraRotationsPlayer::keyPressEvent(QKeyEvent* event)
+{
+    // Keys stop here: the shell beneath does not see them while the player is up.
+    event->accept();
+    if (event->key() == Qt::Key_Escape)
+        close();
+}

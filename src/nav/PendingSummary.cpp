@@ -1,9 +1,0 @@
-#include "PendingSummary.h"
-
-namespace nav {
-
-PendingSummary::PendingSummary(QGraphicsItem* parent)
-    : Common(parent)
-{}
-
-} // namespace nav
