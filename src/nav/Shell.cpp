@@ -24,6 +24,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPen>
+#include <QTextCursor>
 
 namespace {
 
@@ -171,8 +172,20 @@ void Shell::buildHeaderLinks()
     m_newSearch->setObjectName(QStringLiteral("newSearchLink"));
     m_newSearch->setInteractive(true, false);
     m_newSearch->setX(m_animationsLink->x() - 30);
-    connect(m_newSearch, &Asset::pressed, this,
-            [this] { m_searchField->setVisible(!m_searchField->isVisible()); });
+    connect(m_newSearch, &Asset::pressed, this, &Shell::toggleSearchField);
+}
+
+// The field drops down ready for typing: the caret in it, the prompt gone.
+void Shell::toggleSearchField()
+{
+    m_searchField->setVisible(!m_searchField->isVisible());
+    if (!m_searchField->isVisible())
+        return;
+    onSearchInputPress();
+    m_input->setFocus(Qt::MouseFocusReason);
+    QTextCursor caret = m_input->textCursor();
+    caret.movePosition(QTextCursor::End);
+    m_input->setTextCursor(caret);
 }
 
 void Shell::buildSearchField()

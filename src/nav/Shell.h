@@ -125,6 +125,7 @@ private:
     // toEntry: the home page opens on the module and system of the entry left.
     void leaveToHome(bool toEntry = false);
     void markHelpCurrent(bool current);
+    void toggleSearchField();
 
     void onSearchInputPress();
     void startSearch();

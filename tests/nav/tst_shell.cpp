@@ -312,6 +312,12 @@ void TestShell::searchIconTogglesField()
     click(m_stage->main(), shell()->newSearch());
     QVERIFY(isShown(shell()->searchField()));
     QCOMPARE(shell()->searchField()->pos(), QPointF(shell()->newSearch()->x() - 15, 65));
+    // Ready for typing: the caret is in the field, and what is typed is all it holds.
+    SearchInput* input = shell()->searchInput();
+    QVERIFY(input->hasFocus());
+    QVERIFY(input->textInteractionFlags() & Qt::TextEditable);
+    QTest::keyClicks(m_stage->main().viewport(), QStringLiteral("ulna"));
+    QCOMPARE(input->text(), QStringLiteral("ulna"));
     click(m_stage->main(), shell()->newSearch());
     QVERIFY(!shell()->searchField()->isVisible());
 }
