@@ -24,6 +24,9 @@
 #include <QPen>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
                  QWidget* parent)
@@ -231,6 +234,38 @@ void Osmira3::keyPressEvent(QKeyEvent* event)
     }
     SelfReview* review = shellObject ? shellObject->display()->selfReview() : nullptr;
     event->setAccepted(review && review->isVisible() && review->keyPressed(event->key()));
+}
+
+bool Osmira3::focusNextPrevChild(bool next)
+{
+    // A view in front that takes Tab itself (an answer field's) has it first.
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_scene.get(), &tab);
+    if (tab.isAccepted())
+        return true;
+    const QRectF stage(QPointF(0, 0), size());
+    QList<QGraphicsItem*> chain;
+    const QList<QGraphicsItem*> items = m_scene->items();
+    for (QGraphicsItem* item : items) {
+        if ((item->flags() & QGraphicsItem::ItemIsFocusable) && item->isVisible() &&
+            item->isEnabled() && stage.intersects(item->sceneBoundingRect()))
+            chain.append(item);
+    }
+    if (chain.isEmpty())
+        return false;
+    // Rows of the page top to bottom, each left to right.
+    const auto place = [](const QGraphicsItem* item) {
+        const QRectF r = item->sceneBoundingRect();
+        return std::pair{std::floor(r.center().y() / FOCUS_ROW_HEIGHT), r.left()};
+    };
+    std::sort(chain.begin(), chain.end(), [&place](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return place(a) < place(b);
+    });
+    const qsizetype at = chain.indexOf(m_scene->focusItem());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // The dialog in front, if one is up.

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
+#include "assets/Asset.h"
 #include "image/Image.h"
 #include "nav/Display.h"
 #include "nav/Home.h"
@@ -9,7 +10,9 @@
 #include "review/FullScreenOverlay.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"
+#include "util/Pressable.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPointer>
 #include <QTest>
@@ -33,11 +36,13 @@ private Q_SLOTS:
     void escapeClosesADialogAsCancel();
     void wheelOverTheImageZooms();
     void leftDragPansAZoomedImage();
+    void tabWalksTheButtonsAndEnterPresses();
 
 private:
     SelfReview* review() const { return Osmira3::shellObject->display()->selfReview(); }
     bool settled() const;
-    void key(Qt::Key k) const { QTest::keyClick(m_stage->main().viewport(), k); }
+    // Keys reach the view, which has the window's focus.
+    void key(Qt::Key k) const { QTest::keyClick(&m_stage->main(), k); }
     // A point of the image area, in the window, away from the artwork's middle.
     QPoint onImage() const;
 
@@ -68,6 +73,7 @@ void TestKeys::init()
         waitFor([] { return Osmira3::shellObject && isShown(Osmira3::shellObject->display()); }));
     QVERIFY(settled());
     m_stage->main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_stage->main()));
 }
 
 void TestKeys::arrowsStep()
@@ -172,6 +178,32 @@ void TestKeys::leftDragPansAZoomedImage()
              qPrintable(QString::number(after.x() - before.x())));
     QVERIFY(qAbs(after.y() - before.y() - 40) < 0.5);
     QCOMPARE(after.size(), before.size());
+}
+
+// Tab goes from button to button of the page shown, each marked while it has the focus; Enter
+// presses the one marked.
+void TestKeys::tabWalksTheButtonsAndEnterPresses()
+{
+    QGraphicsScene* scene = m_stage->main().scene();
+    const QRectF stage(QPointF(0, 0), m_stage->main().size());
+    Pressable* next = review()->nextButton();
+    bool reached = false;
+    for (int n = 0; n < 200 && !reached; ++n) {
+        key(Qt::Key_Tab);
+        auto* focused = dynamic_cast<Pressable*>(scene->focusItem());
+        if (!focused)
+            continue;
+        QVERIFY(focused->isVisible());
+        QVERIFY(focused->focusMark() && focused->focusMark()->isVisible());
+        QVERIFY(stage.intersects(focused->focusMark()->sceneBoundingRect()));
+        reached = focused == next;
+    }
+    QVERIFY(reached);
+    key(Qt::Key_Return);
+    QVERIFY(settled());
+    QCOMPARE(review()->curImg(), 1);
+    key(Qt::Key_Tab);
+    QVERIFY(!next->focusMark()->isVisible());
 }
 
 QTEST_MAIN(TestKeys)
