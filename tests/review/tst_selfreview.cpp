@@ -209,6 +209,13 @@ void TestSelfReview::stopsBackNextAndToggleWhileLoading()
     h.press(QStringLiteral("sr_next_btn"));
     QVERIFY(r.buttonsStopped());
     QCOMPARE(r.loadingAnimation()->isRunning(), true);
+    // Centred on the view being replaced, 10 pixels above its foot, in front of it.
+    const Image* old = r.oldView();
+    const LoadingAnimation* loading = r.loadingAnimation();
+    QVERIFY(old);
+    QCOMPARE(loading->x(), old->x() + (old->width() - loading->width()) / 2);
+    QCOMPARE(loading->y(), old->y() + old->height() - loading->height() - 10);
+    QVERIFY(loading->zValue() > old->zValue());
     h.press(QStringLiteral("sr_next_btn"));
     h.press(QStringLiteral("sr_back_btn"));
     h.press(QStringLiteral("hide_btn"));
