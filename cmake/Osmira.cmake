@@ -11,7 +11,18 @@ target_compile_definitions(osmira_options INTERFACE
     QT_NO_FOREACH QT_NO_CAST_TO_ASCII QT_RESTRICTED_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING
     QT_NO_KEYWORDS)
 if(OSMIRA_SANITIZE)
+    # GCC leaves float-to-integer overflow out of "undefined"; clang has it in.
     target_compile_options(osmira_options INTERFACE -fsanitize=address,undefined
+        -fsanitize=float-cast-overflow -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(osmira_options INTERFACE -fsanitize=address,undefined
+        -fsanitize=float-cast-overflow)
+endif()
+if(OSMIRA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "OSMIRA_FUZZ needs clang (libFuzzer)")
+    endif()
+    target_compile_options(osmira_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(osmira_options INTERFACE -fsanitize=address,undefined)
 endif()

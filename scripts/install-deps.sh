@@ -15,6 +15,8 @@ PACKAGES="
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     espeak-ng lame ffmpeg
     xvfb xauth imagemagick
+    help2man lintian desktop-file-utils appstream
+    pulseaudio pulseaudio-utils
     nginx-light xdotool
 "
 

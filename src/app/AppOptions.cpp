@@ -33,7 +33,9 @@ struct Parser
                            QStringLiteral("tab")};
     QCommandLineOption firstFrame{
         QStringLiteral("exit-after-first-frame"),
-        QStringLiteral("Print \"first-frame\" once the home page is drawn, then quit.")};
+        QStringLiteral("Print \"first-frame\" once the home page (or the image of "
+                       "--view-image) is drawn, then quit; status 1 when that image cannot be "
+                       "shown.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};
@@ -45,13 +47,16 @@ struct Parser
         QStringLiteral("With --search: search the module <code> (default: the first module)."),
         QStringLiteral("code")};
 
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Print this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Print the version and exit.")};
+
     Parser()
     {
-        parser.setApplicationDescription(
-            QStringLiteral("Osmira, a study tool for the anatomy lab."));
-        parser.addHelpOption();
+        // Help and version are our own options: the parser's would need the application object.
         parser.addOptions({content, platform, setting, viewImage, assessment, open, image, tab,
-                           search, module, firstFrame});
+                           search, module, firstFrame, help, version});
     }
 };
 
@@ -83,8 +88,9 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     AppOptions o;
-    o.contentFolder =
-        p.parser.isSet(p.content) ? p.parser.value(p.content) : defaultContentFolder();
+    o.help = p.parser.isSet(p.help);
+    o.version = p.parser.isSet(p.version);
+    o.contentFolder = p.parser.value(p.content);
     QString platform = qEnvironmentVariable("OSMIRA_PLATFORM");
     if (p.parser.isSet(p.platform))
         platform = p.parser.value(p.platform);
@@ -146,6 +152,28 @@ std::optional<AppOptions> AppOptions::parse(const QStringList& arguments, QStrin
         return std::nullopt;
     }
     return o;
+}
+
+QString AppOptions::helpText()
+{
+    Parser p;
+    QString options = p.parser.helpText();
+    // The parser's text begins with a usage line naming the executable; ours names the program.
+    options = options.mid(options.indexOf(u'\n') + 1).trimmed();
+    return QStringLiteral("Usage: osmira [options]\n"
+                          "Osmira, a study tool for the anatomy lab: labelled photographs of "
+                          "specimens with\n"
+                          "spoken structure names, quizzes, lab practicals, animations and "
+                          "rotations.\n\n") +
+           options +
+           QStringLiteral("\n\nEnvironment:\n"
+                          "  OSMIRA_CONTENT   Content folder when --content is not given.\n"
+                          "  OSMIRA_PLATFORM  Platform when --platform is not given.\n");
+}
+
+QString AppOptions::versionText()
+{
+    return QStringLiteral("osmira " OSMIRA_VERSION "\n");
 }
 
 int AppOptions::takeOwnPlatform(int argc, char* argv[])

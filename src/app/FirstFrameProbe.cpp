@@ -1,8 +1,14 @@
 #include "FirstFrameProbe.h"
 
+#include "app/ImageViewerWindow.h"
 #include "app/Osmira3.h"
+#include "image/Image.h"
+#include "util/TextField.h"
 
 #include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QTextDocumentFragment>
+#include <algorithm>
 #include <cstdio>
 
 FirstFrameProbe::FirstFrameProbe(Osmira3& main)
@@ -10,11 +16,33 @@ FirstFrameProbe::FirstFrameProbe(Osmira3& main)
     , m_main(main)
 {
     connect(&main, &Osmira3::framePainted, this, &FirstFrameProbe::onFramePainted);
+    if (auto* viewer = qobject_cast<ImageViewerWindow*>(&main)) {
+        m_waitingForImage = true;
+        connect(viewer->image(), &Image::enableButtons, this, &FirstFrameProbe::onImageShown);
+    }
+}
+
+void FirstFrameProbe::onImageShown()
+{
+    m_waitingForImage = false;
+    const Image* image = static_cast<ImageViewerWindow&>(m_main).image();
+    const auto children = image->childItems();
+    const auto found = std::find_if(children.cbegin(), children.cend(), [](QGraphicsItem* item) {
+        const QGraphicsObject* object = item->toGraphicsObject();
+        return object && object->objectName() == ERROR_FIELD;
+    });
+    const auto* error = found == children.cend() ? nullptr : dynamic_cast<TextField*>(*found);
+    if (!error || !error->isVisible())
+        return;
+    m_reported = true;
+    std::fprintf(stderr, "osmira: the image could not be shown: %s\n",
+                 qPrintable(QTextDocumentFragment::fromHtml(error->markup()).toPlainText()));
+    QCoreApplication::exit(EXIT_IMAGE_FAILED);
 }
 
 void FirstFrameProbe::onFramePainted()
 {
-    if (m_reported || m_main.state() != Osmira3::State::Running)
+    if (m_reported || m_waitingForImage || m_main.state() != Osmira3::State::Running)
         return;
     m_reported = true;
     std::fputs("first-frame\n", stdout);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "core/Common.h"
+#include "core/ContentPath.h"
 #include "image/Image.h"
 #include "util/FileLoader.h"
 #include "util/Xml.h"
@@ -99,8 +100,8 @@ ImageViewerWindow::ImageViewerWindow(Platform& platform, Settings& settings,
         [this, imageId](const QByteArray& bytes) { showImage(imageId, hotspotIds(bytes), false); });
     connect(m_dataLoader.get(), &FileLoader::failed, this,
             [this, imageId] { showImage(imageId, {}, false); });
-    m_dataLoader->load(path() + Common::xmlpath + imageId + QStringLiteral(".xml"),
-                       Xml::MAX_FILE_BYTES);
+    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, imageId),
+                       ContentLimits::MAX_XML_BYTES);
 }
 
 void ImageViewerWindow::showImage(const QString& imageId, const QStringList& hotspots,

@@ -28,6 +28,29 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+bool textsWithinLimits(const QDomElement& element)
+{
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isText() && n.toText().data().size() > ContentLimits::MAX_TEXT_LENGTH)
+            return false;
+        if (n.isElement() && !textsWithinLimits(n.toElement()))
+            return false;
+    }
+    return true;
+}
+
+// A catalogue that asks for more than the limits is read as one that cannot be read.
+bool withinLimits(const QDomDocument& catalogue)
+{
+    const QDomElement root = catalogue.documentElement();
+    return Xml::childElements(root, QStringLiteral("mod")).size() <= ContentLimits::MAX_MODULES &&
+           textsWithinLimits(root);
+}
+
+} // namespace
+
 Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
                  QWidget* parent)
     : QGraphicsView(parent)
@@ -107,13 +130,14 @@ void Osmira3::loadCatalogue()
 {
     m_configLoader = new FileLoader(this);
     connect(m_configLoader, &FileLoader::loaded, this, &Osmira3::onCatalogueLoaded);
-    m_configLoader->load(Stage::path() + QStringLiteral("config.xml"), Xml::MAX_FILE_BYTES);
+    m_configLoader->load(Stage::path() + QStringLiteral("config.xml"),
+                         ContentLimits::MAX_XML_BYTES);
 }
 
 void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
 {
     auto catalogue = Xml::parse(bytes);
-    if (!catalogue)
+    if (!catalogue || !withinLimits(*catalogue))
         return;
     m_state = State::Running;
     Fonts::registerEmbedded();

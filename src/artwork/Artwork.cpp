@@ -8,7 +8,8 @@
 namespace {
 
 // Largest picture a shape is rendered into when the view zooms in; beyond it, it is scaled up.
-constexpr qint64 MAX_SHAPE_PIXELS = 2048 * 2048;
+constexpr qreal MAX_SHAPE_PIXELS = 2048 * 2048;
+constexpr qreal MAX_PIXEL_POSITION = 1 << 30;
 
 // preserveAspectRatio's alignment along one axis: 0 for Min, 0.5 for Mid, 1 for Max.
 qreal alignment(const QString& aspect, QStringView min, QStringView max)
@@ -25,27 +26,31 @@ qreal alignment(const QString& aspect, QStringView min, QStringView max)
 Artwork::Artwork() = default;
 Artwork::~Artwork() = default;
 
+// Pixel positions are worked out in floating point and cut to the picture before they become
+// integers: a point or a rect far outside it must not overflow.
 bool Artwork::Coverage::contains(const QPointF& point) const
 {
-    const int x = int(std::floor(point.x() * scale)) - pixelOrigin.x();
-    const int y = int(std::floor(point.y() * scale)) - pixelOrigin.y();
-    if (!image.valid(x, y))
+    const qreal x = std::floor(point.x() * scale) - pixelOrigin.x();
+    const qreal y = std::floor(point.y() * scale) - pixelOrigin.y();
+    if (!(x >= 0 && y >= 0 && x < image.width() && y < image.height()))
         return false;
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    return qAlpha(line[x]) > 0;
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(int(y)));
+    return qAlpha(line[int(x)]) > 0;
 }
 
 bool Artwork::Coverage::intersects(const QRectF& rect) const
 {
-    const QRect pixels =
-        QRect(QPoint(int(std::floor(rect.left() * scale)), int(std::floor(rect.top() * scale))),
-              QPoint(int(std::ceil(rect.right() * scale)) - 1,
-                     int(std::ceil(rect.bottom() * scale)) - 1))
-            .translated(-pixelOrigin)
-            .intersected(image.rect());
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+    const qreal left = std::max(std::floor(rect.left() * scale) - pixelOrigin.x(), 0.0);
+    const qreal top = std::max(std::floor(rect.top() * scale) - pixelOrigin.y(), 0.0);
+    const qreal right =
+        std::min(std::ceil(rect.right() * scale) - 1 - pixelOrigin.x(), qreal(image.width() - 1));
+    const qreal bottom =
+        std::min(std::ceil(rect.bottom() * scale) - 1 - pixelOrigin.y(), qreal(image.height() - 1));
+    if (!(left <= right && top <= bottom))
+        return false;
+    for (int y = int(top); y <= int(bottom); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        for (int x = int(left); x <= int(right); ++x) {
             if (qAlpha(line[x]) > 0)
                 return true;
         }
@@ -136,13 +141,9 @@ void Artwork::paintItem(QPainter* painter, qsizetype index) const
 
 Artwork::Coverage Artwork::renderShape(qsizetype hotspotIndex, qreal scale) const
 {
-    const Hotspot& hotspot = m_hotspots.at(hotspotIndex);
-    if (!hotspot.shape)
+    if (!m_hotspots.at(hotspotIndex).shape)
         return {};
-    const QRectF& bounds = hotspot.shape->bounds;
-    const qreal area = bounds.width() * bounds.height() * scale * scale;
-    return renderCoverage(
-        hotspotIndex, area > MAX_SHAPE_PIXELS ? scale * std::sqrt(MAX_SHAPE_PIXELS / area) : scale);
+    return renderCoverage(hotspotIndex, scale);
 }
 
 QImage Artwork::tinted(const QImage& image, const QColor& color)
@@ -162,12 +163,27 @@ const Artwork::Coverage& Artwork::baseCoverage(qsizetype hotspotIndex) const
     return *cached;
 }
 
+// Only the part of a shape inside the frame is ever shown or hit, so that is all that is
+// rendered; and never more pixels than MAX_SHAPE_PIXELS, whatever the shape or the frame claim.
 Artwork::Coverage Artwork::renderCoverage(qsizetype hotspotIndex, qreal scale) const
 {
     const Step& step = m_shapeSteps.at(hotspotIndex);
-    const QRectF& bounds = m_hotspots.at(hotspotIndex).shape->bounds;
-    const QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    const QRectF bounds =
+        m_hotspots.at(hotspotIndex).shape->bounds & QRectF(QPointF(0, 0), m_naturalSize);
     Coverage coverage;
+    const qreal area = bounds.width() * bounds.height() * scale * scale;
+    if (bounds.isEmpty() || !std::isfinite(area))
+        return coverage;
+    if (area > MAX_SHAPE_PIXELS)
+        scale *= std::sqrt(MAX_SHAPE_PIXELS / area);
+    // Pixel positions are integers: a frame too large for them has no coverage.
+    if (std::max(std::abs(bounds.right()), std::abs(bounds.bottom())) * scale > MAX_PIXEL_POSITION)
+        return coverage;
+    QRect pixels = QRectF(bounds.topLeft() * scale, bounds.size() * scale).toAlignedRect();
+    // Rounding out to whole pixels can pass the cap by an edge row: that row goes.
+    pixels.setWidth(std::min(pixels.width(), int(MAX_SHAPE_PIXELS)));
+    pixels.setHeight(
+        std::min(pixels.height(), std::max(1, int(MAX_SHAPE_PIXELS / pixels.width()))));
     coverage.scale = scale;
     coverage.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     if (coverage.image.isNull())

@@ -84,7 +84,7 @@ void ArtworkLoader::load(const QString& address, const QString& contentRoot)
     const QString path = localPath(address);
     m_job->svgFolder = QFileInfo(path).absolutePath();
     m_job->contentRoot = FileLoader::localPath(contentRoot);
-    m_file.load(path, Xml::MAX_FILE_BYTES);
+    m_file.load(path, ContentLimits::MAX_XML_BYTES);
 }
 
 void ArtworkLoader::abandon()

@@ -380,7 +380,12 @@ ArtworkParser::Result ArtworkParser::parse(const QByteArray& bytes, const QStrin
         return failed;
     }
     const QString root = QFileInfo(contentRoot).canonicalFilePath();
-    return Pass(*doc, svgFolder, root).run();
+    Result result = Pass(*doc, svgFolder, root).run();
+    if (result.hotspots.size() > ContentLimits::MAX_HOTSPOTS) {
+        failed.error = Error::NotWellFormed;
+        return failed;
+    }
+    return result;
 }
 
 // A plain byte search: reading the document as XML takes longer than reading the picture.

@@ -6,14 +6,20 @@
 
 namespace ModuleLoader {
 
-QObject* load(const char* moduleName)
+QObject* load(const char* moduleName, QString* error)
 {
     const QString name = QString::fromLatin1(moduleName);
-    if (QObject* found = QPluginLoader(name).instance())
+    QPluginLoader besideBinary(name);
+    if (QObject* found = besideBinary.instance())
         return found;
     const QDir installed(QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("../" OSMIRA_MODULE_INSTALL_DIR)));
-    return QPluginLoader(installed.filePath(name)).instance();
+    QPluginLoader whereInstalled(installed.filePath(name));
+    if (QObject* found = whereInstalled.instance())
+        return found;
+    if (error)
+        *error = besideBinary.errorString();
+    return nullptr;
 }
 
 } // namespace ModuleLoader

@@ -4,6 +4,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/AnimationHost.h"
+#include "core/ContentPath.h"
 #include "core/RotationHost.h"
 #include "core/Stage.h"
 #include "image/ArtworkPartItem.h"
@@ -43,10 +44,16 @@ qint64 requestStamp()
     return last;
 }
 
-// Ids name files: nothing that could lead out of their folder.
-bool isSafeId(const QString& id)
+bool withinLimits(const QDomElement& root)
 {
-    return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QChar(0));
+    int hotspots = 0;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == u"hs" && ++hotspots > ContentLimits::MAX_HOTSPOTS)
+            return false;
+        if (Xml::firstText(e).size() > ContentLimits::MAX_TEXT_LENGTH)
+            return false;
+    }
+    return true;
 }
 
 QString errorText(const QString& text)
@@ -262,6 +269,7 @@ void Image::removeInset()
 
 void Image::requestData(const QString& id)
 {
+    // As the error text shows it, even for an id that is not read.
     m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
@@ -269,21 +277,21 @@ void Image::requestData(const QString& id)
         fail(QStringLiteral("image data file \"%1\" is missing.")
                  .arg(m_dataAddress.toHtmlEscaped()));
     });
-    if (!isSafeId(id)) {
-        // Not read at all, but answered as late as a read would be.
-        m_dataLoader->load(QString(), Xml::MAX_FILE_BYTES);
-        return;
-    }
-    m_dataLoader->load(m_dataAddress, Xml::MAX_FILE_BYTES);
+    // A refused id is not read at all, but answered as late as a read would be.
+    m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id),
+                       ContentLimits::MAX_XML_BYTES);
 }
 
 void Image::onDataLoaded(const QByteArray& bytes)
 {
-    // A file that is not well-formed still lets the artwork show, without texts or hotspots.
+    // A file that is not well-formed, or asks for more than the limits, still lets the artwork
+    // show, without texts or hotspots.
     m_data = Xml::parse(bytes).value_or(QDomDocument());
+    if (!withinLimits(m_data.documentElement()))
+        m_data = QDomDocument();
     const QDomElement root = m_data.documentElement();
     const QString fileId = root.attribute(QStringLiteral("id"));
-    m_dataId = isSafeId(fileId) ? fileId : m_entry.img;
+    m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
     // Asked for first: it answers only on a later turn, after the texts are laid out.
     m_artworkLoader.load(m_artworkAddress, Stage::contentRoot());
@@ -294,10 +302,10 @@ void Image::onDataLoaded(const QByteArray& bytes)
 
 QString Image::artworkAddressFor(const QString& id) const
 {
-    if (Stage::isAndroid)
-        return Stage::androidPath() + imgpath + id + ARTWORK_EXTENSION;
-    return Stage::path() + imgpath + id + ARTWORK_EXTENSION + NO_CACHE_QUERY +
-           QString::number(requestStamp());
+    const QString file = ContentPath::file(ContentPath::Kind::Artwork, id);
+    if (Stage::isAndroid || file.isEmpty())
+        return file;
+    return file + NO_CACHE_QUERY + QString::number(requestStamp());
 }
 
 void Image::fillFields(const QDomElement& root)
@@ -657,6 +665,10 @@ HotspotLayer::Scheme Image::hotspotScheme() const
 
 void Image::startPreparingLabels()
 {
+    // The files can all be read after the artwork was measured and its hotspots placed, labels
+    // made: none is made ahead then.
+    if (m_artwork)
+        return;
     m_hotspotLayer.startPreparingLabels(m_data.documentElement(), m_entry.hs.split(u','),
                                         hotspotScheme());
 }

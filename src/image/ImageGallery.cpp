@@ -2,6 +2,7 @@
 
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "image/GalleryOwner.h"
 #include "image/GalleryTab.h"
@@ -320,7 +321,6 @@ GalleryTab* ImageGallery::reuseTab(QList<GalleryTab*>& kept, int index) const
 
 void ImageGallery::buildThumbs()
 {
-    const QString folder = Stage::contentRoot() + thumbPath;
     for (int i = 0; i < m_imgArray.size(); ++i) {
         const QString& id = m_imgArray.at(i);
         // The row the thumbnail was made from: in a set with stacks, thumbnail and row numbers
@@ -330,7 +330,7 @@ void ImageGallery::buildThumbs()
         connect(thumb, &GalleryThumb::pressed, this, [this, thumb] { onThumbPressed(thumb); });
         connect(thumb, &GalleryThumb::rollOver, this, [this, thumb] { onThumbOver(thumb); });
         connect(thumb, &GalleryThumb::rollOut, this, [this, thumb] { onThumbOut(thumb); });
-        thumb->load(folder + id + QStringLiteral(".jpg"));
+        thumb->load(ContentPath::file(ContentPath::Kind::Thumbnail, id));
         m_thumbs.append(thumb);
     }
     for (int first : std::as_const(m_imageIndxArray))

@@ -1,22 +1,28 @@
 #include "Pronouncer.h"
 
 #include "core/AudioBackend.h"
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "util/FileLoader.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 Pronouncer::Pronouncer(QObject* parent)
     : QObject(parent)
-{}
+{
+    // The module is loaded soon after the view appears, not on the first press, which then
+    // only has its sound to decode.
+    QTimer::singleShot(0, this, &Pronouncer::ensurePlayback);
+}
 
 Pronouncer::~Pronouncer() = default;
 
 QString Pronouncer::fileFor(const QString& root, const QString& name)
 {
-    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
+    if (!ContentPath::isSafeId(name))
         return {};
     const QString folder = FileLoader::localPath(root);
     if (folder.isEmpty())
@@ -41,7 +47,11 @@ void Pronouncer::play(const QString& name)
     ensurePlayback();
     m_current = file;
     if (m_playback)
-        m_playback->play(QUrl::fromLocalFile(file), [this] { m_current.clear(); });
+        m_playback->play(QUrl::fromLocalFile(file), [this](const QString& problem) {
+            m_current.clear();
+            if (!problem.isEmpty())
+                AudioModule::reportProblem(problem);
+        });
     Q_EMIT started(file);
 }
 

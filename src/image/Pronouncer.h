@@ -7,8 +7,9 @@
 class AudioPlayback;
 
 // Plays the spoken name of a structure from audio/{name}.mp3, one at a time. A file that is
-// missing, or a name that would lead outside the audio folder, plays nothing; errors while
-// loading or playing are ignored.
+// missing, or a name that would lead outside the audio folder, plays nothing; a sound that cannot
+// be decoded or played is silent, and the first such problem of the run is reported on standard
+// error.
 class Pronouncer : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "core/VideoOwner.h"
 #include "media/VideoBackend.h"
@@ -25,12 +26,6 @@ constexpr qreal OVERLAY_RAISE = 20;
 constexpr qreal OWN_CONTROL_MARGIN = 8;
 
 // A name that stays inside the animations folder: no separator, no parent, no hidden file.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') &&
-           !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 void reportModuleMissing()
 {
     static bool said = false;
@@ -147,9 +142,7 @@ void MoviePlayBack::ensurePlayback()
 
 QString MoviePlayBack::sourceFor(const QString& aniURL) const
 {
-    if (!isPlainFileName(aniURL))
-        return {};
-    const QString path = FileLoader::localPath(Stage::contentRoot() + __animationsPath + aniURL);
+    const QString path = FileLoader::localPath(ContentPath::file(ContentPath::Kind::Video, aniURL));
     return QFileInfo(path).isFile() ? path : QString();
 }
 

@@ -69,7 +69,7 @@ ThreeDAnimation::ThreeDAnimation(QGraphicsItem* parent)
 
     m_loader = new FileLoader(this);
     connect(m_loader, &FileLoader::loaded, this, &ThreeDAnimation::onIndexLoaded);
-    m_loader->load(Stage::path() + INDEX_FILE, Xml::MAX_FILE_BYTES);
+    m_loader->load(Stage::path() + INDEX_FILE, ContentLimits::MAX_XML_BYTES);
 }
 
 ThreeDAnimation::~ThreeDAnimation() = default;

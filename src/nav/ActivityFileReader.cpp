@@ -1,5 +1,6 @@
 #include "ActivityFileReader.h"
 
+#include "core/ContentPath.h"
 #include "util/FileLoader.h"
 #include "util/Xml.h"
 
@@ -31,24 +32,29 @@ std::optional<QDomDocument>& ActivityFileReader::slot(ActKind kind)
     return m_files.animationQuiz;
 }
 
-void ActivityFileReader::read(const QList<QDomElement>& acts, const QString& folder)
+void ActivityFileReader::read(const QList<QDomElement>& acts)
 {
     abandon();
     m_expected = acts.size();
     for (const QDomElement& act : acts) {
         const ActKind kind = kindOf(Xml::firstText(act));
         const QString address =
-            folder + act.attribute(QStringLiteral("id")) + QStringLiteral(".xml");
+            ContentPath::file(ContentPath::Kind::Set, act.attribute(QStringLiteral("id")));
         // The watcher goes with the read, so the answer of an entry left meanwhile never arrives.
         auto watcher = std::make_unique<Watcher>();
         Watcher* reading = watcher.get();
         // Taken, not copied: the document is freed with the entry, not with its watcher.
         connect(reading, &QFutureWatcherBase::finished, this,
                 [this, kind, reading] { onParsed(kind, reading->future().takeResult()); });
-        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+        reading->setFuture(QtConcurrent::run([address, kind]() -> std::optional<QDomDocument> {
             const std::optional<QByteArray> bytes =
-                FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
-            return bytes ? Xml::parse(*bytes) : std::nullopt;
+                FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
+            std::optional<QDomDocument> doc = bytes ? Xml::parse(*bytes) : std::nullopt;
+            if (doc && kind == ActKind::SelfReview &&
+                Xml::childElements(doc->documentElement(), QStringLiteral("r")).size() >
+                    ContentLimits::MAX_SET_ROWS)
+                return std::nullopt;
+            return doc;
         }));
         m_reads.push_back(std::move(watcher));
     }

@@ -16,8 +16,9 @@ class ActivityFileReader : public QObject
     Q_OBJECT
 
 public:
-    // The entry's "act" elements, in place of any read before; the files are read from folder.
-    void read(const QList<QDomElement>& acts, const QString& folder);
+    // The entry's "act" elements, in place of any read before. A set of more rows than the limit
+    // reads as a file that cannot be read.
+    void read(const QList<QDomElement>& acts);
     // Drops the files read and those still on their way.
     void abandon();
 

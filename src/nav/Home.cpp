@@ -172,7 +172,7 @@ void Home::setData(const QDomDocument& catalogue)
         panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
         panel->setY(2);
         panel->setInitW(p0);
-        panel->setImage(mod.attribute(QStringLiteral("id")) + QStringLiteral(".jpg"));
+        panel->setImage(mod.attribute(QStringLiteral("id")));
         panel->setHideFlag(false);
         panel->setData(mod);
         connect(panel, &MenuPanel::pressed, this, &Home::menuPanelClick);

@@ -1,5 +1,6 @@
 #include "MenuPanel.h"
 
+#include "core/ContentPath.h"
 #include "core/Router.h"
 #include "core/Stage.h"
 #include "nav/PanelEntry.h"
@@ -137,12 +138,12 @@ void MenuPanel::showTitle(const QString& tag)
         m_titleField->setMarkup(QStringLiteral("<p><%1>%2</%1></p>").arg(tag, m_thisTitle));
 }
 
-void MenuPanel::setImage(const QString& fileName)
+void MenuPanel::setImage(const QString& module)
 {
     m_loader = std::make_unique<FileLoader>();
     connect(m_loader.get(), &FileLoader::loaded, this, &MenuPanel::onPictureLoaded);
     connect(m_loader.get(), &FileLoader::failed, this, [this] { setPicture({}); });
-    m_loader->load(Stage::path() + IMAGEPATH + fileName, MAX_PICTURE_BYTES);
+    m_loader->load(ContentPath::file(ContentPath::Kind::ModulePicture, module), MAX_PICTURE_BYTES);
 }
 
 void MenuPanel::onPictureLoaded(const QByteArray& bytes)

@@ -30,7 +30,6 @@ class MenuPanel : public Common
 public:
     static constexpr qreal _tLWidth = 75;
     static constexpr qreal ROUND_RECT_ELLIPSE = 18;
-    static inline const QString IMAGEPATH = QStringLiteral("images/ui/");
     static constexpr int SLIDE_MS = 300;
     static constexpr qreal FOOTNOTE_WIDTH = 222;
     static constexpr quint32 TAB_COLOR = 0x38A6A7;
@@ -47,7 +46,8 @@ public:
     void setTitle(const QString& title);
     const QString& thisTitle() const { return m_thisTitle; }
     // Starts loading the picture images/ui/{fileName} of the installation folder.
-    void setImage(const QString& fileName);
+    // The panel picture images/ui/{module}.jpg.
+    void setImage(const QString& module);
     void setData(const QDomElement& mod);
     void mpanelResize();
 

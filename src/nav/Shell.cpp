@@ -3,6 +3,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/Alert.h"
+#include "core/ContentPath.h"
 #include "core/Router.h"
 #include "core/Stage.h"
 #include "media/OsmiraRotationsPlayer.h"
@@ -230,7 +231,8 @@ void Shell::loadRotationList()
 {
     m_rotationLoader = std::make_unique<FileLoader>();
     connect(m_rotationLoader.get(), &FileLoader::loaded, this, &Shell::onRotationListLoaded);
-    m_rotationLoader->load(Stage::path() + QStringLiteral("rotate.xml"), Xml::MAX_FILE_BYTES);
+    m_rotationLoader->load(Stage::path() + QStringLiteral("rotate.xml"),
+                           ContentLimits::MAX_XML_BYTES);
 }
 
 void Shell::onRotationListLoaded(const QByteArray& bytes)
@@ -239,6 +241,8 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
     if (!doc)
         return;
     const auto images = Xml::childElements(doc->documentElement(), QStringLiteral("img"));
+    if (images.size() > ContentLimits::MAX_ROTATIONS)
+        return;
     for (const QDomElement& img : images) {
         m_rotateImgs->append(img.attribute(QStringLiteral("id")));
         m_roateImgsLink.append(rotpath + img.attribute(QStringLiteral("link")));
@@ -273,7 +277,7 @@ void Shell::show(const LinkRecord& record)
                                 .overlayHost = this,
                                 .animationHost = m_animations,
                                 .rotationHost = this});
-    m_reader.read(Xml::childElements(record.node, QStringLiteral("act")), Stage::path() + xmlpath);
+    m_reader.read(Xml::childElements(record.node, QStringLiteral("act")));
     m_display->prepareSelfReview();
     m_firstSearchClick = true;
 }

@@ -1,6 +1,7 @@
 #include "Search.h"
 
 #include "assets/SearchAnimation.h"
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "search/ResultList.h"
 #include "search/SearchCompleteEvent.h"
@@ -26,12 +27,6 @@ QGraphicsRectItem* whiteRect(QGraphicsItem* parent)
     rect->setBrush(Qt::white);
     rect->setPen(Qt::NoPen);
     return rect;
-}
-
-// Ids name files: nothing that could lead out of the data folder.
-bool isSafeId(const QString& id)
-{
-    return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QChar(0));
 }
 
 } // namespace
@@ -104,10 +99,9 @@ void Search::gatherSets()
         layout();
         return;
     }
-    const QString folder = Stage::path() + xmlpath;
     for (qsizetype i = 0; i < m_setIds.size(); ++i) {
         const QString id = m_setIds.at(i);
-        const QString address = isSafeId(id) ? folder + id + QStringLiteral(".xml") : QString();
+        const QString address = ContentPath::file(ContentPath::Kind::Set, id);
         // Read and parsed on a worker; the watcher goes with the search, so the answer of a
         // search dropped meanwhile never arrives.
         auto watcher = std::make_unique<SetRead>();
@@ -117,7 +111,7 @@ void Search::gatherSets()
         reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
             const std::optional<QByteArray> bytes =
                 address.isEmpty() ? std::nullopt
-                                  : FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
+                                  : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
             return bytes ? Xml::parse(*bytes) : std::nullopt;
         }));
         m_setReads.push_back(std::move(watcher));

@@ -1,5 +1,6 @@
 #include "SelfReviewSearcher.h"
 
+#include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
@@ -12,12 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-// Ids name files: nothing that could lead out of the data folder.
-bool isSafeId(const QString& id)
-{
-    return !id.isEmpty() && !id.contains(u'/') && !id.contains(u'\\') && !id.contains(QChar(0));
-}
 
 // A catalogue title is the element's first child, a text.
 QString titleOf(const QDomElement& element)
@@ -94,7 +89,7 @@ std::optional<ImageData> readImageData(const QByteArray& bytes)
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (++depth > Xml::MAX_DEPTH)
+        if (++depth > ContentLimits::MAX_XML_DEPTH)
             return std::nullopt;
         if (depth == 1) {
             data.id = reader.attributes().value(QStringLiteral("id")).toString();
@@ -126,7 +121,8 @@ searchImages(int first, const QStringList& addresses, const QStringList& lowerWo
         const QString& address = addresses.at(k);
         if (address.isEmpty())
             continue;
-        const std::optional<QByteArray> bytes = FileLoader::readNow(address, Xml::MAX_FILE_BYTES);
+        const std::optional<QByteArray> bytes =
+            FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
         const std::optional<ImageData> data = bytes ? readImageData(*bytes) : std::nullopt;
         if (!data)
             continue;
@@ -225,11 +221,10 @@ void SelfReviewSearcher::doSearch()
     }
     m_entry = *entry;
     QStringList addresses;
-    const QString folder = Stage::path() + xmlpath;
     for (QDomElement row = m_srXML.documentElement().firstChildElement(); !row.isNull();
          row = row.nextSiblingElement()) {
         const QString img = row.attribute(QStringLiteral("img"));
-        addresses.append(isSafeId(img) ? folder + img + QStringLiteral(".xml") : QString());
+        addresses.append(ContentPath::file(ContentPath::Kind::Data, img));
     }
     QStringList lowerWords;
     for (const QString& w : std::as_const(m_searchTerms))

@@ -1,21 +1,38 @@
 #include "FileLoader.h"
 
 #include <QFile>
-#include <QTimer>
+#include <QFutureWatcher>
+#include <QMutex>
+#include <QPromise>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-struct FileLoader::Reading
+namespace {
+
+using Report = FileLoader::Report;
+
+QMutex gateMutex;
+std::function<void(const QString&)> readGate;
+
+} // namespace
+
+void FileLoader::setReadGate(std::function<void(const QString& path)> gate)
 {
-    QFile file;
-    QByteArray data;
-    qint64 total = 0;
-};
+    const QMutexLocker lock(&gateMutex);
+    readGate = std::move(gate);
+}
 
 FileLoader::FileLoader(QObject* parent)
     : QObject(parent)
 {}
 
-FileLoader::~FileLoader() = default;
+FileLoader::~FileLoader()
+{
+    abandon();
+}
 
 QString FileLoader::localPath(const QString& address)
 {
@@ -28,76 +45,117 @@ QString FileLoader::localPath(const QString& address)
     return address;
 }
 
+std::unique_ptr<QFile> FileLoader::openRegular(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty())
+        return nullptr;
+    std::function<void(const QString&)> gate;
+    {
+        const QMutexLocker lock(&gateMutex);
+        gate = readGate;
+    }
+    if (gate)
+        gate(path);
+    // Opening without waiting and then asking the open file what it is leaves no gap in which a
+    // pipe could take the place of the file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 std::optional<QByteArray> FileLoader::readNow(const QString& address, qint64 maxBytes)
 {
-    QFile file(localPath(address));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+    const std::unique_ptr<QFile> file = openRegular(localPath(address), maxBytes);
+    if (!file)
         return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data = file->readAll();
+    if (file->error() != QFileDevice::NoError || data.size() > maxBytes)
         return std::nullopt;
     return data;
 }
 
+namespace {
+
+void readInChunks(QPromise<Report>& promise, std::unique_ptr<QFile> file, qint64 maxBytes)
+{
+    if (!file) {
+        promise.addResult(Report{});
+        return;
+    }
+    Report progress{Report::Kind::Progress, 0, file->size(), {}};
+    QByteArray data;
+    data.reserve(progress.total);
+    while (!promise.isCanceled()) {
+        const QByteArray chunk = file->read(FileLoader::CHUNK_BYTES);
+        if ((chunk.isEmpty() && !file->atEnd()) || data.size() + chunk.size() > maxBytes) {
+            promise.addResult(Report{});
+            return;
+        }
+        data.append(chunk);
+        progress.read = data.size();
+        promise.addResult(progress);
+        if (file->atEnd() || data.size() >= progress.total) {
+            promise.addResult(Report{Report::Kind::Done, data.size(), progress.total, data});
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void FileLoader::load(const QString& address, qint64 maxBytes)
 {
     abandon();
-    const quint64 ticket = ++m_ticket;
     m_address = address;
-    m_busy = true;
-    m_reading = std::make_unique<Reading>();
-    m_reading->file.setFileName(localPath(address));
-    QTimer::singleShot(0, this, [this, ticket, maxBytes] {
-        if (ticket != m_ticket)
-            return;
-        Reading& r = *m_reading;
-        if (r.file.fileName().isEmpty() || !r.file.open(QIODevice::ReadOnly) ||
-            r.file.size() > maxBytes) {
-            finish(ticket, false);
-            return;
-        }
-        r.total = r.file.size();
-        r.data.reserve(r.total);
-        readChunk(ticket);
-    });
+    auto* watcher = new QFutureWatcher<Report>(this);
+    m_watcher = watcher;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
+            [this, watcher](int index) { onReport(watcher, index); });
+    const QString path = localPath(address);
+    watcher->setFuture(QtConcurrent::run([path, maxBytes](QPromise<Report>& promise) {
+        readInChunks(promise, openRegular(path, maxBytes), maxBytes);
+    }));
 }
 
-void FileLoader::readChunk(quint64 ticket)
+void FileLoader::onReport(QFutureWatcher<Report>* watcher, int index)
 {
-    Reading& r = *m_reading;
-    const QByteArray chunk = r.file.read(CHUNK_BYTES);
-    if (chunk.isEmpty() && !r.file.atEnd()) {
-        finish(ticket, false);
+    if (watcher != m_watcher)
         return;
-    }
-    r.data.append(chunk);
-    Q_EMIT progress(r.data.size(), r.total);
-    if (ticket != m_ticket)
+    const Report report = watcher->resultAt(index);
+    switch (report.kind) {
+    case Report::Kind::Progress:
+        Q_EMIT progress(report.read, report.total);
         return;
-    if (r.file.atEnd() || r.data.size() >= r.total) {
-        finish(ticket, true);
+    case Report::Kind::Done:
+        abandon();
+        Q_EMIT loaded(report.data);
         return;
-    }
-    QTimer::singleShot(0, this, [this, ticket] {
-        if (ticket == m_ticket)
-            readChunk(ticket);
-    });
-}
-
-void FileLoader::finish(quint64 ticket, bool ok)
-{
-    m_busy = false;
-    QByteArray data = std::move(m_reading->data);
-    m_reading.reset();
-    if (ok)
-        Q_EMIT loaded(data);
-    else if (ticket == m_ticket)
+    case Report::Kind::Failed:
+        abandon();
         Q_EMIT failed(m_address);
+        return;
+    }
 }
 
 void FileLoader::abandon()
 {
-    ++m_ticket;
-    m_busy = false;
-    m_reading.reset();
+    if (!m_watcher)
+        return;
+    QFutureWatcher<Report>* watcher = m_watcher;
+    m_watcher.clear();
+    watcher->disconnect(this);
+    watcher->cancel();
+    watcher->deleteLater();
 }

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
-// Reads one local file asynchronously: the answer always arrives on the event loop, never inside
-// load(). A loader may be abandoned, after which a late answer is dropped; a new load() abandons
-// the previous one.
+class QFile;
+
+// Reads one local file asynchronously, on a worker thread: the answer always arrives on the event
+// loop, never inside load(). Only regular files are read; a named pipe or a device fails like a
+// missing file. A loader may be abandoned, after which a late answer is dropped; a new load()
+// abandons the previous one.
 class FileLoader : public QObject
 {
     Q_OBJECT
@@ -23,14 +29,32 @@ public:
     // address: a local path, or a file: URL (the storage folder's form).
     void load(const QString& address, qint64 maxBytes = DEFAULT_MAX_BYTES);
     void abandon();
-    bool isLoading() const { return m_ticket != 0 && m_busy; }
+    bool isLoading() const { return !m_watcher.isNull(); }
     QString address() const { return m_address; }
 
     // The local path an address names; empty for anything but a path or a file: URL.
     static QString localPath(const QString& address);
-    // The whole file at once, on the calling thread (a worker's); nothing when it cannot be read
-    // or is larger than maxBytes.
+    // The whole file at once, on the calling thread (a worker's); nothing when it cannot be read,
+    // is not a regular file or is larger than maxBytes.
     static std::optional<QByteArray> readNow(const QString& address, qint64 maxBytes);
+    // For tests, which hold a read there: called with the path on the reading thread before a
+    // file is opened; a null gate (the default) lets every read through.
+    static void setReadGate(std::function<void(const QString& path)> gate);
+
+    // What the worker tells the loader: a chunk read, the whole file, or a failure.
+    struct Report
+    {
+        enum class Kind
+        {
+            Progress,
+            Done,
+            Failed
+        };
+        Kind kind = Kind::Failed;
+        qint64 read = 0;
+        qint64 total = 0;
+        QByteArray data;
+    };
 
 Q_SIGNALS:
     void progress(qint64 bytesLoaded, qint64 bytesTotal);
@@ -38,12 +62,10 @@ Q_SIGNALS:
     void failed(const QString& address);
 
 private:
-    void readChunk(quint64 ticket);
-    void finish(quint64 ticket, bool ok);
+    // A regular file opened without waiting, or nothing.
+    static std::unique_ptr<QFile> openRegular(const QString& path, qint64 maxBytes);
+    void onReport(QFutureWatcher<Report>* watcher, int index);
 
-    struct Reading;
-    std::unique_ptr<Reading> m_reading;
+    QPointer<QFutureWatcher<Report>> m_watcher;
     QString m_address;
-    quint64 m_ticket = 0;
-    bool m_busy = false;
 };

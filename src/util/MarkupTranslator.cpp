@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QStringList>
 #include <QTextCharFormat>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -71,8 +73,10 @@ QString decodeEntities(QStringView text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'&') {
-            const qsizetype semi = text.indexOf(u';', i + 1);
-            if (semi > i && semi - i <= MAX_ENTITY_LENGTH) {
+            // Only a short stretch is searched, so that runs of '&' stay linear.
+            const qsizetype semi =
+                text.first(std::min(text.size(), i + MAX_ENTITY_LENGTH + 1)).indexOf(u';', i + 1);
+            if (semi > i) {
                 if (const auto decoded = entity(text.sliced(i + 1, semi - i - 1))) {
                     out.append(*decoded);
                     i = semi;
@@ -85,36 +89,85 @@ QString decodeEntities(QStringView text)
     return out;
 }
 
-// Index of the '>' closing the tag that starts at text[start] ('<'), or -1 when the '<' does not
-// start a tag and is shown as it stands.
-qsizetype tagEnd(QStringView text, qsizetype start)
+// Finds the '>' closing each tag. The scans of all the tag starts of one text together take time
+// linear in its length, however many tags or quotes stay open: plain tags read a table made in one
+// backward pass, and the searches of comments and declarations only ever move forward.
+class TagScanner
 {
-    const QStringView rest = text.sliced(start);
-    if (rest.startsWith(u"<!--")) {
-        const qsizetype end = text.indexOf(u"-->", start + 4);
-        return end < 0 ? -1 : end + 2;
-    }
-    if (rest.startsWith(u"<!"))
-        return text.indexOf(u'>', start);
-    const qsizetype nameStart = rest.startsWith(u"</") ? 2 : 1;
-    if (rest.size() <= nameStart || !rest[nameStart].isLetter())
-        return -1;
-    QChar quote;
-    for (qsizetype i = start + 1; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            return i;
-        } else if (c == u'<') {
-            return -1;
+public:
+    explicit TagScanner(QStringView text)
+        : m_text(text)
+        , m_commentEnd(text, u"-->")
+        , m_declarationEnd(text, u">")
+    {
+        // m_closer[p]: the result of scanning on from text[p] outside quotes.
+        m_closer.assign(std::size_t(text.size()) + 1, -1);
+        qsizetype nextDouble = -1;
+        qsizetype nextSingle = -1;
+        for (qsizetype p = text.size() - 1; p >= 0; --p) {
+            const QChar c = text[p];
+            qsizetype result = m_closer[std::size_t(p) + 1];
+            if (c == u'>') {
+                result = p;
+            } else if (c == u'<') {
+                result = -1;
+            } else if (c == u'"' || c == u'\'') {
+                const qsizetype close = c == u'"' ? nextDouble : nextSingle;
+                result = close < 0 ? -1 : m_closer[std::size_t(close) + 1];
+                (c == u'"' ? nextDouble : nextSingle) = p;
+            }
+            m_closer[std::size_t(p)] = result;
         }
     }
-    return -1;
-}
+
+    // Index of the '>' closing the tag that starts at text[start] ('<'), or -1 when the '<' does
+    // not start a tag and is shown as it stands. Calls come with growing starts.
+    qsizetype tagEnd(qsizetype start)
+    {
+        const QStringView rest = m_text.sliced(start);
+        if (rest.startsWith(u"<!--")) {
+            const qsizetype end = m_commentEnd.next(start + 4);
+            return end < 0 ? -1 : end + 2;
+        }
+        if (rest.startsWith(u"<!"))
+            return m_declarationEnd.next(start);
+        const qsizetype nameStart = rest.startsWith(u"</") ? 2 : 1;
+        if (rest.size() <= nameStart || !rest[nameStart].isLetter())
+            return -1;
+        return m_closer[std::size_t(start) + 1];
+    }
+
+private:
+    // The next occurrence of a needle, for starts that never go back.
+    class ForwardSearch
+    {
+    public:
+        ForwardSearch(QStringView text, QStringView needle)
+            : m_text(text)
+            , m_needle(needle)
+        {}
+
+        qsizetype next(qsizetype start)
+        {
+            if (!m_searched || (m_found >= 0 && m_found < start)) {
+                m_found = m_text.indexOf(m_needle, start);
+                m_searched = true;
+            }
+            return m_found;
+        }
+
+    private:
+        QStringView m_text;
+        QStringView m_needle;
+        qsizetype m_found = -1;
+        bool m_searched = false;
+    };
+
+    QStringView m_text;
+    std::vector<qsizetype> m_closer;
+    ForwardSearch m_commentEnd;
+    ForwardSearch m_declarationEnd;
+};
 
 qsizetype skipSpaces(QStringView text, qsizetype i)
 {
@@ -187,6 +240,13 @@ QString charCss(const TextStyle& style)
     return parts.join(u';');
 }
 
+// The properties charCss() writes.
+bool sameCharacters(const TextStyle& a, const TextStyle& b)
+{
+    return a.fontFamily == b.fontFamily && a.fontSize == b.fontSize && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.color == b.color;
+}
+
 QString alignCss(Qt::Alignment align)
 {
     switch (align & Qt::AlignHorizontal_Mask) {
@@ -224,14 +284,16 @@ QString MarkupTranslator::toHtml(const QString& markup, int hoveredLink)
 {
     m_hoveredLink = hoveredLink;
     m_linkCount = 0;
-    m_stack = {Element{}};
+    m_stack.assign(1, Element{});
     m_blocks.clear();
     m_blockClosed = false;
+    m_openCount.clear();
     const QStringView text(markup);
+    TagScanner scanner(text);
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] == u'<') {
-            const qsizetype end = tagEnd(text, i);
+            const qsizetype end = scanner.tagEnd(i);
             if (end > i) {
                 handleTag(text.sliced(i + 1, end - i - 1));
                 i = end + 1;
@@ -292,29 +354,34 @@ void MarkupTranslator::openElement(const QString& name, const Attributes& attrib
 {
     Element element;
     element.tag = name;
-    element.href = m_stack.last().href;
-    element.link = m_stack.last().link;
+    element.href = m_stack.back().href;
+    element.link = m_stack.back().link;
     TextStyle own = ownStyle(name, attributes);
     if (name == u"a")
         openLink(element, own, attributes);
-    element.style = m_stack.last().style.merged(own);
+    element.style = m_stack.back().style.merged(own);
     element.block = name == u"p" && !own.inlineDisplay.value_or(false);
     if (element.block)
         startParagraph(element.style);
-    m_stack.append(element);
+    ++m_openCount[name];
+    m_stack.push_back(std::move(element));
 }
 
 void MarkupTranslator::closeElement(const QString& name)
 {
-    // The root element (index 0) is never closed; a stray end tag is ignored.
-    for (qsizetype k = m_stack.size() - 1; k >= 1; --k) {
-        if (m_stack[k].tag != name)
-            continue;
-        for (qsizetype j = k; j < m_stack.size(); ++j)
-            m_blockClosed = m_blockClosed || m_stack[j].block;
-        m_stack.resize(k);
+    // The root element (index 0) is never closed; a stray end tag is ignored without a search of
+    // the stack, which could be deep.
+    const auto open = m_openCount.find(name);
+    if (open == m_openCount.end() || open.value() == 0)
         return;
+    std::size_t k = m_stack.size() - 1;
+    while (m_stack[k].tag != name)
+        --k;
+    for (std::size_t j = k; j < m_stack.size(); ++j) {
+        m_blockClosed = m_blockClosed || m_stack[j].block;
+        --m_openCount[m_stack[j].tag];
     }
+    m_stack.resize(k);
 }
 
 TextStyle MarkupTranslator::ownStyle(const QString& name, const Attributes& attributes) const
@@ -358,75 +425,101 @@ void MarkupTranslator::openLink(Element& element, TextStyle& own, const Attribut
 
 void MarkupTranslator::startParagraph(const TextStyle& style)
 {
-    if (m_blocks.isEmpty() || m_blockClosed || !m_blocks.last().runs.isEmpty())
-        m_blocks.append(Block{style, {}});
+    if (m_blocks.empty() || m_blockClosed || !m_blocks.back().runs.empty())
+        m_blocks.push_back(Block{style, {}});
     else
-        m_blocks.last().style = style;
+        m_blocks.back().style = style;
     m_blockClosed = false;
 }
 
 MarkupTranslator::Block& MarkupTranslator::contentBlock()
 {
-    if (m_blocks.isEmpty() || m_blockClosed) {
-        m_blocks.append(Block{m_stack.last().style, {}});
+    if (m_blocks.empty() || m_blockClosed) {
+        m_blocks.push_back(Block{m_stack.back().style, {}});
         m_blockClosed = false;
     }
-    return m_blocks.last();
+    return m_blocks.back();
 }
 
 bool MarkupTranslator::atLineStart() const
 {
-    if (m_blocks.isEmpty() || m_blockClosed || m_blocks.last().runs.isEmpty())
+    if (m_blocks.empty() || m_blockClosed || m_blocks.back().runs.empty())
         return true;
-    const Run& last = m_blocks.last().runs.last();
+    const Run& last = m_blocks.back().runs.back();
     return last.lineBreak || last.text.endsWith(u' ');
 }
 
 void MarkupTranslator::addText(QStringView raw)
 {
-    QString text = decodeEntities(collapseWhite(raw));
+    QString text = collapseWhite(raw);
+    if (text.contains(u'&'))
+        text = decodeEntities(text);
     if (text.startsWith(u' ') && atLineStart())
         text.remove(0, 1);
     if (text.isEmpty())
         return;
-    const Element& element = m_stack.last();
-    contentBlock().runs.append(Run{text, element.style, element.href, element.link, false});
+    const Element& element = m_stack.back();
+    contentBlock().runs.push_back(
+        Run{std::move(text), element.style, element.href, element.link, false});
 }
 
 void MarkupTranslator::addLineBreak()
 {
-    const Element& element = m_stack.last();
-    contentBlock().runs.append(Run{{}, element.style, element.href, element.link, true});
+    const Element& element = m_stack.back();
+    contentBlock().runs.push_back(Run{{}, element.style, element.href, element.link, true});
 }
 
 QString MarkupTranslator::serialize() const
 {
-    QString html;
+    // About what each run writes, so that the text is not copied over and over as it grows.
+    constexpr qsizetype RUN_MARKUP = 160;
+    qsizetype estimate = 0;
     for (const Block& block : m_blocks) {
-        const TextStyle& blockStyle = block.runs.isEmpty() ? block.style : block.runs[0].style;
+        for (const Run& run : block.runs)
+            estimate += run.text.size() + RUN_MARKUP;
+    }
+    QString html;
+    html.reserve(estimate);
+    // Runs in a row mostly share their style: its CSS is written once for all of them.
+    const TextStyle* cssStyle = nullptr;
+    QString css;
+    for (const Block& block : m_blocks) {
+        const TextStyle& blockStyle = block.runs.empty() ? block.style : block.runs[0].style;
         html += u"<p style=\""_s + blockCss(blockStyle) + u"\">"_s;
-        for (qsizetype k = 0; k < block.runs.size(); ++k) {
+        for (std::size_t k = 0; k < block.runs.size(); ++k) {
+            const Run& run = block.runs[k];
+            if (!cssStyle || !sameCharacters(*cssStyle, run.style)) {
+                css = charCss(run.style);
+                cssStyle = &run.style;
+            }
             const bool lineEnd = k + 1 == block.runs.size() || block.runs[k + 1].lineBreak;
-            html += runHtml(block.runs[k], lineEnd);
+            appendRun(html, run, css, lineEnd);
         }
         html += u"</p>"_s;
     }
     return html;
 }
 
-QString MarkupTranslator::runHtml(const Run& run, bool lineEnd)
+void MarkupTranslator::appendRun(QString& html, const Run& run, const QString& css, bool lineEnd)
 {
-    if (run.lineBreak)
-        return u"<br/>"_s;
-    QString text = run.text;
+    if (run.lineBreak) {
+        html += u"<br/>"_s;
+        return;
+    }
+    QStringView text = run.text;
     if (lineEnd && text.endsWith(u' '))
         text.chop(1);
     if (text.isEmpty())
-        return {};
-    const QString span =
-        u"<span style=\""_s + charCss(run.style) + u"\">"_s + text.toHtmlEscaped() + u"</span>"_s;
-    if (run.link < 0)
-        return span;
-    return u"<a href=\"%1\" name=\"%2%3\">%4</a>"_s.arg(run.href.toHtmlEscaped(), LINK_NAME_PREFIX,
-                                                        QString::number(run.link), span);
+        return;
+    if (run.link >= 0) {
+        html += u"<a href=\""_s + run.href.toHtmlEscaped() + u"\" name=\""_s + LINK_NAME_PREFIX +
+                QString::number(run.link) + u"\">"_s;
+    }
+    html += u"<span style=\"";
+    html += css;
+    html += u"\">";
+    html += text.toString().toHtmlEscaped();
+    html += u"</span>";
+    if (run.link >= 0)
+        html += u"</a>"_s;
 }

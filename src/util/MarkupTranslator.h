@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <vector>
 
 class QTextCharFormat;
 class StyleSheet;
@@ -49,7 +50,7 @@ private:
     struct Block
     {
         TextStyle style;
-        QList<Run> runs;
+        std::vector<Run> runs;
     };
 
     void handleTag(QStringView tag);
@@ -63,12 +64,13 @@ private:
     void addText(QStringView raw);
     void addLineBreak();
     QString serialize() const;
-    static QString runHtml(const Run& run, bool lineEnd);
+    static void appendRun(QString& html, const Run& run, const QString& css, bool lineEnd);
 
     const StyleSheet* m_sheet;
     int m_hoveredLink = -1;
     int m_linkCount = 0;
-    QList<Element> m_stack;
-    QList<Block> m_blocks;
+    std::vector<Element> m_stack;
+    QHash<QString, int> m_openCount; // open elements by tag, the root left out
+    std::vector<Block> m_blocks;
     bool m_blockClosed = false;
 };

@@ -5,14 +5,33 @@
 namespace Xml {
 namespace {
 
-enum class Depth
+using ContentLimits::MAX_XML_DEPTH;
+using ContentLimits::MAX_XML_ELEMENTS;
+
+enum class Verdict
 {
     Fine,
-    TooDeep,
+    TooMuch,
     Unknown
 };
 
-// Only bytes whose markup is plain ASCII are read by nestingOf(): no NUL bytes (UTF-16 or UTF-32)
+// Counts elements as they open; true once the file asks for more than the limits allow.
+class ElementCount
+{
+public:
+    bool open()
+    {
+        ++m_elements;
+        return ++m_depth > MAX_XML_DEPTH || m_elements > MAX_XML_ELEMENTS;
+    }
+    void close() { --m_depth; }
+
+private:
+    int m_depth = 0;
+    qint64 m_elements = 0;
+};
+
+// Only bytes whose markup is plain ASCII are read by scan(): no NUL bytes (UTF-16 or UTF-32)
 // and no encoding declared but UTF-8.
 bool markupIsAscii(const QByteArray& body)
 {
@@ -51,12 +70,12 @@ qsizetype pastTerminator(const QByteArray& body, qsizetype start, const char* te
     return at < 0 ? -1 : at + qsizetype(qstrlen(terminator));
 }
 
-// Element depth read straight from the bytes, at a fraction of a stream reader's cost. Where the
-// bytes stop making sense the parser stops too, so what follows cannot nest: nothing beyond
-// comments, instructions and CDATA is taken for granted, the rest is Unknown.
-Depth nestingOf(const QByteArray& body)
+// Element depth and count read straight from the bytes, at a fraction of a stream reader's cost.
+// Where the bytes stop making sense the parser stops too, so what follows cannot nest: nothing
+// beyond comments, instructions and CDATA is taken for granted, the rest is Unknown.
+Verdict scan(const QByteArray& body)
 {
-    int depth = 0;
+    ElementCount count;
     qsizetype i = body.indexOf('<');
     while (i >= 0 && i + 1 < body.size()) {
         const char next = body.at(i + 1);
@@ -69,42 +88,43 @@ Depth nestingOf(const QByteArray& body)
         } else if (next == '?') {
             end = pastTerminator(body, i + 2, "?>");
         } else if (next == '!') {
-            return Depth::Unknown;
+            return Verdict::Unknown;
         } else {
             end = tagEnd(body, i);
             if (end < 0)
-                return Depth::Fine;
+                return Verdict::Fine;
             if (next == '/')
-                --depth;
-            else if (++depth > MAX_DEPTH)
-                return Depth::TooDeep;
+                count.close();
+            else if (count.open())
+                return Verdict::TooMuch;
             else if (body.at(end - 2) == '/')
-                --depth;
+                count.close();
         }
         if (end < 0)
-            return Depth::Fine;
+            return Verdict::Fine;
         i = body.indexOf('<', end);
     }
-    return Depth::Fine;
+    return Verdict::Fine;
 }
 
-// The DOM builder slows down sharply with depth; content never nests deeply.
-bool nestsTooDeeply(const QByteArray& body)
+// Checked before the DOM is built: its memory grows with the elements, and it slows down sharply
+// with depth.
+bool asksTooMuch(const QByteArray& body)
 {
     if (markupIsAscii(body)) {
-        if (const Depth depth = nestingOf(body); depth != Depth::Unknown)
-            return depth == Depth::TooDeep;
+        if (const Verdict verdict = scan(body); verdict != Verdict::Unknown)
+            return verdict == Verdict::TooMuch;
     }
     QXmlStreamReader reader(body);
-    int depth = 0;
+    ElementCount count;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > MAX_DEPTH)
+            if (count.open())
                 return true;
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
+            count.close();
             break;
         default:
             break;
@@ -150,7 +170,7 @@ void normalise(QDomNode parent)
 
 std::optional<QDomDocument> parse(const QByteArray& bytes)
 {
-    if (bytes.size() > MAX_FILE_BYTES)
+    if (bytes.size() > ContentLimits::MAX_XML_BYTES)
         return std::nullopt;
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
@@ -158,7 +178,7 @@ std::optional<QDomDocument> parse(const QByteArray& bytes)
     // Content needs no entity declarations; refusing them rules out expansion blow-ups.
     if (body.contains("<!ENTITY"))
         return std::nullopt;
-    if (nestsTooDeeply(body))
+    if (asksTooMuch(body))
         return std::nullopt;
     QDomDocument doc;
     if (!doc.setContent(body, false))

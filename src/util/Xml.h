@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ContentLimits.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QList>
@@ -10,11 +12,8 @@
 // document order kept.
 namespace Xml {
 
-// Largest content file read; guards against entity blow-ups and runaway files.
-inline constexpr qint64 MAX_FILE_BYTES = 8 * 1024 * 1024;
-// Deepest element nesting accepted.
-inline constexpr int MAX_DEPTH = 256;
-
+// Nothing for a file that is not well-formed, declares entities, or passes the limits of size,
+// element count or nesting (ContentLimits).
 std::optional<QDomDocument> parse(const QByteArray& bytes);
 
 // Text of the element's first text child (empty when there is none).

@@ -165,6 +165,24 @@ void TestOsmira3::resizeChainReachesEveryView()
     QCOMPARE(Osmira3::homeObject->childrenBoundingRect().width(), 1300.0);
 }
 
+namespace {
+
+// n modules of one system each, the first module's title `titleLength` characters long.
+QByteArray catalogueOf(int modules, int titleLength = 5)
+{
+    QByteArray out = "<osmira><![CDATA[Test]]>";
+    for (int m = 0; m < modules; ++m) {
+        const QByteArray title = m == 0 ? QByteArray(titleLength, 't') : QByteArray("Title");
+        const QByteArray id = "M" + QByteArray::number(m);
+        out += "<mod id=\"" + id + "\"><![CDATA[" + title + "]]><txt><![CDATA[Pick]]></txt>" +
+               "<sys id=\"" + id + "_1\"><![CDATA[System]]><act id=\"" + id +
+               "_1_sr\"><![CDATA[Self Review]]></act></sys></mod>";
+    }
+    return out + "</osmira>";
+}
+
+} // namespace
+
 void TestOsmira3::waitingStateKeptOnBadCatalogue_data()
 {
     QTest::addColumn<QByteArray>("catalogue");
@@ -173,6 +191,9 @@ void TestOsmira3::waitingStateKeptOnBadCatalogue_data()
     QTest::newRow("not well-formed") << QByteArray("<osmira><mod id=\"A\"></osmira>") << true;
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << true;
+    // Read as a catalogue that cannot be read: past what the largest real catalogue needs.
+    QTest::newRow("1,842 modules") << catalogueOf(1842) << true;
+    QTest::newRow("a title of 1,001 characters") << catalogueOf(1, 1001) << true;
 }
 
 void TestOsmira3::waitingStateKeptOnBadCatalogue()
@@ -204,6 +225,7 @@ void TestOsmira3::oddCatalogueStillRuns_data()
         << QByteArray("<osmira><act id=\"x\">Quiz</act><reg id=\"r\"><mod id=\"M\">M</mod></reg>"
                       "<sys id=\"s\"><sys id=\"t\"/></sys></osmira>");
     QTest::newRow("root only") << QByteArray("<osmira/>");
+    QTest::newRow("at the limits") << catalogueOf(50, 1000);
 }
 
 void TestOsmira3::oddCatalogueStillRuns()

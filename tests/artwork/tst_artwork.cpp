@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QUrl>
+#include <unistd.h>
 
 using Failure = ArtworkLoader::Failure;
 
@@ -143,6 +144,16 @@ QImage paintAt(QGraphicsItem& item, const QSizeF& area, qreal scale)
     return image;
 }
 
+// Resident memory of the process, from the kernel's own count.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
 QPointF point(const std::optional<QPointF>& p)
 {
     return p.value_or(QPointF(-1000, -1000));
@@ -187,6 +198,8 @@ private Q_SLOTS:
     void answersOnTheEventLoop();
     void addressForms();
     void hitTestFollowsPaintedArea();
+    void shapesBeyondTheFrameStayWithinIt_data();
+    void shapesBeyondTheFrameStayWithinIt();
     void recolourKeepsAlpha();
     void zoomRendersFromVectors();
     void picturesKeepTheirPlaceInAGroup();
@@ -448,6 +461,51 @@ void TestArtwork::hitTestFollowsPaintedArea()
     QVERIFY(!at(QPointF(252, 202)));
     QVERIFY(shape->shape().contains(QPointF(300, 250)));
     QVERIFY(!shape->shape().contains(QPointF(252, 202)));
+}
+
+void TestArtwork::shapesBeyondTheFrameStayWithinIt_data()
+{
+    QTest::addColumn<QByteArray>("hotspot");
+    QTest::newRow("30,000 square") << QByteArray(R"(<rect data-name="hotspot" x="-500" y="-500" )"
+                                                 R"(width="30000" height="30000"/>)");
+    QTest::newRow("a coordinate of 368,331.9")
+        << QByteArray(R"(<path data-name="hotspot" d="M100 100 L368331.9 120 L200 368331.9 Z"/>)");
+}
+
+void TestArtwork::shapesBeyondTheFrameStayWithinIt()
+{
+    QFETCH(QByteArray, hotspot);
+    constexpr qint64 MEGABYTE = 1024 * 1024;
+    const QByteArray small = R"(<g id="hs_01"><rect data-name="hotspot" x="100" y="100" )"
+                             R"(width="50" height="50"/></g>)";
+    const QByteArray attributes = R"(viewBox="0 0 1000 750")";
+    ContentFolder folder;
+    const auto plain = loadArtwork(folder, svg(attributes, small));
+    QVERIFY(plain);
+    QVERIFY(plain->hotspots().first().shape->contains(QPointF(120, 120)));
+    const qint64 before = residentBytes();
+    QVERIFY(before > 0);
+
+    const auto huge =
+        loadArtwork(folder, svg(attributes, small + "<g id=\"hs_02\">" + hotspot + "</g>"));
+    QVERIFY(huge);
+    const Artwork::Shape& shape = *huge->hotspots().at(1).shape;
+    // The first hit test renders the coverage.
+    const bool inside = shape.contains(QPointF(150, 130));
+    const auto grown = [before] { return (residentBytes() - before) / MEGABYTE; };
+    QVERIFY2(grown() < 100, qPrintable(QString::number(grown()) + " MB"));
+    // Hit tests inside the frame follow the shape; nothing outside the frame is hit.
+    QVERIFY(inside);
+    QVERIFY(!shape.contains(QPointF(1200, 900)));
+    QVERIFY(shape.intersects(QRectF(140, 120, 20, 20)));
+    ArtworkShapeItem item(huge, 1);
+    QVERIFY(item.shape().contains(QPointF(150, 130)));
+    // A close zoom renders the part in the frame, within the cap.
+    const Artwork::Coverage zoomed = huge->renderShape(1, 16);
+    QVERIFY(!zoomed.image.isNull());
+    QVERIFY(qint64(zoomed.image.width()) * zoomed.image.height() <= 2048 * 2048);
+    QVERIFY(zoomed.image.width() <= std::ceil(1000 * zoomed.scale) + 1);
+    QVERIFY2(grown() < 100, qPrintable(QString::number(grown()) + " MB"));
 }
 
 void TestArtwork::recolourKeepsAlpha()

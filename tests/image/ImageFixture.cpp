@@ -175,6 +175,9 @@ Harness::Harness(const QString& folder, QSize stage)
     m_image = new Image;
     m_image->setObjectName(QStringLiteral("sr_img_mc"));
     m_image->setPos(Common::IMAGE_OFFSET_LEFT, Common::IMAGETOOLBAR_HEIGHT);
+    // In front of the home page, should the folder hold a catalogue: it is built once the
+    // catalogue has been read, which may be after this.
+    m_image->setZValue(1);
     m_stage->main().scene()->addItem(m_image);
     QObject::connect(m_image, &Image::enableButtons, m_image, [this] { ++m_enableCount; });
 }

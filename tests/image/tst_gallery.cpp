@@ -8,6 +8,7 @@
 #include "util/Clock.h"
 #include "util/TextField.h"
 
+#include <QFile>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QTest>
@@ -352,14 +353,23 @@ void TestGallery::raisesLowersAndResets()
 
 void TestGallery::leavesAMissingThumbnailEmpty()
 {
-    GalleryStage s(m_folder.path());
-    QList<Row> rows = plainRows(2);
-    rows.prepend({.img = QStringLiteral("A9999")});
-    s.take(rows);
+    // The content folder two levels down, with a picture where "../../../x" leads from its
+    // thumbnail folder.
+    ContentFolder outer;
+    QFile picture(m_folder.filePath(QStringLiteral("thumb/A1001.jpg")));
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = picture.readAll();
+    outer.write(QStringLiteral("a/pack/thumb/A1001.jpg"), jpeg);
+    outer.write(QStringLiteral("x.jpg"), jpeg);
+    GalleryStage s(outer.filePath(QStringLiteral("a/pack")));
+    s.take({{.img = QStringLiteral("A9999")},
+            {.img = QStringLiteral("../../../x")},
+            {.img = QStringLiteral("A1001")}});
     ImageGallery& g = s.gallery();
-    QTRY_VERIFY(g.thumbs().at(1)->hasPicture());
+    QTRY_VERIFY(g.thumbs().at(2)->hasPicture());
     QTest::qWait(20);
     QVERIFY(!g.thumbs().at(0)->hasPicture());
+    QVERIFY(!g.thumbs().at(1)->hasPicture());
     // The frame waits for the first thumbnail's picture.
     QCOMPARE(g.framedThumb(), nullptr);
 }

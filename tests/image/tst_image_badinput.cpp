@@ -48,6 +48,8 @@ private Q_SLOTS:
     void initTestCase() { Clock::setSpeed(0); }
 
     void dataFileNotWellFormed();
+    void dataFileAskingTooMuch_data();
+    void dataFileAskingTooMuch();
     void hotspotWithoutArtworkItem();
     void itemsMissingParts();
     void artworkNotUsable_data();
@@ -71,6 +73,44 @@ void TestImageBadInput::dataFileNotWellFormed()
     QVERIFY(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty());
     QVERIFY(image.hotspotItems().isEmpty());
     QVERIFY(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().isEmpty());
+}
+
+void TestImageBadInput::dataFileAskingTooMuch_data()
+{
+    QTest::addColumn<int>("hotspots");
+    QTest::addColumn<int>("captionLength");
+    QTest::addColumn<int>("labelLength");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("120,000 hotspots") << 120000 << 10 << 10 << false;
+    QTest::newRow("251 hotspots") << 251 << 10 << 10 << false;
+    QTest::newRow("caption of 1,001 characters") << 1 << 1001 << 10 << false;
+    QTest::newRow("label of 1,001 characters") << 1 << 10 << 1001 << false;
+    QTest::newRow("at the limits") << 250 << 1000 << 1000 << true;
+}
+
+void TestImageBadInput::dataFileAskingTooMuch()
+{
+    QFETCH(int, hotspots);
+    QFETCH(int, captionLength);
+    QFETCH(int, labelLength);
+    QFETCH(bool, read);
+    ContentFolder folder;
+    const Structure first = structure(QStringLiteral("01"), QString(labelLength, u'x'), {100, 100});
+    Picture picture{.id = ID, .cap = QString(captionLength, u'c'), .structures = {first}};
+    write(folder, picture);
+    // The data file lists many more structures than the artwork draws.
+    for (int i = 2; i <= hotspots; ++i)
+        picture.structures.append(
+            structure(QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("Ulna"), {}));
+    folder.write(QStringLiteral("data/A2031.xml"), dataFile(picture));
+    Harness h(folder.path());
+    QVERIFY(loadOnce(h, QStringLiteral("01")));
+    Image& image = h.image();
+    // Read as a file that cannot be read: the artwork shows, without texts or hotspots.
+    QVERIFY(image.artwork());
+    QVERIFY(!findView<TextField>(&image, QStringLiteral("error_tf"))->isVisible());
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty(), !read);
+    QCOMPARE(image.hotspotItems().isEmpty(), !read);
 }
 
 void TestImageBadInput::hotspotWithoutArtworkItem()
@@ -166,7 +206,8 @@ void TestImageBadInput::artworkNotUsable()
 void TestImageBadInput::hugeCaption()
 {
     ContentFolder folder;
-    const QString caption = QStringLiteral("Vertebral column ").repeated(5000);
+    // Far wider than the image, within the length a text may have.
+    const QString caption = QStringLiteral("Vertebral column ").repeated(58);
     write(folder, {.id = ID,
                    .cap = caption,
                    .mag = QStringLiteral("40x"),

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <sys/stat.h>
 
 using namespace ImageFixture;
 using TestSupport::findView;
@@ -193,12 +194,19 @@ void TestImageLoad::showsErrorTextsAndEnablesOnce_data()
     QTest::addColumn<bool>("withData");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("captionShown");
+    QTest::addColumn<bool>("dataIsPipe");
 
     QTest::newRow("no image id") << QString() << false
-                                 << "Error: no image ID received; fix activity XML file." << false;
+                                 << "Error: no image ID received; fix activity XML file." << false
+                                 << false;
     QTest::newRow("missing data file")
-        << ID << false << "Error: image data file \"{path}data/A2031.xml\" is missing." << false;
-    QTest::newRow("missing artwork") << ID << true << "Error: image \"A2031\" is missing." << true;
+        << ID << false << "Error: image data file \"{path}data/A2031.xml\" is missing." << false
+        << false;
+    QTest::newRow("missing artwork")
+        << ID << true << "Error: image \"A2031\" is missing." << true << false;
+    QTest::newRow("named pipe for the data file")
+        << ID << false << "Error: image data file \"{path}data/A2031.xml\" is missing." << false
+        << true;
 }
 
 void TestImageLoad::showsErrorTextsAndEnablesOnce()
@@ -207,10 +215,16 @@ void TestImageLoad::showsErrorTextsAndEnablesOnce()
     QFETCH(bool, withData);
     QFETCH(QString, error);
     QFETCH(bool, captionShown);
+    QFETCH(bool, dataIsPipe);
 
     ContentFolder folder;
     if (withData)
         folder.write(QStringLiteral("data/A2031.xml"), dataFile({.id = ID}));
+    if (dataIsPipe) {
+        folder.write(QStringLiteral("data/other.xml"), {});
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("data/A2031.xml"))),
+                         0600) == 0);
+    }
     Harness h(folder.path());
     Image& image = h.image();
     image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{entryImage, QString()}}));
@@ -229,6 +243,8 @@ void TestImageLoad::showsErrorTextsAndEnablesOnce()
              captionShown);
 
     // The view takes a new load after a failure.
+    if (dataIsPipe)
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("data/A2031.xml"))));
     write(folder, {.id = ID});
     image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
     image.loadImg(0);

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void attributes_data();
     void attributes();
     void latin1TitleWithOrWithoutDeclaration();
+    void framesPastTheLimitReadAsUnreadable();
 
     void nineLayerSampleShowsLayerFiveFirst();
     void columnAndRowAtWrapAndHalves_data();
@@ -254,6 +255,17 @@ void TestGyrotel::latin1TitleWithOrWithoutDeclaration()
         RotationDescription::parse("<vr title=\"F\xe9mur gauche (left femur)\"/>");
     QVERIFY(undeclared);
     QCOMPARE(undeclared->title, expected);
+}
+
+void TestGyrotel::framesPastTheLimitReadAsUnreadable()
+{
+    const auto description = [](int frames) {
+        return "<vr layers=\"1\">" + QByteArray("<img src=\"a.jpg\"/>").repeated(frames) + "</vr>";
+    };
+    const auto atLimit = RotationDescription::parse(description(1600));
+    QVERIFY(atLimit);
+    QCOMPARE(atLimit->frames.size(), 1600);
+    QVERIFY(!RotationDescription::parse(description(1601)));
 }
 
 void TestGyrotel::nineLayerSampleShowsLayerFiveFirst()

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void breadcrumbOfPages();
     void failedFileThenRetry_data();
     void failedFileThenRetry();
+    void activityIdLeadingOutOfTheFolderStaysClosed();
     void laterEntryIgnoresEarlierLoads();
     void entryLeftBeforeItsFilesStaysClosed();
     void headerLinks();
@@ -214,20 +215,25 @@ void TestShell::breadcrumbOfPages()
 
 void TestShell::failedFileThenRetry_data()
 {
-    QTest::addColumn<bool>("missing");
-    QTest::newRow("missing") << true;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << QStringLiteral("data/A_3_quiz.xml") << QByteArray();
     // Self Review's own set is read well and loads ahead: the entry still stays closed.
-    QTest::newRow("not well-formed") << false;
+    QTest::newRow("not well-formed")
+        << QStringLiteral("data/A_3_quiz.xml") << QByteArray("<qz><q></qz>");
+    QTest::newRow("a set of 751 rows")
+        << QStringLiteral("data/A_3_sr.xml")
+        << "<sr>" + QByteArray("<r img=\"A2031\"/>").repeated(751) + "</sr>";
 }
 
 void TestShell::failedFileThenRetry()
 {
-    QFETCH(bool, missing);
-    const QString quiz = QStringLiteral("data/A_3_quiz.xml");
-    if (missing)
-        QVERIFY(QFile::remove(m_content->filePath(quiz)));
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    if (bytes.isEmpty())
+        QVERIFY(QFile::remove(m_content->filePath(file)));
     else
-        m_content->write(quiz, "<qz><q></qz>");
+        m_content->write(file, bytes);
     const LinkRecord record = entry(QStringLiteral("A_3"))->record();
     QSignalSpy read(shell()->findChild<ActivityFileReader*>(QStringLiteral("activityReader")),
                     &ActivityFileReader::allRead);
@@ -241,10 +247,40 @@ void TestShell::failedFileThenRetry()
     // The breadcrumb already shows the entry that did not open.
     QCOMPARE(crumbTexts().last(), QStringLiteral("Nervous System"));
 
-    m_content->write(quiz, "<qz/>");
+    m_content->write(file, file.endsWith(u"_sr.xml") ? "<sr/>" : "<qz/>");
     open(record);
     QVERIFY(!isShown(Osmira3::homeObject));
     QCOMPARE(shell()->display()->selfReview()->record().id, record.id);
+}
+
+void TestShell::activityIdLeadingOutOfTheFolderStaysClosed()
+{
+    m_stage.reset();
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("pack/config.xml"), R"(<osmira><![CDATA[Test]]>
+  <mod id="A"><![CDATA[Human Cadaver]]><txt><![CDATA[Pick]]></txt>
+    <sys id="A_1"><![CDATA[Skeletal System]]><txt><![CDATA[Pick]]></txt>
+      <act id="../../elsewhere/x/A_1_0_sr"><![CDATA[Self Review]]></act>
+    </sys>
+    <sys id="A_2"><![CDATA[Muscular System]]><txt><![CDATA[Pick]]></txt>
+      <act id="A_2_sr"><![CDATA[Self Review]]></act>
+    </sys>
+  </mod>
+</osmira>)");
+    m_content->write(QStringLiteral("pack/data/A_2_sr.xml"), "<sr/>");
+    // Where the id leads from the data folder.
+    m_content->write(QStringLiteral("elsewhere/x/A_1_0_sr.xml"), "<sr/>");
+    m_stage = std::make_unique<TestStage>(m_content->filePath(QStringLiteral("pack")));
+    QVERIFY(m_stage->waitUntilReady());
+
+    Osmira3::appOjbect->homeHandler(App::ON_MODULE_LINK_CLICK,
+                                    QVariant::fromValue(entry(QStringLiteral("A_1"))->record()));
+    QTest::qWait(100);
+    QVERIFY(isShown(Osmira3::homeObject));
+    QVERIFY(!isShown(shell()));
+    // The entry beside it, whose file is in the folder, opens.
+    open(entry(QStringLiteral("A_2"))->record());
+    QCOMPARE(shell()->display()->selfReview()->record().id, QStringLiteral("A_2"));
 }
 
 void TestShell::laterEntryIgnoresEarlierLoads()

@@ -12,18 +12,19 @@
 #include "search/Search.h"
 #include "search/SearchResult.h"
 #include "util/Clock.h"
+#include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "util/Xml.h"
 #include "widgets/LinkItem.h"
 #include "widgets/ScrollPane.h"
 
+#include <QFileInfo>
 #include <QGraphicsRectItem>
+#include <QMutex>
 #include <QTest>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QWheelEvent>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -57,49 +58,66 @@ QStringList names(const Search& search)
     return out;
 }
 
-// A data file that keeps its reader waiting until the test hands it its bytes: a named pipe.
+// A data file that keeps its reader waiting, at the file loader's gate, until the test hands it
+// its bytes.
 class HeldFile
 {
 public:
     explicit HeldFile(QString path)
         : m_path(std::move(path))
+        , m_state(std::make_shared<State>())
     {
-        m_made = mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
+        FileLoader::setReadGate([path = m_path, state = m_state](const QString& read) {
+            if (read != path)
+                return;
+            QMutexLocker lock(&state->mutex);
+            state->waiting = true;
+            while (!state->open)
+                state->opened.wait(&state->mutex);
+        });
     }
     ~HeldFile() { giveUp(); }
-    bool made() const { return m_made; }
+    bool made() const { return !QFileInfo::exists(m_path); }
 
-    // Waits until a reader has opened the pipe, then writes the bytes and closes it.
+    // Waits until a reader is held, then writes the bytes and lets it read them.
     bool release(const QByteArray& bytes)
     {
-        int fd = -1;
-        if (!waitFor([this, &fd] { return (fd = openWriter()) >= 0; }))
+        if (!waitFor([this] {
+                const QMutexLocker lock(&m_state->mutex);
+                return m_state->waiting;
+            }))
             return false;
-        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-        ::close(fd);
-        m_released = true;
+        QFile file(m_path);
+        const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        file.close();
+        open();
         return written;
     }
 
 private:
-    int openWriter() const
+    struct State
     {
-        return ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK);
+        QMutex mutex;
+        QWaitCondition opened;
+        bool waiting = false;
+        bool open = false;
+    };
+
+    void open()
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        m_state->open = true;
+        m_state->opened.wakeAll();
     }
-    // A reader still waiting on the pipe gets an empty file, so that no worker is left blocked.
+    // A reader still held gets no file, so that no worker is left waiting.
     void giveUp()
     {
-        if (!m_made || m_released)
-            return;
-        for (int i = 0; i < 200 && !QThreadPool::globalInstance()->waitForDone(10); ++i) {
-            if (const int fd = openWriter(); fd >= 0)
-                ::close(fd);
-        }
+        open();
+        FileLoader::setReadGate(nullptr);
     }
 
     QString m_path;
-    bool m_made = false;
-    bool m_released = false;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace

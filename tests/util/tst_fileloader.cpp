@@ -3,7 +3,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void abandonDropsTheLateAnswer();
     void abandonBetweenChunks();
     void newLoadReplacesThePrevious();
+    void namedPipeFailsWhileTheEventLoopTurns();
 
 private:
     // Lets every step a loader has queued run: a load started later, of a file with more chunks
@@ -86,6 +89,10 @@ void FileLoaderTest::failsWithoutAFile_data()
                                  << FileLoader::DEFAULT_MAX_BYTES;
     m_folder.write(u"big.xml"_s, QByteArray(100, 'b'));
     QTest::newRow("over the size cap") << m_folder.filePath(u"big.xml"_s) << qint64(99);
+    // Opening a pipe with no writer would wait for one forever.
+    QVERIFY(::mkfifo(QFile::encodeName(m_folder.filePath(u"pipe.xml"_s)).constData(), 0600) == 0);
+    QTest::newRow("a named pipe") << m_folder.filePath(u"pipe.xml"_s)
+                                  << FileLoader::DEFAULT_MAX_BYTES;
 }
 
 void FileLoaderTest::failsWithoutAFile()
@@ -152,6 +159,23 @@ void FileLoaderTest::newLoadReplacesThePrevious()
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded[0][0].toByteArray(), QByteArray("<second/>"));
     QCOMPARE(loader.address(), m_folder.filePath(u"second.xml"_s));
+}
+
+void FileLoaderTest::namedPipeFailsWhileTheEventLoopTurns()
+{
+    const QString pipe = m_folder.filePath(u"data/A2031.xml"_s);
+    m_folder.write(u"data/other.xml"_s, {});
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(5);
+    FileLoader loader;
+    QSignalSpy failed(&loader, &FileLoader::failed);
+    loader.load(pipe);
+    QTRY_COMPARE(failed.size(), 1);
+    QTRY_VERIFY(ticks >= 3);
+    QVERIFY(!loader.isLoading());
 }
 
 QTEST_MAIN(FileLoaderTest)

@@ -63,7 +63,8 @@ void XmlTest::rejects_data()
     QTest::newRow("plain text") << QByteArray("config");
     QTest::newRow("entity declaration")
         << QByteArray("<!DOCTYPE r [<!ENTITY e \"xxxxxxxx\">]><r>&e;&e;</r>");
-    QTest::newRow("too large") << QByteArray("<r>") + QByteArray(Xml::MAX_FILE_BYTES, 'x') +
+    QTest::newRow("too large") << QByteArray("<r>") +
+                                      QByteArray(ContentLimits::MAX_XML_BYTES, 'x') +
                                       QByteArray("</r>");
 }
 
@@ -93,7 +94,7 @@ void XmlTest::depthLimit_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("accepted");
-    constexpr int limit = Xml::MAX_DEPTH;
+    constexpr int limit = ContentLimits::MAX_XML_DEPTH;
     const QByteArray tricky = "<a x=\"/>\" y='>'>";
     const QByteArray hidden = "<!-- <a><a> --><![CDATA[<a><a>]]><?pi <a><a> ?>";
 
@@ -111,6 +112,11 @@ void XmlTest::depthLimit_data()
     QTest::newRow("document type at the limit") << "<!DOCTYPE a>" + nested(limit) << true;
     QTest::newRow("UTF-16") << utf16(nested(limit + 1)) << false;
     QTest::newRow("UTF-16 at the limit") << utf16(nested(limit)) << true;
+    const QByteArray siblings = QByteArray("<b/>").repeated(ContentLimits::MAX_XML_ELEMENTS - 1);
+    QTest::newRow("elements at the limit") << "<r>" + siblings + "</r>" << true;
+    QTest::newRow("elements past the limit") << "<r>" + siblings + "<b/></r>" << false;
+    QTest::newRow("UTF-16 elements past the limit")
+        << utf16("<r>" + siblings + "<b/></r>") << false;
 }
 
 void XmlTest::depthLimit()

@@ -1,6 +1,8 @@
 #include "ContentChecker.h"
 
 #include "ArtworkTree.h"
+#include "LabelChecker.h"
+#include "PanelChecker.h"
 #include "util/Xml.h"
 
 #include <QDir>
@@ -19,6 +21,12 @@ const QString VIDEO_EXTENSION = QStringLiteral(".mp4");
 const QString SELF_REVIEW = QStringLiteral("Self Review");
 const QString QUIZ = QStringLiteral("Quiz");
 const QString LAB_PRACTICAL = QStringLiteral("Lab Practical");
+// Images that the viewer shows on white, with dark labels, even in the cadaver module.
+const QStringList WHITE_IMAGES{QStringLiteral("A3194"), QStringLiteral("A3200"),
+                               QStringLiteral("A3201")};
+// Systems whose entries the viewer shows as the cadaver module's, whatever their module.
+const QStringList CADAVER_SYSTEMS{QStringLiteral("Axial Skeleton"),
+                                  QStringLiteral("Appendicular Skeleton")};
 
 QString quoted(const QString& text)
 {
@@ -236,12 +244,12 @@ std::optional<QDomDocument> ContentChecker::loadXml(const QString& name)
         require(name, QStringLiteral("file"), {});
         return std::nullopt;
     }
-    if (m_files.size(name) > Xml::MAX_FILE_BYTES) {
+    if (m_files.size(name) > ContentLimits::MAX_XML_BYTES) {
         report(name, QStringLiteral("larger than the %1 MB allowed for a content file")
-                         .arg(Xml::MAX_FILE_BYTES / (1024 * 1024)));
+                         .arg(ContentLimits::MAX_XML_BYTES / (1024 * 1024)));
         return std::nullopt;
     }
-    const std::optional<QByteArray> bytes = m_files.read(name, Xml::MAX_FILE_BYTES);
+    const std::optional<QByteArray> bytes = m_files.read(name, ContentLimits::MAX_XML_BYTES);
     if (!bytes) {
         report(name, QStringLiteral("cannot be read"));
         return std::nullopt;
@@ -303,11 +311,12 @@ void ContentChecker::visitModule(const QDomElement& module)
     if (code.isEmpty())
         report(CATALOGUE, QStringLiteral("mod without id"));
     else
-        requireJpeg(QStringLiteral("images/ui/") + code + QStringLiteral(".jpg"),
-                    QStringLiteral("module picture"), CATALOGUE);
+        checkPanel(module, QStringLiteral("images/ui/") + code + QStringLiteral(".jpg"));
     // A system with regions opens only through its regions.
     for (const QDomElement& system : Xml::childElements(module, QStringLiteral("sys"))) {
         const QList<QDomElement> regions = Xml::childElements(system, QStringLiteral("reg"));
+        m_darkLabels =
+            code == QLatin1String("A") || CADAVER_SYSTEMS.contains(Xml::firstText(system));
         if (regions.isEmpty())
             visitEntry(system);
         for (const QDomElement& region : regions)
@@ -383,6 +392,7 @@ void ContentChecker::visitReviewRow(const QString& file, const QDomElement& row,
     }
     visitImage(imageId, file);
     visitReviewMedia(imageId);
+    checkLabels(imageId, row.attribute(QStringLiteral("ot")) == QLatin1String("1"));
     checkHotspotList(file, name, row.attribute(QStringLiteral("hs")), imageId);
     if (hasThumbnail(row, setKind))
         requireJpeg(QStringLiteral("thumb/") + imageId + QStringLiteral(".jpg"),
@@ -556,6 +566,10 @@ void ContentChecker::visitArtwork(const QString& file, const QString& dataFile,
     expectRoot(file, root, QStringLiteral("svg"));
     const ArtworkTree artwork(root);
     checkPictures(file, artwork.pictures());
+    for (Image& image : m_images) {
+        if (image.file == dataFile)
+            image.artwork = file;
+    }
     for (const Hotspot& hotspot : hotspots) {
         if (hotspot.id.isEmpty())
             continue;
@@ -727,4 +741,70 @@ void ContentChecker::requireFrame(const QString& file, const QString& source)
         requireJpeg(source, QStringLiteral("rotation frame"), file);
     else
         require(source, QStringLiteral("rotation frame"), file);
+}
+
+void ContentChecker::checkLabels(const QString& imageId, bool insetShown)
+{
+    Image& image = m_images[imageId];
+    const bool dark = m_darkLabels && !WHITE_IMAGES.contains(imageId);
+    const QString key = QString::number(int(dark) * 2 + int(insetShown));
+    if (image.artwork.isEmpty() || image.labelsChecked.contains(key))
+        return;
+    image.labelsChecked.insert(key);
+    const std::optional<QDomDocument> doc = loadXml(image.artwork);
+    if (!doc)
+        return;
+    const QDomElement root = doc->documentElement();
+    QImage photo;
+    QRectF photoRect;
+    const QList<QDomElement> pictures = ArtworkTree(root).pictures();
+    if (!pictures.isEmpty()) {
+        const QDomElement& picture = pictures.first();
+        const QString href = picture.attribute(QStringLiteral("xlink:href"));
+        if (!href.isEmpty() && !href.contains(QLatin1Char(':')) && !QDir::isAbsolutePath(href))
+            photo = readPicture(QFileInfo(image.artwork).path() + QLatin1Char('/') + href);
+        photoRect = QRectF(picture.attribute(QStringLiteral("x")).toDouble(),
+                           picture.attribute(QStringLiteral("y")).toDouble(),
+                           picture.attribute(QStringLiteral("width")).toDouble(),
+                           picture.attribute(QStringLiteral("height")).toDouble());
+    }
+    QList<LabelChecker::Hotspot> hotspots;
+    for (const Hotspot& hotspot : std::as_const(image.hotspots))
+        hotspots.append({hotspot.id, hotspot.name, hotspot.leader, !hotspot.animation.isEmpty()});
+    const LabelChecker labels(root, photo, photoRect, dark);
+    for (const QString& problem : labels.check(hotspots, insetShown))
+        report(image.artwork, problem);
+}
+
+void ContentChecker::checkPanel(const QDomElement& module, const QString& picture)
+{
+    requireJpeg(picture, QStringLiteral("module picture"), CATALOGUE);
+    QList<PanelLayout::Entry> entries;
+    QString footnote;
+    for (const QDomElement& child : Xml::childElements(module)) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("fn")) {
+            footnote = Xml::firstText(child);
+        } else if (tag.compare(QLatin1String("hr"), Qt::CaseInsensitive) == 0) {
+            entries.append(PanelLayout::Entry{});
+        } else if (tag != QLatin1String("txt")) {
+            PanelLayout::Entry entry{Xml::firstText(child), {}};
+            for (const QDomElement& region : Xml::childElements(child, QStringLiteral("reg")))
+                entry.regions.append(Xml::firstText(region));
+            entries.append(entry);
+        }
+    }
+    const QImage shown = readPicture(picture);
+    if (shown.isNull())
+        return;
+    const QList<PanelLayout::Text> texts =
+        PanelLayout::texts(Xml::firstText(module), entries, footnote);
+    for (const QString& problem : PanelChecker::check(shown, texts))
+        report(picture, problem);
+}
+
+QImage ContentChecker::readPicture(const QString& name) const
+{
+    const std::optional<QByteArray> bytes = m_files.read(name, MAX_PICTURE_BYTES);
+    return bytes ? QImage::fromData(*bytes) : QImage();
 }

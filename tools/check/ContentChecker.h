@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,8 +13,10 @@
 
 // Finds what would make the application silently show less: content files that are missing,
 // empty or malformed, references that lead nowhere or outside the content folder, and
-// activity files too small for what the activities draw from them. Each check returns the
-// problems it found that no earlier check had found.
+// activity files too small for what the activities draw from them, and texts that a student
+// could not read: labels off the image area, under the inset, over each other or on a picture
+// too like their colour, and panel texts on a light picture or past their column. Each check
+// returns the problems it found that no earlier check had found.
 class ContentChecker
 {
 public:
@@ -26,6 +29,8 @@ public:
     static constexpr int SUB_REGIONS = 92;
     // Deepest element nesting read from a content file.
     static constexpr int MAX_NESTING = 256;
+    // Largest picture decoded to look at what lies under its texts.
+    static constexpr qint64 MAX_PICTURE_BYTES = 32 * 1024 * 1024;
 
     explicit ContentChecker(const QString& root);
 
@@ -60,6 +65,8 @@ private:
         QString file;
         bool read = false;
         bool mediaChecked = false;
+        QString artwork; // once it has been found well-formed
+        QSet<QString> labelsChecked;
         QList<Hotspot> hotspots;
     };
 
@@ -93,6 +100,9 @@ private:
     void checkHotspotItem(const QString& file, const QDomElement& item, const Hotspot& hotspot);
     void checkPictures(const QString& file, const QList<QDomElement>& pictures);
     void visitReviewMedia(const QString& imageId);
+    void checkLabels(const QString& imageId, bool insetShown);
+    void checkPanel(const QDomElement& module, const QString& picture);
+    QImage readPicture(const QString& name) const;
 
     void visitAnimationIndex();
     void visitRotationList();
@@ -105,4 +115,6 @@ private:
     QSet<QString> m_activities;
     QSet<QString> m_rotations;
     QHash<QString, Image> m_images;
+    // Labels of the entry being visited are light on black.
+    bool m_darkLabels = false;
 };

@@ -1,5 +1,6 @@
 #include "ArtworkWriter.h"
 
+#include "ViewerGeometry.h"
 #include "XmlText.h"
 
 #include <QTransform>
@@ -50,24 +51,26 @@ QString ArtworkWriter::hotspot(const PlacedStructure& placed, bool dark)
          QStringLiteral(" data-name=\"hotspot\" fill=\"#99ccff\"") +
          XmlText::attr("d", placed.shape.outline.svgData()) + QStringLiteral("/>\n");
     const bool multi = placed.labelLines.size() > 1;
+    const double ascent = ViewerGeometry::ASCENT * PictureLayout::labelFontSize;
     g += QStringLiteral("    <text") + XmlText::attr("id", id + QStringLiteral("_label")) +
          QStringLiteral(" data-name=\"label_tf\"") +
          (multi ? QStringLiteral(" data-multiline=\"true\"") : QString()) +
          XmlText::attr("x", num(placed.labelTopLeft.x())) +
-         XmlText::attr("y", num(placed.labelTopLeft.y() + PictureLayout::labelAscent)) +
+         XmlText::attr("y", num(placed.labelTopLeft.y() + ascent)) +
          QStringLiteral(" font-family=\"Verdana\"") +
          XmlText::attr("font-size", QString::number(PictureLayout::labelFontSize)) +
          QStringLiteral(" font-weight=\"bold\"") +
          XmlText::attr("fill", dark ? QStringLiteral("#ecf9f8") : QStringLiteral("#336666")) +
          QLatin1Char('>');
     if (multi) {
-        for (int i = 0; i < placed.labelLines.size(); ++i) {
-            g += QStringLiteral("<tspan") + XmlText::attr("x", num(placed.labelTopLeft.x())) +
-                 XmlText::attr("y", num(placed.labelTopLeft.y() + PictureLayout::labelAscent +
-                                        i * PictureLayout::labelLineHeight)) +
-                 QLatin1Char('>') + XmlText::escape(placed.labelLines.at(i)) +
-                 QStringLiteral("</tspan>");
+        // The renderer sets tspans on one line: the anchor holds the widest line alone, so
+        // that its width is the width the viewer wraps the label to.
+        QString widest;
+        for (const QString& line : placed.labelLines) {
+            if (line.size() > widest.size())
+                widest = line;
         }
+        g += XmlText::escape(widest);
     } else {
         g += XmlText::escape(placed.labelLines.value(0));
     }

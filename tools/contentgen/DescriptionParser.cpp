@@ -281,10 +281,18 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
     img.ground = node.setting(QStringLiteral("ground"));
     img.inset = node.setting(QStringLiteral("inset"));
     img.outline = node.setting(QStringLiteral("outline"));
-    if (!img.outline.isEmpty() && !QStringList{QStringLiteral("long"), QStringLiteral("limb"),
-                                               QStringLiteral("triangle"), QStringLiteral("skull")}
-                                       .contains(img.outline))
-        return fail(node, QStringLiteral("outline must be long, limb, triangle or skull"));
+    const QStringList outlines{
+        QStringLiteral("long"),       QStringLiteral("limb"),       QStringLiteral("triangle"),
+        QStringLiteral("skull"),      QStringLiteral("skull-side"), QStringLiteral("heart"),
+        QStringLiteral("heart-back"), QStringLiteral("kidney"),     QStringLiteral("vertebra"),
+        QStringLiteral("sternum"),    QStringLiteral("rib"),        QStringLiteral("thorax"),
+        QStringLiteral("lung"),       QStringLiteral("brain-side"), QStringLiteral("brain-top"),
+        QStringLiteral("column"),     QStringLiteral("pelvis"),     QStringLiteral("eye"),
+        QStringLiteral("hand"),       QStringLiteral("pig"),        QStringLiteral("pig-ventral"),
+        QStringLiteral("cat")};
+    if (!img.outline.isEmpty() && !outlines.contains(img.outline))
+        return fail(node, QStringLiteral("outline must be one of ") +
+                              outlines.join(QStringLiteral(", ")));
     img.darkBackground = dark && !whiteBackgroundImages.contains(img.id);
     if (!img.ground.isEmpty() && !Kind::find(img.ground))
         return fail(node, QStringLiteral("unknown ground kind \"%1\"").arg(img.ground));

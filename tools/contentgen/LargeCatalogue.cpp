@@ -54,6 +54,8 @@ ImageSpec makeImage(const QString& id, const QString& mod, const QString& captio
     }
     for (int k = 0; k < count && !pool.isEmpty(); ++k) {
         Structure s = pool.takeAt(rng.below(int(pool.size())));
+        // A practice picture mixes structures of many specimens: their places mean nothing here.
+        s.placed = false;
         s.id = QStringLiteral("%1").arg(k + 1, 2, 10, QLatin1Char('0'));
         image.structures.append(s);
     }
@@ -79,7 +81,7 @@ Catalogue LargeCatalogue::make(const Catalogue& base)
             System system;
             const System& model = module.systems.at(s % module.systems.size());
             system.id = QStringLiteral("%1_%2").arg(module.id).arg(20 + s);
-            system.title = QStringLiteral("%1: Practice %2").arg(model.title).arg(s + 1);
+            system.title = QStringLiteral("Practice %1").arg(s + 1);
             system.txt = QStringLiteral("Select a practice set.");
             system.hasRegions = true;
             for (int r = 0; r < regionsPerSystem; ++r) {

@@ -520,31 +520,38 @@ void MicroPainter::cells(QPainter& p, const QRectF& box, const QColor& base, dou
     while (y < box.bottom() && count < maxItems) {
         // Stratified layers flatten towards the free surface at the top.
         const double depth = DetMath::clamp01((y - top) / span);
-        const double rowH = stratified ? height * (0.3 + 0.9 * depth) : height;
+        // Cells vary in size and lean: no two rows, and no two cells, quite alike.
+        const double rowH = (stratified ? height * (0.3 + 0.9 * depth) : height) *
+                            (stratified ? rng.range(0.8, 1.25) : 1.0);
         const double cellW = stratified ? width * (1.6 - 0.6 * depth) : width;
         double x = box.left() - rng.range(0, cellW);
         while (x < box.right() && count < maxItems) {
-            const double w = cellW * rng.range(0.8, 1.2);
+            const double w = cellW * rng.range(0.7, 1.3);
+            const double lean = rng.range(-0.25, 0.25) * w;
             borders.moveTo(x, y);
-            borders.lineTo(x + rng.range(-1, 1) * m_scale, y + rowH);
-            const double jx = rng.range(-0.1, 0.1);
-            const double jy = rng.range(-0.06, 0.06);
-            const QPointF c(x + w / 2 + jx * w, y + rowH * (basal + jy));
+            borders.lineTo(x + lean * 0.5, y + rowH * 0.5);
+            borders.lineTo(x + lean + rng.range(-1, 1) * m_scale, y + rowH);
+            const double jx = rng.range(-0.2, 0.2);
+            const double jy = rng.range(-0.14, 0.14);
+            const QPointF c(x + w / 2 + jx * w + lean * 0.5, y + rowH * (basal + jy));
             const double rx = std::min(w, rowH) * (stratified ? 0.32 : 0.3);
             const double ry = stratified ? rx * (0.45 + 0.55 * depth) : std::max(rx, rowH * 0.16);
-            const double fx = rng.range(0.85, 1.1);
-            const double fy = rng.range(0.85, 1.1);
+            const double fx = rng.range(0.75, 1.2);
+            const double fy = rng.range(0.75, 1.2);
             QPainterPath& into = rng.chance(0.25) ? pale : nuclei;
             nucleus(into, c, rx * fx, ry * fy,
-                    stratified ? rng.range(-0.2, 0.2) : DetMath::pi / 2 * (rowH > w ? 1 : 0));
+                    (stratified ? 0.0 : DetMath::pi / 2 * (rowH > w ? 1 : 0)) +
+                        rng.range(-0.35, 0.35));
             if (rx > 5)
                 Draw::ellipse(chromatin, c + QPointF(rng.range(-0.3, 0.3) * rx, 0), rx * 0.2,
                               rx * 0.2);
             x += w;
             ++count;
         }
+        // The boundary between rows wanders a little.
         borders.moveTo(box.left(), y + rowH);
-        borders.lineTo(box.right(), y + rowH + rng.range(-1, 1) * m_scale);
+        for (double bx = box.left() + cellW; bx < box.right() + cellW; bx += cellW)
+            borders.lineTo(bx, y + rowH + rng.range(-0.12, 0.12) * rowH);
         y += rowH;
     }
     p.setBrush(Qt::NoBrush);

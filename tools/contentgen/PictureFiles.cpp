@@ -1,6 +1,7 @@
 #include "PictureFiles.h"
 
 #include "ArtworkWriter.h"
+#include "PanelLayout.h"
 #include "PictureLayout.h"
 #include "PicturePainter.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +42,71 @@ QImage shrink(const QImage& src, int tw, int th)
         }
     }
     return out;
+}
+
+double linear(int v)
+{
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int encoded(double v)
+{
+    const double c = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    return std::clamp(int(c * 255 + 0.5), 0, 255);
+}
+
+// Where the home page sets the module's texts over its picture, in the panel's units.
+QList<QRectF> panelTextAreas(const Module& module)
+{
+    QList<PanelLayout::Entry> entries;
+    for (int i = 0; i < module.separators; ++i)
+        entries.append(PanelLayout::Entry{});
+    for (const System& system : module.systems) {
+        PanelLayout::Entry entry{system.title, {}};
+        for (const Entry& region : system.regions)
+            entry.regions.append(region.title);
+        entries.append(entry);
+    }
+    QRectF block;
+    QRectF title;
+    for (const PanelLayout::Text& text : PanelLayout::texts(module.title, entries, module.footnote))
+        (text.role == PanelLayout::Text::Role::Title ? title : block) |= text.rect;
+    return {block, title};
+}
+
+// Darkens the picture under the texts until white text stands out from it, fading out
+// around them.
+void darkenUnder(QImage& picture, const QList<QRectF>& areas)
+{
+    constexpr double target = 0.055; // luminance: white text on it reads at 9 : 1
+    constexpr double feather = 22;
+    const double sx = picture.width() / PanelLayout::WIDTH;
+    const double sy = picture.height() / PanelLayout::HEIGHT;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPointF at(x / sx, y / sy);
+            double weight = 0;
+            for (const QRectF& area : areas) {
+                if (area.isEmpty())
+                    continue;
+                const QRectF core = area.adjusted(-8, -6, 8, 6);
+                const double dx = std::max({core.left() - at.x(), 0.0, at.x() - core.right()});
+                const double dy = std::max({core.top() - at.y(), 0.0, at.y() - core.bottom()});
+                const double d = std::sqrt(dx * dx + dy * dy);
+                weight = std::max(weight, 1 - std::min(1.0, d / feather));
+            }
+            if (weight <= 0)
+                continue;
+            const QRgb px = line[x];
+            const double r = linear(qRed(px)), g = linear(qGreen(px)), b = linear(qBlue(px));
+            const double lum = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            const double f = lum > target ? target / lum : 1.0;
+            const double k = 1 - weight * (1 - f);
+            line[x] = qRgb(encoded(r * k), encoded(g * k), encoded(b * k));
+        }
+    }
 }
 
 } // namespace
@@ -105,7 +172,8 @@ QString PictureFiles::writePanel(const Catalogue& catalogue, const Module& modul
             panel.mag = image.mag;
     }
     const PictureLayout layout = PictureLayout::make(panel);
-    const QImage picture = PicturePainter::paint(panel, layout, PicturePainter::styleOf(module.id));
+    QImage picture = PicturePainter::paint(panel, layout, PicturePainter::styleOf(module.id));
+    darkenUnder(picture, panelTextAreas(module));
     return saveJpeg(picture,
                     root + QStringLiteral("/images/ui/") + module.id + QStringLiteral(".jpg"), 80);
 }

@@ -4,16 +4,23 @@
 #include "PackedLayout.h"
 #include "Rng.h"
 #include "ShapeMaker.h"
+#include "TextWidths.h"
+#include "ViewerGeometry.h"
 
+#include <QLineF>
 #include <QPainterPathStroker>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double labelMargin = 16;
-constexpr double labelGap = 7;
+// In screen pixels at the fitted size: from the picture's edge, from the specimen, between labels.
+constexpr double labelMargin = 10;
+constexpr double labelClearance = 8;
+constexpr double labelGap = 5;
+constexpr int repacks = 3;
 constexpr double insetWidth = 150;
 constexpr double insetHeight = 112;
 constexpr double insetMargin = 20;
@@ -128,10 +135,19 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
+    QPainterPath hollow; // cut out of the shape
     const auto oval = [&](double x, double y, double rx, double ry) {
         shape.addEllipse(QPointF(x, y), rx, ry);
     };
-    const auto rounded = [&](const QList<QPointF>& corners, double radius) {
+    const auto rounded = [&](QList<QPointF> corners, double radius) {
+        // One winding for every part, so that a mirrored part adds to the shape.
+        double twiceArea = 0;
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            const QPointF a = corners.at(i), b = corners.at((i + 1) % corners.size());
+            twiceArea += a.x() * b.y() - b.x() * a.y();
+        }
+        if (twiceArea < 0)
+            std::reverse(corners.begin(), corners.end());
         QPainterPath p;
         p.addPolygon(QPolygonF(corners));
         p.closeSubpath();
@@ -152,14 +168,15 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     };
     double tilt = 0;
     if (name == QLatin1String("long")) {
-        // A long bone standing upright: head and greater trochanter above, condyles below.
-        bar({0, -0.62}, {0.02, 0.62}, 0.2);
-        bar({-0.32, -0.74}, {0.06, -0.55}, 0.14);
-        oval(-0.5, -0.8, 0.34, 0.16);
-        oval(0.42, -0.76, 0.3, 0.15);
-        oval(0.02, 0.68, 0.44, 0.15);
-        oval(-0.34, 0.84, 0.34, 0.13);
-        oval(0.36, 0.85, 0.32, 0.12);
+        // A long bone standing upright: the round head on its neck and the greater trochanter
+        // above, the shaft, the two condyles below.
+        bar({0, -0.56}, {0.03, 0.62}, 0.17);
+        bar({-0.4, -0.72}, {0.04, -0.5}, 0.13);
+        oval(-0.5, -0.76, 0.27, 0.21);
+        oval(0.36, -0.7, 0.22, 0.18);
+        oval(-0.3, 0.8, 0.3, 0.17);
+        oval(0.32, 0.8, 0.3, 0.17);
+        bar({-0.2, 0.66}, {0.22, 0.66}, 0.16);
         tilt = rng.range(-0.1, 0.1);
     } else if (name == QLatin1String("limb")) {
         // A dissected segment of a limb, wider above, cut across at both ends.
@@ -173,22 +190,181 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         oval(0.84, -0.3, 0.14, 0.2);
         tilt = rng.range(-0.06, 0.06);
     } else if (name == QLatin1String("skull")) {
-        // The cranium above, the face and the jaw narrowing below.
-        oval(0, -0.22, 0.92, 0.76);
-        oval(0, 0.32, 0.72, 0.5);
-        oval(0, 0.74, 0.5, 0.22);
+        // Seen from the front: the rounded vault, the face widest across the cheekbones, the
+        // jaw narrowing to the chin with its angles below the ears.
+        oval(0, -0.42, 0.8, 0.56);
+        rounded({{-0.9, 0.02}, {0.9, 0.02}, {0.72, 0.32}, {-0.72, 0.32}}, 0.1);
+        rounded({{-0.62, 0.3}, {0.62, 0.3}, {0.58, 0.62}, {0.28, 0.9}, {-0.28, 0.9}, {-0.58, 0.62}},
+                0.08);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("skull-side")) {
+        // Seen from the left: the long vault, the face below its front, the jaw and the
+        // mastoid behind and below.
+        oval(0.08, -0.3, 0.9, 0.62);
+        rounded({{-0.88, -0.08}, {-0.4, 0.0}, {-0.3, 0.5}, {-0.72, 0.52}, {-0.84, 0.2}}, 0.08);
+        rounded({{-0.72, 0.5}, {-0.1, 0.46}, {0.12, 0.1}, {0.22, 0.16}, {0.02, 0.9}, {-0.66, 0.9}},
+                0.07);
+        oval(0.36, 0.22, 0.16, 0.2);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back")) {
+        // The base above with the great vessels leaving it, the apex below towards the
+        // heart's left: the viewer's right from the front, the viewer's left from behind.
+        const double side = name == QLatin1String("heart") ? 1 : -1;
+        // The ventricles taper to the apex; the right atrium bulges on the heart's right.
+        oval(0.08 * side, 0.02, 0.62, 0.52);
+        rounded({{-0.36 * side, 0.28}, {0.56 * side, -0.16}, {0.6 * side, 0.9}}, 0.14);
+        oval(-0.5 * side, -0.12, 0.3, 0.36);
+        // The superior vena cava, the arch of the aorta turning to the heart's left, and the
+        // pulmonary trunk in front of it.
+        bar({-0.42 * side, -0.36}, {-0.42 * side, -0.9}, 0.12);
+        bar({-0.04 * side, -0.42}, {0.0, -0.84}, 0.14);
+        bar({0.0, -0.84}, {0.38 * side, -0.92}, 0.12);
+        bar({0.3 * side, -0.4}, {0.32 * side, -0.7}, 0.14);
         tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("vertebra")) {
+        // From above, the body in front (at the top): the arch behind it round the vertebral
+        // foramen, a transverse process to each side and the spinous process behind.
+        oval(0, -0.5, 0.52, 0.38);
+        rounded({{-0.4, -0.25}, {0.4, -0.25}, {0.3, 0.45}, {-0.3, 0.45}}, 0.12);
+        bar({-0.3, 0.02}, {-0.9, 0.22}, 0.11);
+        bar({0.3, 0.02}, {0.9, 0.22}, 0.11);
+        bar({0, 0.4}, {0, 0.94}, 0.1);
+        tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("sternum")) {
+        // The manubrium above, the long body, the small xiphoid process below.
+        rounded({{-0.5, -0.94}, {0.5, -0.94}, {0.3, -0.55}, {-0.3, -0.55}}, 0.1);
+        bar({0, -0.55}, {0, 0.6}, 0.3);
+        bar({0, 0.6}, {0, 0.93}, 0.1);
+    } else if (name == QLatin1String("rib")) {
+        // One rib from behind: the head at the left end, the curve of the shaft to the right.
+        const QList<QPointF> curve{{-0.9, 0.12}, {-0.62, -0.2}, {-0.2, -0.44},
+                                   {0.3, -0.4},  {0.7, -0.08},  {0.92, 0.42}};
+        for (qsizetype i = 1; i < curve.size(); ++i)
+            bar(curve.at(i - 1), curve.at(i), 0.13);
+        oval(-0.9, 0.12, 0.11, 0.14);
+    } else if (name == QLatin1String("thorax")) {
+        // The trunk from the front between the shoulders and the lower ribs.
+        rounded({{-0.55, -0.94},
+                 {0.55, -0.94},
+                 {0.86, -0.6},
+                 {0.92, 0.5},
+                 {0.7, 0.92},
+                 {-0.7, 0.92},
+                 {-0.92, 0.5},
+                 {-0.86, -0.6}},
+                0.08);
+    } else if (name == QLatin1String("lung")) {
+        // The apex above, the broad concave base below, the hilum on the medial face.
+        rounded({{-0.1, -0.95},
+                 {0.25, -0.85},
+                 {0.7, -0.2},
+                 {0.85, 0.6},
+                 {0.6, 0.92},
+                 {0.1, 0.75},
+                 {-0.5, 0.95},
+                 {-0.85, 0.7},
+                 {-0.75, -0.2},
+                 {-0.4, -0.75}},
+                0.1);
+    } else if (name == QLatin1String("brain-side")) {
+        // The cerebrum with the frontal pole at the left, the temporal lobe below it, the
+        // cerebellum behind and below, the brainstem running down.
+        oval(0, -0.14, 0.92, 0.66);
+        oval(-0.22, 0.32, 0.5, 0.3);
+        oval(0.56, 0.52, 0.32, 0.24);
+        bar({0.14, 0.3}, {0.2, 0.96}, 0.13);
+        tilt = rng.range(-0.03, 0.03);
+    } else if (name == QLatin1String("brain-top")) {
+        // From above, front at the top: the two hemispheres, the cerebellum behind them and
+        // the medulla leaving it.
+        oval(-0.36, -0.2, 0.4, 0.72);
+        oval(0.36, -0.2, 0.4, 0.72);
+        oval(0, 0.6, 0.46, 0.26);
+        bar({0, 0.7}, {0, 0.98}, 0.12);
+    } else if (name == QLatin1String("column")) {
+        // The vertebral column from the side, front at the left: its four curves, the
+        // sacrum below.
+        const QList<QPointF> curve{{0.05, -0.96}, {-0.08, -0.62}, {0.1, -0.22}, {0.16, 0.1},
+                                   {0.0, 0.45},   {0.16, 0.75},   {0.3, 0.96}};
+        for (qsizetype i = 1; i < curve.size(); ++i)
+            bar(curve.at(i - 1), curve.at(i), 0.15);
+        oval(0.18, 0.76, 0.2, 0.2);
+    } else if (name == QLatin1String("pelvis")) {
+        // From the front: the iliac wings flaring above, the sacrum between them, the pubic
+        // and ischial rings below, joined at the symphysis.
+        oval(-0.6, -0.3, 0.38, 0.5);
+        oval(0.6, -0.3, 0.38, 0.5);
+        rounded({{-0.26, -0.6}, {0.26, -0.6}, {0.12, 0.3}, {-0.12, 0.3}}, 0.1);
+        oval(-0.44, 0.52, 0.3, 0.36);
+        oval(0.44, 0.52, 0.3, 0.36);
+        bar({-0.3, 0.72}, {0.3, 0.72}, 0.1);
+    } else if (name == QLatin1String("eye")) {
+        // Cut through the middle, front at the left: the globe, the cornea bulging in front,
+        // the optic nerve leaving behind.
+        oval(0.06, 0, 0.82, 0.86);
+        oval(-0.72, 0, 0.22, 0.46);
+        bar({0.78, 0.06}, {1.0, 0.12}, 0.15);
+    } else if (name == QLatin1String("hand")) {
+        // The palm, fingers up, the thumb to the right, the wrist below.
+        rounded({{-0.5, -0.05}, {0.5, -0.05}, {0.45, 0.7}, {-0.45, 0.7}}, 0.15);
+        bar({0, 0.7}, {0, 0.98}, 0.32);
+        bar({-0.38, -0.05}, {-0.46, -0.74}, 0.1);
+        bar({-0.13, -0.05}, {-0.15, -0.95}, 0.1);
+        bar({0.12, -0.05}, {0.14, -0.9}, 0.1);
+        bar({0.37, -0.05}, {0.45, -0.7}, 0.09);
+        bar({0.5, 0.42}, {0.92, -0.05}, 0.11);
+    } else if (name == QLatin1String("pig")) {
+        // A fetal pig lying on its side, head to the left: snout, ear, four legs, the
+        // umbilical cord below the belly and the tail behind.
+        oval(0.06, -0.06, 0.7, 0.5);
+        oval(-0.6, -0.1, 0.3, 0.32);
+        rounded({{-0.7, -0.3}, {-0.97, -0.04}, {-0.97, 0.12}, {-0.62, 0.2}}, 0.1);
+        bar({-0.55, -0.38}, {-0.42, -0.8}, 0.1);
+        bar({-0.38, 0.3}, {-0.42, 0.92}, 0.1);
+        bar({-0.18, 0.3}, {-0.16, 0.9}, 0.1);
+        bar({0.44, 0.3}, {0.42, 0.92}, 0.11);
+        bar({0.62, 0.22}, {0.66, 0.9}, 0.1);
+        bar({0.7, -0.16}, {0.96, -0.36}, 0.1);
+        bar({0.06, 0.4}, {0.12, 0.82}, 0.08);
+    } else if (name == QLatin1String("pig-ventral")) {
+        // A fetal pig on its back, head at the top, limbs spread as for dissection.
+        oval(0, 0.05, 0.46, 0.72);
+        oval(0, -0.7, 0.3, 0.26);
+        bar({0, -0.8}, {0, -0.98}, 0.14);
+        bar({-0.3, -0.32}, {-0.86, -0.56}, 0.11);
+        bar({0.3, -0.32}, {0.86, -0.56}, 0.11);
+        bar({-0.3, 0.55}, {-0.84, 0.84}, 0.12);
+        bar({0.3, 0.55}, {0.84, 0.84}, 0.12);
+        bar({0, 0.74}, {0, 0.98}, 0.05);
+    } else if (name == QLatin1String("cat")) {
+        // A cat laid out for dissection, head at the top, limbs spread.
+        oval(0, 0.1, 0.42, 0.74);
+        oval(0, -0.8, 0.26, 0.2);
+        bar({-0.32, -0.42}, {-0.9, -0.62}, 0.12);
+        bar({0.32, -0.42}, {0.9, -0.62}, 0.12);
+        bar({-0.3, 0.68}, {-0.8, 0.96}, 0.13);
+        bar({0.3, 0.68}, {0.8, 0.96}, 0.13);
+    } else if (name == QLatin1String("kidney")) {
+        // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
+        oval(0, 0, 0.8, 0.92);
+        hollow.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
+        tilt = rng.range(-0.05, 0.05);
     } else {
         return {};
     }
-    const QPolygonF polygon = shape.simplified().toFillPolygon();
+    // Merged and flattened at a hundred times the size, so that its curves stay round.
+    const QTransform up = QTransform::fromScale(100, 100);
+    QPainterPath merged = up.map(shape).simplified();
+    if (!hollow.isEmpty())
+        merged = merged.subtracted(up.map(hollow));
+    const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(merged.toFillPolygon());
     // Even steps along the edge.
     QList<double> along{0};
     for (qsizetype i = 1; i < polygon.size(); ++i) {
         const QPointF d = polygon.at(i) - polygon.at(i - 1);
         along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
     }
-    const int n = 72;
+    const int n = 120;
     QList<QPointF> points;
     qsizetype k = 1;
     for (int i = 0; i < n; ++i) {
@@ -202,6 +378,25 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     return contour(area, points, tilt, rng);
 }
 
+// The specimen's area narrowed, where need be, so that the longest word of a label, which the
+// viewer cannot break, fits in the column beside it with the label's animation icon.
+QRectF besideLongestWord(const QRectF& area, const ImageSpec& image, double fit, bool micrograph)
+{
+    double widest = 0;
+    for (const Structure& s : image.structures) {
+        const double icon = s.an.isEmpty() ? 0.0 : ViewerGeometry::ICON_ROOM;
+        for (const QString& word : s.name.split(QLatin1Char(' ')))
+            widest = std::max(widest, TextWidths::width(word, TextWidths::Face::Label) + icon);
+    }
+    // How far an outline may bulge past its area.
+    const double spill = area.width() * (micrograph ? 0.03 : 0.09);
+    const double needed = (widest + labelMargin + labelClearance + 6) / fit + spill;
+    const double cut = needed - area.left();
+    if (cut <= 0 || cut * 2 > area.width() * 0.5)
+        return area;
+    return area.adjusted(cut, 0, -cut, 0);
+}
+
 } // namespace
 
 bool PictureLayout::bony(const ImageSpec& image)
@@ -213,29 +408,6 @@ bool PictureLayout::bony(const ImageSpec& image)
                  k->texture == Kind::Texture::Tooth;
     }
     return bones * 2 > image.structures.size();
-}
-
-double PictureLayout::textWidth(const QString& line)
-{
-    return std::ceil(line.size() * labelFontSize * 0.6);
-}
-
-QStringList PictureLayout::labelLines(const QString& name)
-{
-    if (name.size() <= 18 || !name.contains(QLatin1Char(' ')))
-        return {name};
-    const QStringList words = name.split(QLatin1Char(' '));
-    int best = 1;
-    qsizetype bestDiff = name.size();
-    for (int i = 1; i < words.size(); ++i) {
-        const qsizetype first = words.mid(0, i).join(QLatin1Char(' ')).size();
-        const qsizetype diff = std::abs(first - (name.size() - first - 1));
-        if (diff < bestDiff) {
-            bestDiff = diff;
-            best = i;
-        }
-    }
-    return {words.mid(0, best).join(QLatin1Char(' ')), words.mid(best).join(QLatin1Char(' '))};
 }
 
 PictureLayout PictureLayout::make(const ImageSpec& image)
@@ -252,16 +424,30 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.area = QRectF(w * 0.22, h * 0.04, w * 0.56, h * 0.92);
     else
         layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
+    layout.fit = ViewerGeometry::fit(w, h);
+    if (!image.fullFrame)
+        layout.area = besideLongestWord(layout.area, image, layout.fit, micrograph);
     layout.magnification = parseMagnification(image.mag);
     layout.micrograph = micrograph;
     // Above the lowest power the section fills the whole field of view.
     layout.filled = micrograph && !image.fullFrame && layout.magnification >= 1.0;
     Rng specimenRng(QStringLiteral("specimen:") + image.specimen);
     if (layout.filled) {
+        // A field of view cut square, as an atlas sets a micrograph between its labels.
+        layout.area = QRectF(layout.area.left(), 0, layout.area.width(), h);
+        const QRectF a = layout.area;
+        QList<QPointF> ring;
+        constexpr int steps = 12;
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.left() + a.width() * i / steps, a.top()});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.right(), a.top() + a.height() * i / steps});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.right() - a.width() * i / steps, a.bottom()});
+        for (int i = 0; i < steps; ++i)
+            ring.append({a.left(), a.bottom() - a.height() * i / steps});
         Outline field;
-        field.addRing({QPointF(-6, -6), QPointF(w / 2, -8), QPointF(w + 6, -6),
-                       QPointF(w + 8, h / 2), QPointF(w + 6, h + 6), QPointF(w / 2, h + 8),
-                       QPointF(-6, h + 6), QPointF(-8, h / 2)});
+        field.addRing(ring);
         layout.specimen = field;
     } else {
         layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
@@ -278,6 +464,10 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     else if (image.inset == QLatin1String("br"))
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
+    if (!layout.inset.isNull()) {
+        const QRectF shown = ViewerGeometry::inset(layout.inset);
+        layout.shownInset = QRectF(shown.topLeft() / layout.fit, shown.size() / layout.fit);
+    }
 
     if (!micrograph) {
         for (const Structure& structure : image.structures) {
@@ -286,10 +476,16 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
             placed.kind = Kind::find(structure.kind);
             layout.structures.append(placed);
         }
-        Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id);
-        PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
-        layout.placeLabels(image);
-        layout.placeMarkers();
+        // A crowded picture whose leaders still cross a label is packed afresh, a few times.
+        for (int attempt = 0; attempt <= repacks; ++attempt) {
+            Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id +
+                    (attempt ? QStringLiteral(":%1").arg(attempt) : QString()));
+            PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
+            layout.placeMarkers();
+            layout.arrangeLabels(image);
+            if (layout.crossings() == 0)
+                break;
+        }
         return layout;
     }
     QList<int> bands;
@@ -311,10 +507,14 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
     QRectF rest = layout.area;
     if (!bands.isEmpty())
         rest.setTop(bandBottom + 8);
+    for (qsizetype k = others.size() - 1; k >= 0; --k) {
+        if (layout.placeInLayer(others.at(k), bands, rng))
+            others.removeAt(k);
+    }
     if (!others.isEmpty())
         layout.placeGrid(image, others, rest, rng);
-    layout.placeLabels(image);
     layout.placeMarkers();
+    layout.arrangeLabels(image);
     return layout;
 }
 
@@ -327,30 +527,91 @@ double PictureLayout::placeBands(const ImageSpec& image, const QList<int>& bands
     // A few thin layers (a membrane, a brush border) stay thin and leave the rest free.
     const double share = std::max(total, 2.4);
     // A section that fills the frame has its layers run from edge to edge.
-    const double left = filled ? -4.0 : area.left() - 4;
-    const double right = filled ? image.width + 4.0 : area.right() + 4;
-    const double amplitude = std::min(10.0, (bottom - area.top()) / bands.size() / 6);
+    const double left = filled ? area.left() : area.left() - 4;
+    const double right = filled ? area.right() : area.right() + 4;
+    const double amplitude = std::min(14.0, (bottom - area.top()) / bands.size() / 6);
+    const double scale = image.width / 1000.0;
     Rng waves(QStringLiteral("bands:") + image.specimen);
     QList<QPointF> top = ShapeMaker::waveLine(left, right, area.top() + 6, amplitude, waves);
     double y = area.top() + 6;
     for (int n = 0; n < bands.size(); ++n) {
         PlacedStructure& p = structures[bands.at(n)];
         y += (bottom - area.top() - 6) * bandWeight(p.kind->texture) / share;
-        QList<QPointF> lower = n + 1 == bands.size()
-                                   ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
-                                   : ShapeMaker::waveLine(left, right, y, amplitude, waves);
+        const bool last = n + 1 == bands.size();
+        // Under a stratified squamous epithelium the connective tissue rises in papillae.
+        const Kind::Texture below =
+            last ? Kind::Texture::Loose : structures.at(bands.at(n + 1)).kind->texture;
+        const bool papillae = !last && p.kind->texture == Kind::Texture::Squamous &&
+                              (below == Kind::Texture::Loose || below == Kind::Texture::Dense);
+        QList<QPointF> lower =
+            papillae ? ShapeMaker::papillae(left, right, y,
+                                            std::min(0.45 * (y - top.first().y()), 34.0 * scale),
+                                            120 * scale, waves)
+            : last   ? ShapeMaker::waveLine(left, right, y, amplitude * 0.5, waves)
+                     : ShapeMaker::waveLine(left, right, y, amplitude, waves);
         p.shape = ShapeMaker::band(left, right, top, lower);
         p.labelLeft = n % 2 == 0;
         const double coreX = p.labelLeft ? area.left() + area.width() * rng.range(0.08, 0.3)
                                          : area.right() - area.width() * rng.range(0.08, 0.3);
-        const qsizetype i = std::clamp<qsizetype>(
-            qsizetype((coreX - left) / (right - left) * (top.size() - 1) + 0.5), 0, top.size() - 1);
-        p.shape.core = (top.at(i) + lower.at(i)) / 2;
-        p.shape.end1 = top.at(i) + QPointF(0, 3);
-        p.shape.end2 = lower.at(i) - QPointF(0, 3);
+        const QPointF upper(coreX, ShapeMaker::heightAt(top, coreX));
+        const QPointF under(coreX, ShapeMaker::heightAt(lower, coreX));
+        p.shape.core = (upper + under) / 2;
+        p.shape.end1 = upper + QPointF(0, 3);
+        p.shape.end2 = under - QPointF(0, 3);
         top = lower;
     }
     return y;
+}
+
+// A nucleus named after the cells of a layer ("Nucleus of basal cell") lies in that layer:
+// near its base for basal cells, else in its middle, away from where the layer's own leader
+// ends.
+bool PictureLayout::placeInLayer(int item, const QList<int>& bands, Rng& rng)
+{
+    PlacedStructure& p = structures[item];
+    if (p.kind->texture != Kind::Texture::Nucleus)
+        return false;
+    static const QStringList generic{QStringLiteral("nucleus"), QStringLiteral("of"),
+                                     QStringLiteral("cell"), QStringLiteral("the")};
+    QStringList words;
+    for (const QString& word : p.structure->name.toLower().split(QLatin1Char(' '))) {
+        if (!generic.contains(word))
+            words.append(word);
+    }
+    const PlacedStructure* layer = nullptr;
+    for (int b : bands) {
+        const PlacedStructure& band = structures.at(b);
+        const QString names = band.structure->name.toLower() + QLatin1Char(' ') + band.kind->name;
+        for (const QString& word : words) {
+            if (!layer && names.contains(word))
+                layer = &band;
+        }
+    }
+    if (!layer)
+        return false;
+    const double x = layer->labelLeft ? area.right() - area.width() * rng.range(0.25, 0.4)
+                                      : area.left() + area.width() * rng.range(0.25, 0.4);
+    // Where the layer lies at that x: a vertical line through its outline.
+    const QPolygonF outline = layer->shape.outline.path().toFillPolygon();
+    double top = 1e9, bottom = -1e9;
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        const QPointF a = outline.at(i), b = outline.at((i + 1) % outline.size());
+        if ((a.x() <= x) == (b.x() <= x))
+            continue;
+        const double y = a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (bottom <= top)
+        return false;
+    const bool basal = words.contains(QStringLiteral("basal"));
+    const double thickness = bottom - top;
+    const double cy = basal ? bottom - thickness * 0.3 : (top + bottom) / 2;
+    const double r = std::clamp(thickness * 0.3, 5.0, 22.0);
+    p.shape = ShapeMaker::inCell(p.kind->shape, QRectF(x - r * 1.4, cy - r, r * 2.8, r * 2), false,
+                                 p.structure->llt == QLatin1String("2"), rng);
+    p.labelLeft = !layer->labelLeft;
+    return true;
 }
 
 void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region,
@@ -416,53 +677,257 @@ void PictureLayout::placeGrid(const ImageSpec& image, const QList<int>& items, c
     }
 }
 
+// How far the specimen and its structures reach to each side between two heights: the leftmost and
+// rightmost points of its outline there, or nothing where it does not reach.
+std::optional<std::pair<double, double>> PictureLayout::reach(double top, double bottom) const
+{
+    std::optional<std::pair<double, double>> out;
+    const auto take = [&out](double x) {
+        if (!out)
+            out = std::pair(x, x);
+        out->first = std::min(out->first, x);
+        out->second = std::max(out->second, x);
+    };
+    for (const QPolygonF& ring : m_edges) {
+        for (double y = top; y <= bottom + 0.01; y += std::max(1.0, (bottom - top) / 8)) {
+            for (qsizetype i = 0; i < ring.size(); ++i) {
+                const QPointF a = ring.at(i), b = ring.at((i + 1) % ring.size());
+                if ((a.y() <= y) != (b.y() <= y))
+                    take(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
+            }
+        }
+        for (const QPointF& p : ring) {
+            if (p.y() >= top && p.y() <= bottom)
+                take(p.x());
+        }
+    }
+    return out;
+}
+
+// The label as the viewer sets it when its anchor allows room pixels of width: the anchor's
+// lines, and the size of the text that the viewer wraps to its width, in artwork units.
+void PictureLayout::fitLabel(PlacedStructure& p, double room) const
+{
+    using Face = TextWidths::Face;
+    const QString& name = p.structure->name;
+    const double full = TextWidths::width(name, Face::Label);
+    // The animation icon stands beside the text.
+    if (!p.structure->an.isEmpty())
+        room -= ViewerGeometry::ICON_ROOM;
+    QStringList shown{name};
+    p.labelLines = {name};
+    if (full > room) {
+        const QStringList anchor =
+            TextWidths::wrap(name, room - ViewerGeometry::MULTILINE_EXTRA, Face::Label);
+        QString widest;
+        for (const QString& line : anchor) {
+            if (line.size() > widest.size())
+                widest = line;
+        }
+        const double anchorWidth =
+            TextWidths::width(widest, Face::Label) / TextWidths::SPARE * labelFontSize / 12;
+        const QStringList wrapped =
+            TextWidths::wrap(name, anchorWidth + ViewerGeometry::MULTILINE_EXTRA, Face::Label);
+        if (anchor.size() > 1 &&
+            wrapped.size() * TextWidths::LABEL_LINE_HEIGHT >= ViewerGeometry::ONE_LINE_HEIGHT) {
+            p.labelLines = anchor;
+            shown = wrapped;
+        }
+    }
+    double width = 0;
+    for (const QString& line : shown)
+        width = std::max(width, TextWidths::width(line, Face::Label));
+    if (!p.structure->an.isEmpty())
+        width += ViewerGeometry::ICON_ROOM;
+    p.labelWidth = width / fit;
+    p.labelHeight = TextWidths::LABEL_LINE_HEIGHT * shown.size() / fit;
+}
+
 void PictureLayout::placeLabels(const ImageSpec& image)
 {
     const double w = image.width;
     const double h = image.height;
+    const double edge = labelMargin / fit;
+    const double clear = labelClearance / fit;
+    const double gap = labelGap / fit;
+    // Structures may reach past the specimen's edge: a layer runs across the whole section.
+    m_edges = {specimen.path().toFillPolygon()};
+    for (const PlacedStructure& p : structures)
+        m_edges.append(p.shape.outline.path().toFillPolygon());
     for (bool left : {true, false}) {
-        double top = 12;
-        double bottom = h - 12;
-        if (!inset.isNull() && (inset.left() < w / 2) == left) {
-            if (inset.top() < h / 2)
-                top = inset.bottom() + 14;
+        double top = edge;
+        double bottom = h - edge;
+        if (!shownInset.isNull() && (shownInset.center().x() < w / 2) == left) {
+            if (shownInset.center().y() < h / 2)
+                top = std::max(top, shownInset.bottom() + gap);
             else
-                bottom = inset.top() - 14;
+                bottom = std::min(bottom, shownInset.top() - gap);
         }
         QList<PlacedStructure*> side;
         for (PlacedStructure& p : structures) {
-            if (p.labelLeft == left) {
-                p.labelLines = labelLines(p.structure->name);
-                p.labelWidth = 0;
-                for (const QString& line : p.labelLines)
-                    p.labelWidth = std::max(p.labelWidth, textWidth(line));
-                p.labelHeight = labelLineHeight * p.labelLines.size();
+            if (p.labelLeft == left)
                 side.append(&p);
+        }
+        // In the order in which the leaders leave the specimen, so that they do not cross.
+        std::stable_sort(side.begin(), side.end(),
+                         [](const auto* a, const auto* b) { return a->snap.y() < b->snap.y(); });
+        // The room beside the specimen between two heights, in screen pixels.
+        const auto roomAt = [&](double y0, double y1) {
+            const auto span = reach(y0 - clear, y1 + clear);
+            const double limit = left ? (span ? span->first : w * 0.45) - clear - edge
+                                      : w - edge - (span ? span->second : w * 0.55) - clear;
+            return std::max(limit, 40.0 / fit) * fit;
+        };
+        QList<double> ys(side.size());
+        // Each label as near its leader's start as the labels above and below let it be.
+        const auto stack = [&] {
+            double next = top;
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                const PlacedStructure* p = side.at(i);
+                ys[i] = std::max(next, p->snap.y() - p->labelHeight / 2);
+                next = ys.at(i) + p->labelHeight + gap;
+            }
+            double limit = bottom;
+            for (qsizetype i = side.size() - 1; i >= 0; --i) {
+                ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
+                limit = ys.at(i) - gap;
+            }
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                PlacedStructure* p = side.at(i);
+                const double x = left ? edge : w - edge - p->labelWidth;
+                p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
+            }
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            for (qsizetype i = 0; i < side.size(); ++i) {
+                PlacedStructure* p = side.at(i);
+                const double y = pass == 0 ? p->snap.y() - 10 / fit : ys.at(i);
+                const double guess =
+                    pass == 0 ? 2 * TextWidths::LABEL_LINE_HEIGHT / fit : p->labelHeight;
+                fitLabel(*p, roomAt(y, y + guess));
+            }
+            stack();
+        }
+        // A leader that still runs through another label trades places with it, as long as
+        // that leaves fewer crossings.
+        const auto sideCrossings = [&] {
+            int n = 0;
+            for (const PlacedStructure* a : side) {
+                for (const PlacedStructure* b : side)
+                    n += a != b && a->leaderCrosses(*b);
+            }
+            return n;
+        };
+        int count = sideCrossings();
+        for (bool improved = true; improved && count > 0;) {
+            improved = false;
+            // Each label whose leader crosses, with every other label of its side.
+            for (qsizetype i = 0; i < side.size() && !improved; ++i) {
+                const bool crossing =
+                    std::any_of(side.cbegin(), side.cend(), [&](const PlacedStructure* other) {
+                        return other != side.at(i) && side.at(i)->leaderCrosses(*other);
+                    });
+                for (qsizetype j = 0; crossing && j < side.size() && !improved; ++j) {
+                    if (i == j)
+                        continue;
+                    side.swapItemsAt(i, j);
+                    stack();
+                    const int after = sideCrossings();
+                    if (after < count) {
+                        count = after;
+                        improved = true;
+                    } else {
+                        side.swapItemsAt(i, j);
+                        stack();
+                    }
+                }
             }
         }
-        std::stable_sort(side.begin(), side.end(), [](const auto* a, const auto* b) {
-            return a->shape.core.y() < b->shape.core.y();
-        });
-        QList<double> ys;
-        double next = top;
-        for (const PlacedStructure* p : side) {
-            const double wanted = std::max(next, p->shape.core.y() - p->labelHeight / 2);
-            ys.append(wanted);
-            next = wanted + p->labelHeight + labelGap;
-        }
-        double limit = bottom;
-        for (qsizetype i = side.size() - 1; i >= 0; --i) {
-            ys[i] = std::max(top, std::min(ys.at(i), limit - side.at(i)->labelHeight));
-            limit = ys.at(i) - labelGap;
-        }
-        for (qsizetype i = 0; i < side.size(); ++i) {
-            PlacedStructure* p = side.at(i);
-            // The viewer may set a two-line label on one line: leave room for the whole name.
-            const double room = std::max(p->labelWidth, textWidth(p->structure->name));
-            const double x = left ? labelMargin : w - labelMargin - room;
-            p->labelTopLeft = QPointF(Outline::snap(x), Outline::snap(ys.at(i)));
+    }
+}
+
+int PictureLayout::crossings() const
+{
+    int n = 0;
+    for (const PlacedStructure& a : structures) {
+        for (const PlacedStructure& b : structures)
+            n += &a != &b && a.leaderCrosses(b);
+    }
+    return n;
+}
+
+// Labels in their columns; a label whose leader runs through another label, or that a leader
+// runs through, may go to the other side, when that leaves fewer crossings.
+void PictureLayout::arrangeLabels(const ImageSpec& image)
+{
+    placeLabels(image);
+    int count = crossings();
+    for (qsizetype i = 0; i < structures.size() && count > 0; ++i) {
+        PlacedStructure& p = structures[i];
+        const bool involved =
+            std::any_of(structures.cbegin(), structures.cend(), [&](const PlacedStructure& other) {
+                return &other != &p && (p.leaderCrosses(other) || other.leaderCrosses(p));
+            });
+        if (!involved)
+            continue;
+        // A bracket or split leader takes its markers along to the side of its label.
+        p.labelLeft = !p.labelLeft;
+        placeMarkers();
+        placeLabels(image);
+        const int after = crossings();
+        if (after < count) {
+            count = after;
+        } else {
+            p.labelLeft = !p.labelLeft;
+            placeMarkers();
+            placeLabels(image);
         }
     }
+}
+
+// The strokes the viewer draws for the leader: to the label's middle, and a bracket's or a
+// split's arms.
+QList<QLineF> PlacedStructure::leaderStrokes() const
+{
+    const QRectF mine(labelTopLeft, QSizeF(labelWidth, labelHeight));
+    QList<QLineF> strokes{{snap, mine.center()}};
+    const QString& llt = structure->llt;
+    if (llt == QLatin1String("2")) {
+        strokes.append({snap1, snap});
+        strokes.append({snap2, snap});
+    } else if (llt == QLatin1String("1")) {
+        if ((snap.y() > snap1.y() && snap.y() < snap2.y()) ||
+            (snap.y() < snap1.y() && snap.y() > snap2.y())) {
+            strokes.append({snap1, {snap.x(), snap1.y()}});
+            strokes.append({snap2, {snap.x(), snap2.y()}});
+            strokes.append({{snap.x(), snap2.y()}, {snap.x(), snap1.y()}});
+        } else {
+            strokes.append({snap, {snap1.x(), snap.y()}});
+            strokes.append({snap, {snap2.x(), snap.y()}});
+            strokes.append({{snap1.x(), snap.y()}, snap1});
+            strokes.append({{snap2.x(), snap.y()}, snap2});
+        }
+    }
+    return strokes;
+}
+
+bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
+{
+    const QRectF theirs = QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
+                              .adjusted(-2, -2, 2, 2);
+    const QLineF edges[] = {{theirs.topLeft(), theirs.topRight()},
+                            {theirs.topRight(), theirs.bottomRight()},
+                            {theirs.bottomRight(), theirs.bottomLeft()},
+                            {theirs.bottomLeft(), theirs.topLeft()}};
+    for (const QLineF& stroke : leaderStrokes()) {
+        if (theirs.contains(stroke.p1()) || theirs.contains(stroke.p2()))
+            return true;
+        for (const QLineF& edge : edges) {
+            if (stroke.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+                return true;
+        }
+    }
+    return false;
 }
 
 void PictureLayout::placeMarkers()

@@ -4,9 +4,13 @@
 #include "Kind.h"
 #include "StructureShape.h"
 
+#include <QLineF>
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 class Rng;
 
@@ -21,22 +25,28 @@ struct PlacedStructure
     QPointF snap1;
     QPointF snap2;
     QPointF labelTopLeft;
-    QStringList labelLines;
-    double labelWidth = 0;
+    QStringList labelLines; // of the anchor
+    double labelWidth = 0;  // of the label as shown, in the artwork's units
     double labelHeight = 0;
+
+    QList<QLineF> leaderStrokes() const;
+    // Whether a stroke of this leader runs through the other's label.
+    bool leaderCrosses(const PlacedStructure& other) const;
 };
 
 // Where everything of one picture goes: the specimen, each structure's region, the labels in
 // the side columns and the orientation inset.
 struct PictureLayout
 {
-    static constexpr double labelFontSize = 16;
-    static constexpr double labelLineHeight = 19;
-    static constexpr double labelAscent = 15;
+    // The anchor's text: as large as the viewer sets the label, so that its width is the
+    // width the viewer wraps the label to.
+    static constexpr double labelFontSize = 12;
 
     QRectF area;
     Outline specimen;
     QRectF inset;
+    QRectF shownInset;        // where the viewer shows the inset, in the artwork's units
+    double fit = 1;           // the artwork's scale in the viewer
     double magnification = 1; // cell size factor of micrographs
     bool micrograph = false;
     bool filled = false; // a section that fills the whole picture
@@ -45,13 +55,18 @@ struct PictureLayout
     static PictureLayout make(const ImageSpec& image);
     // Most of the image's structures are bone, openings in bone or teeth: a bony specimen.
     static bool bony(const ImageSpec& image);
-    static QStringList labelLines(const QString& name);
-    static double textWidth(const QString& line);
 
 private:
+    QList<QPolygonF> m_edges; // the outlines of the specimen and its structures, flattened
+
     // Gives the bottom of the last layer.
     double placeBands(const ImageSpec& image, const QList<int>& bands, double bottom, Rng& rng);
+    bool placeInLayer(int item, const QList<int>& bands, Rng& rng);
     void placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region, Rng& rng);
+    void arrangeLabels(const ImageSpec& image);
     void placeLabels(const ImageSpec& image);
+    int crossings() const;
+    void fitLabel(PlacedStructure& p, double room) const;
+    std::optional<std::pair<double, double>> reach(double top, double bottom) const;
     void placeMarkers();
 };

@@ -14,6 +14,15 @@
 
 namespace {
 
+// Most of the image's structures are parts of the brain.
+bool brainy(const ImageSpec& image)
+{
+    qsizetype parts = 0;
+    for (const Structure& s : image.structures)
+        parts += Kind::find(s.kind)->texture == Kind::Texture::Brain;
+    return parts * 2 > image.structures.size();
+}
+
 Kind::Texture groundTexture(const ImageSpec& image)
 {
     const Kind* k = Kind::find(image.ground);
@@ -38,6 +47,8 @@ QColor PicturePainter::specimenColor(const ImageSpec& image, Kind::Style style)
         return Draw::shade(ground->color(style), 0.85);
     if (PictureLayout::bony(image))
         return Draw::shade(Kind::find(QStringLiteral("bone"))->color(style), 0.88);
+    if (brainy(image))
+        return Draw::shade(Kind::find(QStringLiteral("brain"))->color(style), 0.94);
     switch (style) {
     case Kind::Style::Cadaver:
         return {0x5e, 0x40, 0x30};
@@ -64,10 +75,10 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
         return micro.render(image.id);
     }
     SurfacePainter surface(image.width, image.height, style, dark, scale);
-    surface.specimen(layout, specimenColor(image, style),
-                     PictureLayout::bony(image) ? SurfacePainter::Ground::Bone
-                                                : SurfacePainter::Ground::Soft,
-                     specimenRng);
+    const SurfacePainter::Ground ground = PictureLayout::bony(image) ? SurfacePainter::Ground::Bone
+                                          : brainy(image)            ? SurfacePainter::Ground::Brain
+                                                                     : SurfacePainter::Ground::Soft;
+    surface.specimen(layout, specimenColor(image, style), ground, specimenRng);
     for (int i = 0; i < layout.structures.size(); ++i) {
         const PlacedStructure& s = layout.structures.at(i);
         Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);

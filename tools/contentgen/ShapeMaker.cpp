@@ -284,6 +284,42 @@ QList<QPointF> ShapeMaker::waveLine(double left, double right, double y, double 
     return line;
 }
 
+QList<QPointF> ShapeMaker::papillae(double left, double right, double y, double height,
+                                    double period, Rng& rng)
+{
+    QList<QPointF> line;
+    double x = left;
+    double phase = rng.range(0, 1);
+    while (x < right) {
+        // One papilla: a rounded hump up into the epithelium, then a ridge of epithelium down.
+        const double width = period * rng.range(0.75, 1.3);
+        const double rise = height * rng.range(0.6, 1.0);
+        constexpr int steps = 8;
+        for (int i = 0; i < steps; ++i) {
+            const double t = std::fmod(phase + double(i) / steps, 1.0);
+            const double c = DetMath::cos(2 * DetMath::pi * t);
+            line.append({x + width * i / steps, y + rise * (0.5 * c - 0.1 * c * c * c)});
+        }
+        phase = 0;
+        x += width;
+    }
+    line.append({right, y});
+    return line;
+}
+
+double ShapeMaker::heightAt(const QList<QPointF>& line, double x)
+{
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QPointF a = line.at(i - 1), b = line.at(i);
+        if (x <= b.x() || i + 1 == line.size()) {
+            const double t =
+                b.x() > a.x() ? std::clamp((x - a.x()) / (b.x() - a.x()), 0.0, 1.0) : 0;
+            return a.y() + (b.y() - a.y()) * t;
+        }
+    }
+    return line.isEmpty() ? 0 : line.first().y();
+}
+
 StructureShape ShapeMaker::band(double left, double right, const QList<QPointF>& top,
                                 const QList<QPointF>& bottom)
 {
@@ -292,14 +328,13 @@ StructureShape ShapeMaker::band(double left, double right, const QList<QPointF>&
         ring.append(bottom.at(i));
     StructureShape s;
     s.outline.addRing(ring);
-    const qsizetype mid = top.size() / 2;
-    s.centre = (top.at(mid) + bottom.at(mid)) / 2;
+    s.centre = (top.at(top.size() / 2) + bottom.at(bottom.size() / 2)) / 2;
     s.core = s.centre;
     s.axis = QPointF(1, 0);
     s.length = right - left;
     double thickness = 1e9;
-    for (qsizetype i = 0; i < top.size(); ++i)
-        thickness = std::min(thickness, bottom.at(i).y() - top.at(i).y());
+    for (const QPointF& p : top)
+        thickness = std::min(thickness, heightAt(bottom, p.x()) - p.y());
     s.width = thickness;
     s.end1 = s.centre;
     s.end2 = s.centre;

@@ -19,6 +19,12 @@ public:
     // A layer across [left, right] between two wavy boundaries.
     static StructureShape band(double left, double right, const QList<QPointF>& top,
                                const QList<QPointF>& bottom);
+    // The boundary under an epidermis at height y: papillae of connective tissue, about period
+    // apart, rising up to height into the epithelium.
+    static QList<QPointF> papillae(double left, double right, double y, double height,
+                                   double period, Rng& rng);
+    // The height of a boundary, a line running left to right, at x.
+    static double heightAt(const QList<QPointF>& line, double x);
     // A wavy boundary at height y across [left, right].
     static QList<QPointF> waveLine(double left, double right, double y, double amplitude, Rng& rng);
 

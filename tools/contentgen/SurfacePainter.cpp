@@ -75,7 +75,7 @@ void SurfacePainter::specimen(const PictureLayout& layout, const QColor& color, 
     // Small vessels and strands wandering over the soft tissue.
     QImage vessels(m_w, m_h, QImage::Format_Alpha8);
     vessels.fill(0);
-    if (ground == Ground::Soft && !model) {
+    if (ground != Ground::Bone && !model) {
         QPainter p(&vessels);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = layout.specimen.bounds();
@@ -125,7 +125,16 @@ void SurfacePainter::specimen(const PictureLayout& layout, const QColor& color, 
             const float mott = Raster::fbm2(px * 0.35 + ox, py * 0.35 + oy);
             Rgb a = base;
             float gloss = 0;
-            if (ground == Ground::Bone) {
+            if (ground == Ground::Brain) {
+                // Sulci: the level lines of a slow noise meander like the furrows between gyri.
+                const float n = Raster::fbm(px * 0.012 + ox, py * 0.012 + oy) * 5.0f;
+                const float band = std::abs(n - std::floor(n) - 0.5f);
+                const float sulcus = (1 - smooth(0.02f, 0.13f, band)) * smooth(0.05f, 0.3f, q);
+                const float k = (0.88f + 0.18f * mott) * (1 - 0.5f * sulcus);
+                a = {base.r * k, base.g * k, base.b * k};
+                h += float(9 * s) * (0.5f - sulcus) * detail;
+                gloss = model ? 0.6f : 0.42f;
+            } else if (ground == Ground::Bone) {
                 const float pit = Raster::fbm(px * 3.1 + oy, py * 3.1 + ox);
                 const float k = (0.84f + 0.26f * mott * detail + (1 - detail) * 0.13f) *
                                 (0.93f + 0.12f * pit * detail);

@@ -18,8 +18,9 @@ class SurfacePainter
 public:
     enum class Ground
     {
-        Soft, // fascia, fat and small vessels between the structures
-        Bone, // a bony specimen: the structures are parts of it
+        Soft,  // fascia, fat and small vessels between the structures
+        Bone,  // a bony specimen: the structures are parts of it
+        Brain, // gyri and sulci between the structures, which are parts of the brain
     };
 
     SurfacePainter(int width, int height, Kind::Style style, bool dark, double scale);

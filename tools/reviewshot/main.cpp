@@ -1,6 +1,6 @@
 // Shows Self Review on a content pack through the real shell and tab host, in one state:
 //   osmira-reviewshot [--content DIR] [--open ID] [--image N] [--gallery] [--fullscreen]
-//                     [--next N] [--grab FILE]
+//                     [--next N] [--labels] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
 // home page, the index, help or credits. --search TERM [--module CODE] [--scroll PX] shows the
@@ -51,6 +51,7 @@ struct Script
     int steps = 0;
     bool gallery = false;
     bool fullscreen = false;
+    bool labels = false;
     QString grab;
 };
 
@@ -66,6 +67,9 @@ void drive(Osmira3& main, Script script)
         if (script.steps > 0) {
             --script.steps;
             review->next();
+        } else if (script.labels) {
+            script.labels = false;
+            review->pressHideLabel();
         } else if (script.fullscreen) {
             script.fullscreen = false;
             review->enterFullScreen();
@@ -221,6 +225,7 @@ int main(int argc, char* argv[])
          {QStringLiteral("image"), QStringLiteral("Start row."), QStringLiteral("n")},
          {QStringLiteral("next"), QStringLiteral("Steps."), QStringLiteral("n")},
          {QStringLiteral("gallery"), QStringLiteral("Raise the gallery.")},
+         {QStringLiteral("labels"), QStringLiteral("Show all labels.")},
          {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
          {QStringLiteral("view-image"), QStringLiteral("Show one image instead."),
           QStringLiteral("id")},
@@ -274,6 +279,7 @@ int main(int argc, char* argv[])
     const Script script{.steps = parser.value(QStringLiteral("next")).toInt(),
                         .gallery = parser.isSet(QStringLiteral("gallery")),
                         .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
+                        .labels = parser.isSet(QStringLiteral("labels")),
                         .grab = parser.value(QStringLiteral("grab"))};
     if (parser.isSet(QStringLiteral("search"))) {
         DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),

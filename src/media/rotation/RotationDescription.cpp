@@ -93,7 +93,11 @@ std::optional<RotationDescription> RotationDescription::parse(const QByteArray& 
     d.progress = number(root, QStringLiteral("progress")).value_or(1) > 0;
     if (const auto title = attribute(root, QStringLiteral("title")); title && !title->isEmpty())
         d.title = *title;
-    for (const QDomElement& frame : Xml::childElements(root))
+    const QList<QDomElement> frames = Xml::childElements(root);
+    // A description asking for more frames than the limit reads as one that cannot be read.
+    if (frames.size() > ContentLimits::MAX_ROTATION_FRAMES)
+        return std::nullopt;
+    for (const QDomElement& frame : frames)
         d.frames.append(attribute(frame, QStringLiteral("src")).value_or(QString()));
     return d;
 }

@@ -176,7 +176,7 @@ void gyrotel::loadVR(const QString& path)
     const QString folder = contentFolder().isEmpty() ? QDir::currentPath() : contentFolder();
     // A description outside the content folder is not read: it is reported as missing.
     const bool inside = isInside(FileLoader::localPath(path), folder);
-    m_descriptionLoader->load(inside ? path : QString(), Xml::MAX_FILE_BYTES);
+    m_descriptionLoader->load(inside ? path : QString(), ContentLimits::MAX_XML_BYTES);
 }
 
 void gyrotel::tearDown()

@@ -1,8 +1,11 @@
 #include "ContentChecker.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,14 +16,17 @@ const QByteArray JPEG("\xFF\xD8\xFF\xE0 jpeg");
 const QByteArray MP3("ID3");
 const QByteArray MP4("....ftypisom");
 
+// The labels of the items stand side by side, each 120 units right of the one before.
 QByteArray hotspotItem(const QByteArray& id, const QList<QByteArray>& markers,
                        const QByteArray& shape = "hotspot")
 {
+    const QByteArray x = QByteArray::number(20 + 120 * (id.toInt() - 1));
     QByteArray item = "<g id=\"hs_" + id + "\"><path id=\"" + id + "_shape\" inkscape:label=\"" +
                       shape + "\" d=\"M0 0h9v9z\"/><text id=\"" + id +
-                      "_label_tf\" data-name=\"label_tf\" x=\"20\" y=\"20\">name</text>";
+                      "_label_tf\" data-name=\"label_tf\" x=\"" + x + "\" y=\"20\">name</text>";
     for (const QByteArray& marker : markers)
-        item += "<circle id=\"" + id + "_" + marker + "\" data-name=\"" + marker + "\" r=\"1\"/>";
+        item += "<circle id=\"" + id + "_" + marker + "\" data-name=\"" + marker + "\" cx=\"" + x +
+                "\" cy=\"60\" r=\"1\"/>";
     return item + "</g>";
 }
 
@@ -195,6 +201,37 @@ Run runTool(const QStringList& arguments)
     return {tool.exitCode(), text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
 }
 
+// A JPEG of the given size, black but for a white block.
+QByteArray picture(QSize size, const QRect& white)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter(&image).fillRect(white, Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+// A hotspot of an artwork shown at scale 1 (742 x 538), its label's top-left corner at (x, y)
+// and its leader touching the structure at snap.
+QByteArray labelledItem(const QByteArray& id, QPointF label, QPointF snap)
+{
+    const auto n = [](double v) { return QByteArray::number(v); };
+    return "<g id=\"hs_" + id +
+           "\"><path data-name=\"hotspot\" d=\"M0 0h9v9z\"/>"
+           "<text data-name=\"label_tf\" font-size=\"12\" x=\"" +
+           n(label.x()) + "\" y=\"" + n(label.y() + 11.16) +
+           "\">label</text><circle data-name=\"snap_point\" cx=\"" + n(snap.x()) + "\" cy=\"" +
+           n(snap.y()) + "\" r=\"1\"/></g>";
+}
+
+QByteArray hotspotRecord(const QByteArray& id, const QByteArray& name)
+{
+    return "<hs id=\"" + id + "\" llt=\"0\" t=\"0\"><![CDATA[" + name + "]]></hs>";
+}
+
 } // namespace
 
 class TestContentChecker : public QObject
@@ -207,6 +244,8 @@ private Q_SLOTS:
     void oneFault();
     void symbolicLinkOutsideIsRefused();
     void toolStatusAndSummary();
+    void unreadableLabels();
+    void unreadablePanel();
     void toolUsageErrors();
 };
 
@@ -404,3 +443,77 @@ void TestContentChecker::toolUsageErrors()
 
 QTEST_GUILESS_MAIN(TestContentChecker)
 #include "tst_contentchecker.moc"
+
+// One image with one of each label fault, in the cadaver module's light-on-black labels, and a
+// label with none.
+void TestContentChecker::unreadableLabels()
+{
+    const Fixture fixture;
+    QByteArray review = fixture.read(QStringLiteral("data/A_1_0_sr.xml"));
+    fixture.write(QStringLiteral("data/A_1_0_sr.xml"),
+                  review.replace("img=\"A0001\" imgsr=\"-1\" ot=\"0\"",
+                                 "img=\"A0001\" imgsr=\"-1\" ot=\"1\""));
+    fixture.write(QStringLiteral("data/A0001.xml"),
+                  "<img mod=\"A\" id=\"A0001\"><cap>Skull</cap><mag/>" +
+                      hotspotRecord("01", "Crista galli") + hotspotRecord("02", "Frontal bone") +
+                      hotspotRecord("03", "Nasal bone") + hotspotRecord("04", "Occipital bone") +
+                      hotspotRecord("05", "Vomer") + hotspotRecord("06", "Mandible") +
+                      hotspotRecord("07", "Maxilla") + hotspotRecord("08", "Sphenoid") + "</img>");
+    fixture.write(QStringLiteral("images/A0001.jpg"),
+                  picture({742, 538}, QRect(400, 300, 200, 100)));
+    fixture.write(
+        QStringLiteral("images/A0001.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "viewBox=\"0 0 742 538\"><image xlink:href=\"A0001.jpg\" width=\"742\" "
+        "height=\"538\"/>" +
+            // The inset shows at (10, 10), 150 by 112, over the first label.
+            labelledItem("01", {20, 60}, {20, 67}) + labelledItem("02", {300, 50}, {300, 57}) +
+            labelledItem("03", {320, 56}, {320, 63}) + labelledItem("04", {680, 150}, {680, 157}) +
+            labelledItem("05", {420, 320}, {420, 327}) +
+            // Its leader runs from (500, 380) to the label's centre, through the next label.
+            labelledItem("06", {100, 470}, {500, 380}) +
+            labelledItem("07", {290, 420}, {290, 427}) +
+            labelledItem("08", {100, 250}, {100, 257}) +
+            "<g id=\"thumbnail\"><rect x=\"0\" y=\"0\" width=\"150\" height=\"112\"/></g></svg>");
+
+    const QStringList found = lines(ContentChecker(fixture.path()).checkAll());
+    const QString file = QStringLiteral("images/A0001.svg: ");
+    const QStringList expected{
+        file + "hs_01 \"Crista galli\": label lies under the orientation inset",
+        file + "hs_02 \"Frontal bone\": label overlaps the label of hs_03 \"Nasal bone\"",
+        file + "hs_04 \"Occipital bone\": label reaches outside the image area at the fitted "
+               "size (742 x 538)",
+        file + "hs_06 \"Mandible\": leader line crosses the label of hs_07 \"Maxilla\"",
+    };
+    for (const QString& line : expected)
+        QVERIFY2(found.contains(line), qPrintable(found.join(QLatin1Char('\n'))));
+    const QString contrast = file + "hs_05 \"Vomer\": label text has contrast ";
+    QVERIFY(std::any_of(found.cbegin(), found.cend(), [&](const QString& line) {
+        return line.startsWith(contrast) &&
+               line.endsWith(" against the picture beneath, under 4.5:1");
+    }));
+    for (const QString& line : found)
+        QVERIFY2(!line.contains(QLatin1String("hs_08")), qPrintable(line));
+}
+
+// A light panel picture and a system title too long for the panel's text column.
+void TestContentChecker::unreadablePanel()
+{
+    const Fixture fixture;
+    QByteArray config = fixture.read(QStringLiteral("config.xml"));
+    fixture.write(QStringLiteral("config.xml"),
+                  config.replace("<![CDATA[Skull]]>",
+                                 "<![CDATA[Skull, Vertebral Column and Thoracic Cage]]>"));
+    fixture.write(QStringLiteral("images/ui/A.jpg"), picture({360, 720}, QRect(0, 0, 360, 300)));
+
+    const QStringList found = lines(ContentChecker(fixture.path()).checkAll());
+    const QString file = QStringLiteral("images/ui/A.jpg: panel text ");
+    QVERIFY2(found.contains(file + "\"Skull, Vertebral Column and Thoracic Cage\" runs past the "
+                                   "panel's text column onto its title"),
+             qPrintable(found.join(QLatin1Char('\n'))));
+    QVERIFY(found.contains(file + "\"Cranium\" has contrast 1.0:1 against the picture beneath, "
+                                  "under 4.5:1"));
+    // The title, in near-white, runs down the right edge over the white top.
+    QVERIFY(found.contains(file + "\"Human Cadaver\" has contrast 1.1:1 against the picture "
+                                  "beneath, under 4.5:1"));
+}

@@ -66,6 +66,7 @@ module H "Histology"
         adipose "Adipocyte"
         lumen "Duct lumen"
         wbc "Mast cell"
+        nucleus "Nucleus of squamous cell"
       image H0002 "Blood smear" mag=1000x size=500x375 ground=rbc
         rbc "Erythrocyte" aka="Red blood cell|RBC"
         wbc "Neutrophil"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void writesRotationsInLatin1();
     void picturesHaveTheirSizes();
     void structuresStandOutFromTheirSurroundings();
+    void aLayersNucleusLiesInThatLayer();
     void namesThePackageOfAMissingTool();
 
 private:
@@ -333,6 +335,33 @@ void TestContentGeneration::structuresStandOutFromTheirSurroundings()
                 diff = std::max(diff, std::abs(in[c] / nIn - out[c] / nOut));
             QVERIFY2(diff >= 4, qPrintable(what + QStringLiteral(": %1").arg(diff)));
         }
+    }
+}
+
+// "Nucleus of squamous cell" points into the squamous epidermis, not into the dermis below.
+void TestContentGeneration::aLayersNucleusLiesInThatLayer()
+{
+    const QString base = m_pack + QStringLiteral("/images/H0001");
+    QSvgRenderer svg(base + QStringLiteral(".svg"));
+    QVERIFY(svg.isValid());
+    const ImageSpec& image = m_catalogue.image(QStringLiteral("H0001"));
+    QString epidermis, nucleus;
+    for (const Structure& s : image.structures) {
+        if (s.name == QLatin1String("Epidermis"))
+            epidermis = QStringLiteral("hs_") + s.id;
+        if (s.name == QLatin1String("Nucleus of squamous cell"))
+            nucleus = QStringLiteral("hs_") + s.id;
+    }
+    QVERIFY(!epidermis.isEmpty() && !nucleus.isEmpty());
+    QImage mask(image.width, image.height, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter p(&mask);
+    const QString layer = epidermis + QStringLiteral("_hotspot");
+    svg.render(&p, layer, svg.boundsOnElement(layer));
+    p.end();
+    for (const char* marker : {"_hotspot", "_snap_point"}) {
+        const QPoint at = svg.boundsOnElement(nucleus + QLatin1String(marker)).center().toPoint();
+        QVERIFY2(mask.valid(at) && mask.pixelColor(at).value() > 0, marker);
     }
 }
 

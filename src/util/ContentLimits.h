@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What a content file may ask for. Each limit is about ten times the largest need of the large
+// sample pack (osmira-contentgen --large, the real content's scale), measured over all its
+// files; a file that asks for more is treated as a file that cannot be read.
+namespace ContentLimits {
+
+// Bytes of any XML file (artworks included). Largest: 571 KB, a quiz file.
+inline constexpr qint64 MAX_XML_BYTES = 8 * 1024 * 1024;
+// Elements of any XML file. Largest: 12,328, a quiz file.
+inline constexpr int MAX_XML_ELEMENTS = 100'000;
+// Element nesting of any XML file. Deepest: 5, the catalogue.
+inline constexpr int MAX_XML_DEPTH = 64;
+// Hotspots of one image, in its data file or its artwork. Most: 24.
+inline constexpr int MAX_HOTSPOTS = 250;
+// Rows of one self-review set. Most: 75.
+inline constexpr int MAX_SET_ROWS = 750;
+// Entries of the rotation list. Most: 105.
+inline constexpr int MAX_ROTATIONS = 1'000;
+// Frames of one rotation description. Most: 162.
+inline constexpr int MAX_ROTATION_FRAMES = 1'600;
+// Modules of the catalogue. Most: 5.
+inline constexpr int MAX_MODULES = 50;
+// Characters of one text: a caption, a magnification, a structure's label, a catalogue title,
+// prompt or footnote. Longest: 72, a caption.
+inline constexpr int MAX_TEXT_LENGTH = 1'000;
+
+} // namespace ContentLimits
