@@ -66,7 +66,7 @@ void App::homeHandler(const QString& command, const QVariant& argument)
     else if (command == SHOW_SHELL)
         showShell();
     else if (command == TO_HOME)
-        toHome();
+        toHome(argument);
     else if (command == ON_LAUNCH_INDEX)
         launchIndex();
     else if (command == ON_LAUNCH_ANIMATION)
@@ -98,7 +98,7 @@ void App::showShell()
     m_shell->newSearch()->setVisible(true);
 }
 
-void App::toHome()
+void App::toHome(const QVariant& argument)
 {
     m_shell->destroyAndResetSearch();
     m_home->setVisible(true);
@@ -109,6 +109,10 @@ void App::toHome()
     m_shell->hideHelp();
     setBorderVisible(true);
     m_shell->resetShell();
+    if (argument.canConvert<LinkRecord>()) {
+        const auto record = argument.value<LinkRecord>();
+        m_home->showEntry(record.moduleCode(), record.pprnId ? record.prnId : QString());
+    }
 }
 
 void App::launchIndex()

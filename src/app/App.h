@@ -37,7 +37,8 @@ public:
 private:
     void openEntry(const QVariant& argument);
     void showShell();
-    void toHome();
+    // With a link record, the home page opens on the record's module and system.
+    void toHome(const QVariant& argument);
     void launchIndex();
     void launchAnimation();
     void showHelp();

@@ -4,21 +4,29 @@
 #include "app/OsmiraDownloadContentScreen.h"
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/Alert.h"
 #include "core/Platform.h"
 #include "core/Settings.h"
+#include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/Shell.h"
+#include "review/SelfReview.h"
 #include "util/FileLoader.h"
 #include "util/Fonts.h"
 #include "util/Xml.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsPathItem>
+#include <QKeyEvent>
 #include <QPen>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -79,6 +87,8 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
 
     m_platform.setStageBounds([this] { return QRectF(rect()); });
     detectPlatform();
+    if (!isMobile)
+        setMinimumSize(DESKTOP_MINIMUM);
     handleResize();
     loadCatalogue();
 }
@@ -234,6 +244,66 @@ void Osmira3::redrawBorder()
     pen.setJoinStyle(Qt::MiterJoin);
     m_border->setPen(pen);
     m_border->setPath(outline);
+}
+
+// The arrows would scroll the view, which shows the stage 1:1 and never scrolls.
+void Osmira3::keyPressEvent(QKeyEvent* event)
+{
+    QCoreApplication::sendEvent(m_scene.get(), event);
+    if (event->isAccepted())
+        return;
+    if (event->key() == Qt::Key_Escape && dismissDialog()) {
+        event->accept();
+        return;
+    }
+    SelfReview* review = shellObject ? shellObject->display()->selfReview() : nullptr;
+    event->setAccepted(review && review->isVisible() && review->keyPressed(event->key()));
+}
+
+bool Osmira3::focusNextPrevChild(bool next)
+{
+    // A view in front that takes Tab itself (an answer field's) has it first.
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_scene.get(), &tab);
+    if (tab.isAccepted())
+        return true;
+    const QRectF stage(QPointF(0, 0), size());
+    QList<QGraphicsItem*> chain;
+    const QList<QGraphicsItem*> items = m_scene->items();
+    for (QGraphicsItem* item : items) {
+        if ((item->flags() & QGraphicsItem::ItemIsFocusable) && item->isVisible() &&
+            item->isEnabled() && stage.intersects(item->sceneBoundingRect()))
+            chain.append(item);
+    }
+    if (chain.isEmpty())
+        return false;
+    // Rows of the page top to bottom, each left to right.
+    const auto place = [](const QGraphicsItem* item) {
+        const QRectF r = item->sceneBoundingRect();
+        return std::pair{std::floor(r.center().y() / FOCUS_ROW_HEIGHT), r.left()};
+    };
+    std::sort(chain.begin(), chain.end(), [&place](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return place(a) < place(b);
+    });
+    const qsizetype at = chain.indexOf(m_scene->focusItem());
+    const qsizetype count = chain.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// The dialog in front, if one is up.
+bool Osmira3::dismissDialog()
+{
+    const QList<QGraphicsItem*> items = m_scene->items();
+    for (QGraphicsItem* item : items) {
+        auto* alert = dynamic_cast<Alert*>(item->toGraphicsObject());
+        if (alert && alert->isVisible()) {
+            alert->dismiss();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Osmira3::contextMenuEvent(QContextMenuEvent* event)

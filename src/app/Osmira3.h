@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QGraphicsView>
+#include <QSize>
 #include <QSizeF>
 #include <memory>
 
@@ -46,6 +47,10 @@ public:
     static QString contentRoot() { return Stage::contentRoot(); }
 
     static constexpr quint32 BORDER_COLOR = 0x678787;
+    // Below this a desktop window would cut the pages off with no way to reach what is cut.
+    static constexpr QSize DESKTOP_MINIMUM{1024, 768};
+    // The height of one row of buttons in Tab's reading order.
+    static constexpr qreal FOCUS_ROW_HEIGHT = 30;
     static inline const QString MARKER_FILE = QStringLiteral("animations/wrist_fingers_4b.mp4");
 
     Osmira3(Platform& platform, Settings& settings, const QString& contentFolder,
@@ -81,9 +86,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Keys no item of the stage takes: Escape closes a dialog, the rest go to Self Review.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Backtab walk the buttons and links shown, in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void detectPlatform();
+    bool dismissDialog();
     void loadCatalogue();
     void onCatalogueLoaded(const QByteArray& bytes);
     void redrawBorder();

@@ -28,6 +28,8 @@ public:
 
     void setData(const QString& title, const QString& message, bool warning, bool okPopup = false);
     void resizeArt();
+    // The cancel button's answer, as Escape gives it.
+    void dismiss() { answer(false); }
 
     Asset* submit() const { return m_submit; }
     Asset* exit() const { return m_exit; }

@@ -166,6 +166,11 @@ Common::Common(QGraphicsItem* parent)
           baseSheets(),
           [this](TextField* field, const QString& name) { onLinkEvent(field, name); }))
 {
+    measureImageArea();
+}
+
+void Common::measureImageArea()
+{
     m_imageWidth = Stage::DStageWidth - IMAGE_OFFSET_LEFT - IMAGE_OFFSET_RIGHT;
     m_imageHeight = Stage::DStageHeight - m_imageY - IMAGE_OFFSET_BOTTOM - IMAGETOOLBAR_HEIGHT;
 }

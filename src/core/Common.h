@@ -81,6 +81,9 @@ public:
     static QGraphicsItem* childNamed(const QGraphicsItem* parent, const QString& name);
 
 protected:
+    // Takes the image area from the stage as it is now, for a view that follows stage resizes.
+    void measureImageArea();
+
     // An "event:" link of one of this view's fields was pressed.
     virtual void onLinkEvent(TextField* field, const QString& name);
 

@@ -69,5 +69,10 @@ bool Platform::openUrl(const QUrl& url)
 {
     if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
         return false;
-    return QDesktopServices::openUrl(url);
+    return m_browser ? m_browser(url) : QDesktopServices::openUrl(url);
+}
+
+void Platform::setBrowser(std::function<bool(const QUrl&)> browser)
+{
+    m_browser = std::move(browser);
 }

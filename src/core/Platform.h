@@ -35,10 +35,13 @@ public:
 
     void quit();
     bool openUrl(const QUrl& url);
+    // What opens web pages in place of the system's browser; false from it means none was found.
+    void setBrowser(std::function<bool(const QUrl&)> browser);
 
 private:
     Kind m_kind;
     std::function<QRectF()> m_stageBounds;
+    std::function<bool(const QUrl&)> m_browser;
     QString m_storageFolder;
     bool m_keepAwake = false;
 };

@@ -19,8 +19,11 @@
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
 #include <QPen>
 #include <QPropertyAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -498,7 +501,9 @@ void Image::fit()
     }
     m_imageLayer->setTransform(
         QTransform::fromScale(w / m_referenceWidth, h / m_artwork->naturalSize().height()));
-    const qreal shift = Stage::DStageWidth > WIDE_STAGE ? WIDE_STAGE_SHIFT : 0;
+    // The shift never pushes the artwork past the right edge of the image area.
+    const qreal shift =
+        Stage::DStageWidth > WIDE_STAGE ? std::clamp(areaW - w, 0.0, WIDE_STAGE_SHIFT) : 0;
     m_imageLayer->setPos(w / 2 + shift, h / 2);
 }
 
@@ -524,11 +529,15 @@ QRectF Image::artworkRect() const
     return m_holder->mapRectToItem(this, QRectF(QPointF(0, 0), m_artwork->naturalSize()));
 }
 
-QRectF Image::localExtent() const
+QRectF Image::frameRect() const
 {
     const qreal overhang = BORDER_WIDTH / 2;
-    QRectF extent = QRectF(0, 0, imageWidth(), imageHeight())
-                        .adjusted(-overhang, -overhang, overhang, overhang);
+    return boundingRect().adjusted(-overhang, -overhang, overhang, overhang);
+}
+
+QRectF Image::localExtent() const
+{
+    QRectF extent = frameRect();
     if (m_zoomed && !m_holder->childItems().isEmpty())
         extent |= m_holder->mapRectToItem(this, m_holder->childrenBoundingRect());
     const auto labels = m_hotspotLayer.labelLayer()->childItems();
@@ -551,7 +560,22 @@ qreal Image::height() const
 
 QRectF Image::boundingRect() const
 {
-    return QRectF(0, 0, imageWidth(), imageHeight());
+    const QRectF area(0, 0, imageWidth(), imageHeight());
+    if (m_frame && !m_inFullscreenMode)
+        return area & QRectF(QPointF(0, 0), *m_frame);
+    return area;
+}
+
+void Image::setInFullscreenMode(bool on)
+{
+    prepareGeometryChange();
+    m_inFullscreenMode = on;
+}
+
+void Image::setFrame(QSizeF frame)
+{
+    prepareGeometryChange();
+    m_frame = frame;
 }
 
 QPainterPath Image::shape() const
@@ -680,8 +704,12 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
                         QSizeF(m_referenceWidth, m_artwork->naturalSize().height()));
 }
 
+// Before the artwork is up there is nothing to zoom: the press is dropped, so that the fit and the
+// fields' places are still made when it arrives.
 void Image::zoomByButton(bool zoomingOut, bool fullScreen)
 {
+    if (!m_loaded)
+        return;
     const bool labelsShown = showAllLabels();
     if (labelsShown)
         setShowAllLabels(false);
@@ -715,6 +743,44 @@ void Image::gestureBoundary(GesturePhase phase)
         if (std::exchange(m_labelsHiddenForGesture, false))
             setShowAllLabels(true);
     }
+}
+
+void Image::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    if (!m_loaded || event->delta() == 0) {
+        event->ignore();
+        return;
+    }
+    zoomByButton(event->delta() < 0, m_inFullscreenMode);
+    event->accept();
+}
+
+void Image::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_loaded || !m_zoomed) {
+        event->ignore();
+        return;
+    }
+    m_dragging = true;
+    gestureBoundary(GesturePhase::Begin);
+    event->accept();
+}
+
+void Image::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    // The artwork follows the pointer in the view's own coordinates, also while stretched.
+    const QPointF move = event->pos() - event->lastPos();
+    m_zoom->pan(move.x(), move.y());
+}
+
+void Image::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!std::exchange(m_dragging, false))
+        return;
+    gestureBoundary(GesturePhase::End);
+    event->accept();
 }
 
 bool Image::sceneEvent(QEvent* event)

@@ -112,7 +112,12 @@ public:
     void gesturePan(qreal dx, qreal dy, GesturePhase phase);
 
     bool inFullscreenMode() const { return m_inFullscreenMode; }
-    void setInFullscreenMode(bool on) { m_inFullscreenMode = on; }
+    void setInFullscreenMode(bool on);
+    // The frame the view lies in, from its origin: outside full screen, nothing of the view is
+    // drawn beyond it, whatever the view's own image area.
+    void setFrame(QSizeF frame);
+    // The image area as drawn, with the border's overhang.
+    QRectF frameRect() const;
 
     bool isSelfReview() const { return m_mode == SELF_REVIEW; }
     const QList<Entry>& imagetagsArray() const { return m_entries; }
@@ -160,6 +165,11 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     bool sceneEvent(QEvent* event) override;
+    // The desktop's mouse: the wheel zooms one step, a left-button drag pans a zoomed image.
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     enum class InsetCorner
@@ -223,8 +233,10 @@ private:
     bool m_inFullscreenMode = false;
     bool m_zoomed = false;
     bool m_labelsHiddenForGesture = false;
+    bool m_dragging = false;
     bool m_gesturesOn = false;
     bool m_videoOpen = false;
+    std::optional<QSizeF> m_frame;
     qreal m_aspect = 0;
     qreal m_referenceWidth = 0;
     std::shared_ptr<const Artwork> m_artwork;

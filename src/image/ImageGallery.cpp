@@ -219,6 +219,7 @@ void ImageGallery::clearContent()
     m_layersArray.clear();
     m_imgCountArray.clear();
     m_imgArray.clear();
+    m_thumbRows.clear();
     m_tabHeads.clear();
     m_imageIndxArray.clear();
     m_highLightArray.clear();
@@ -265,8 +266,10 @@ void ImageGallery::readRow(const QDomElement& row)
     const std::optional<QString> title = subRegionOf(row);
     const bool newTab = title && (m_tabHeads.isEmpty() || m_tabHeads.constLast() != *title);
     const bool strictStart = position == u"0" || position == u"1";
-    if (m_lyrRzoom == Plain || (title ? strictStart : startsStack(asNumber(position))))
+    if (m_lyrRzoom == Plain || (title ? strictStart : startsStack(asNumber(position)))) {
         m_imgArray.append(imageId);
+        m_thumbRows.append(int(m_imgCountArray.size()));
+    }
     if (newTab) {
         m_tabHeads.append(*title);
         m_imageIndxArray.append(int(m_imgArray.size()) - 1);
@@ -320,9 +323,9 @@ void ImageGallery::buildThumbs()
 {
     for (int i = 0; i < m_imgArray.size(); ++i) {
         const QString& id = m_imgArray.at(i);
-        const qsizetype at = m_imgCountArray.indexOf(id, i);
-        const int idx = int(at >= 0 ? at : m_imgCountArray.indexOf(id));
-        auto* thumb = new GalleryThumb(id, i, idx, {thumbWidth, thumbHeight}, m_row);
+        // The row the thumbnail was made from: in a set with stacks, thumbnail and row numbers
+        // part ways, and a repeated image must open its own row.
+        auto* thumb = new GalleryThumb(id, i, m_thumbRows.at(i), {thumbWidth, thumbHeight}, m_row);
         thumb->setPos(i * THUMB_STEP, 0);
         connect(thumb, &GalleryThumb::pressed, this, [this, thumb] { onThumbPressed(thumb); });
         connect(thumb, &GalleryThumb::rollOver, this, [this, thumb] { onThumbOver(thumb); });

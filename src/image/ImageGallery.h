@@ -149,6 +149,8 @@ private:
     QList<int> m_layersArray;
     QStringList m_imgCountArray;
     QStringList m_imgArray;
+    // For each thumbnail, the row it was made from.
+    QList<int> m_thumbRows;
     QStringList m_tabHeads;
     QList<int> m_imageIndxArray;
     QList<qreal> m_highLightArray;

@@ -51,7 +51,7 @@ Breadcrumb::Breadcrumb(TextManager& tm, QGraphicsItem* parent)
             new widgets::LinkItem(tm, QStringLiteral("crumb%1_mc").arg(n),
                                   QStringLiteral("crumtrail_tf%1").arg(n), {0, 0}, SHEET, parent);
         item->setPos(100, 10);
-        connect(item, &widgets::LinkItem::pressed, this, &Breadcrumb::pressed);
+        connect(item, &widgets::LinkItem::pressed, this, [this, n] { Q_EMIT pressed(n); });
         m_crumbs.at(size_t(n - 1)) = item;
     }
 }

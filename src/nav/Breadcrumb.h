@@ -21,6 +21,8 @@ class Breadcrumb : public QObject
 
 public:
     static constexpr int CRUMB_COUNT = 5;
+    // The "{module} : {system}" item.
+    static constexpr int TRAIL_CRUMB = 3;
     static constexpr qreal CRUMB_GUTTER = 4;
     static inline const QString SHEET = QStringLiteral("crumbLink");
 
@@ -49,8 +51,8 @@ public:
     widgets::LinkItem* crumb(int n) const { return m_crumbs.at(size_t(n - 1)); }
 
 Q_SIGNALS:
-    // A linked item was pressed.
-    void pressed();
+    // Linked item n (from 1) was pressed.
+    void pressed(int n);
 
 private:
     void set(int n, const Crumb& content);

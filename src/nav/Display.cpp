@@ -54,8 +54,8 @@ void Display::buildTabs()
     }
     const Asset* sr = m_tabs[SelfReviewTab].button;
     m_background = AssetFactory::create(QStringLiteral("reviewBackground"), this);
-    m_background->setPos(10, sr->height() - 3);
-    m_background->setSize({Stage::DStageWidth - 5, Stage::DStageHeight - 125});
+    m_background->setPos(BACKGROUND_X, sr->height() - 3);
+    sizeBackground();
 }
 
 void Display::buildViews()
@@ -199,8 +199,15 @@ void Display::dropAnimationTab()
     switchTab();
 }
 
+// As wide as the stage less a margin on both sides, so that its right edge shows.
+void Display::sizeBackground()
+{
+    m_background->setSize({Stage::DStageWidth - 2 * BACKGROUND_X, Stage::DStageHeight - 125});
+}
+
 void Display::displayResize()
 {
+    sizeBackground();
     m_selfReview->resizeSr();
     m_quiz->resizeQz();
     m_lab->resizeLb();

@@ -43,6 +43,7 @@ public:
     static constexpr int SELECTED = 2;
     static constexpr qreal TAB_GAP = 4;
     static constexpr qreal VOLUME_Y = 8;
+    static constexpr qreal BACKGROUND_X = 10;
 
     static inline const QString WARNING_TITLE = QStringLiteral("WARNING !!");
     static inline const QString WARNING_TEXT = QStringLiteral(
@@ -103,6 +104,7 @@ Q_SIGNALS:
     void entryLoaded();
 
 private:
+    void sizeBackground();
     // The shell this tab host belongs to, which alerts cover and whose Home link it follows.
     Shell* shell() const;
 

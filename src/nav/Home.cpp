@@ -239,6 +239,16 @@ void Home::layOutTopBar(qreal stageWidth)
     }
 }
 
+void Home::showEntry(const QString& moduleId, const QString& systemId)
+{
+    for (MenuPanel* panel : std::as_const(m_mpanels)) {
+        if (panel->id() == moduleId) {
+            panel->showSystem(systemId);
+            return;
+        }
+    }
+}
+
 void Home::menuPanelClick(MenuPanel* pressed)
 {
     const qsizetype k = m_mpanels.indexOf(pressed);

@@ -47,6 +47,8 @@ public:
     void homePageResize();
     // The accordion: a press anywhere on a panel opens it and folds those before it.
     void menuPanelClick(MenuPanel* pressed);
+    // Opens the module's panel with the system unfolded; an unknown module changes nothing.
+    void showEntry(const QString& moduleId, const QString& systemId);
 
     const TopBarLink* getlinkObj(const QString& name) const;
     const QList<TopBarLink>& tbarLinksContent() const { return m_tbarLinksContent; }

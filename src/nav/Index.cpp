@@ -44,7 +44,7 @@ void Index::defineSheets()
     TM().newStyle(LINK_SHEET, QStringLiteral("p"),
                   {.fontFamily = verdana, .fontSize = 14, .color = QColor(color1)});
     TM().newStyle(LINK_SHEET, QStringLiteral("none"),
-                  {.fontFamily = verdana, .fontSize = 14, .color = QColor(0xDDDDDD)});
+                  {.fontFamily = verdana, .fontSize = 14, .color = QColor(HEADING_COLOR)});
     TM().newStyle(LINK_SHEET, QStringLiteral("over"), {.color = QColor(color5)});
 }
 
@@ -111,7 +111,9 @@ void Index::placeModule(const QDomElement& mod, bool first, Cursor& at)
                                            MODULE_WIDTH, 0, MODULE_SHEET);
     field->setMarkup(QStringLiteral("<p>%1</p>").arg(titleOf(mod)));
     field->setAcceptedMouseButtons(Qt::NoButton);
-    if (first || at.y >= m_maxHeight)
+    // A title that would stand alone at the foot of a column starts the next one.
+    const qreal below = at.y + 10 + field->height() + 15;
+    if (first || at.y >= m_maxHeight || below >= m_maxHeight)
         startColumn(at);
     field->setX(at.x);
     if (first || at.y == columnTop()) {

@@ -20,6 +20,8 @@ class Index : public Common
 
 public:
     static constexpr qreal COLUMN_GAP = 35;
+    // Divided systems' headings: a grey that reads on white (4.5 : 1).
+    static constexpr quint32 HEADING_COLOR = 0x767676;
     static constexpr qreal MODULE_WIDTH = 200;
     static constexpr qreal REGION_INDENT = 20;
 

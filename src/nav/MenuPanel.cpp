@@ -217,6 +217,17 @@ void MenuPanel::unfold(nav::PanelEntry* entry)
     Q_EMIT pressed(this);
 }
 
+void MenuPanel::showSystem(const QString& systemId)
+{
+    for (nav::PanelEntry* entry : std::as_const(m_links)) {
+        if (entry->id() == systemId && entry->hasRegions()) {
+            unfold(entry);
+            return;
+        }
+    }
+    Q_EMIT pressed(this);
+}
+
 void MenuPanel::openEntry(const LinkRecord& record)
 {
     Router::route(Router::ON_MODULE_LINK_CLICK, QVariant::fromValue(record));

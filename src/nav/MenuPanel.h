@@ -53,6 +53,8 @@ public:
 
     bool active() const { return m_active; }
     void setActive(bool active);
+    // Opens the panel, with the system's regions unfolded when it has them.
+    void showSystem(const QString& systemId);
     // Slide the panel so that only its tab stays in view, or back open. They do not change the
     // panel's visibility.
     void hide();

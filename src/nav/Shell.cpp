@@ -25,6 +25,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPen>
+#include <QTextCursor>
 
 namespace {
 
@@ -172,8 +173,20 @@ void Shell::buildHeaderLinks()
     m_newSearch->setObjectName(QStringLiteral("newSearchLink"));
     m_newSearch->setInteractive(true, false);
     m_newSearch->setX(m_animationsLink->x() - 30);
-    connect(m_newSearch, &Asset::pressed, this,
-            [this] { m_searchField->setVisible(!m_searchField->isVisible()); });
+    connect(m_newSearch, &Asset::pressed, this, &Shell::toggleSearchField);
+}
+
+// The field drops down ready for typing: the caret in it, the prompt gone.
+void Shell::toggleSearchField()
+{
+    m_searchField->setVisible(!m_searchField->isVisible());
+    if (!m_searchField->isVisible())
+        return;
+    onSearchInputPress();
+    m_input->setFocus(Qt::MouseFocusReason);
+    QTextCursor caret = m_input->textCursor();
+    caret.movePosition(QTextCursor::End);
+    m_input->setTextCursor(caret);
 }
 
 void Shell::buildSearchField()
@@ -298,6 +311,22 @@ void Shell::showPage(QGraphicsObject* page, const QString& name)
         {Breadcrumb::homeCrumb(), Breadcrumb::separatorCrumb(), Breadcrumb::titleCrumb(name)});
     page->setPos(0, PAGE_Y);
     page->setVisible(true);
+    // One page at a time: help or credits left open would stay in front of the page shown.
+    if (page != m_help)
+        hideHelp();
+    if (page != m_credits)
+        m_credits->hide();
+    markHelpCurrent(page == m_help);
+}
+
+// While the help page is shown the Help link reads plain, as the page one is on; it is bold
+// again once the page is left.
+void Shell::markHelpCurrent(bool current)
+{
+    const QString plain = QStringLiteral("<p>Help</p>");
+    m_helpLink->setHoverMarkup(QStringLiteral("<p><act>Help</act></p>"),
+                               current ? plain : bold(QStringLiteral("Help")));
+    m_helpLink->setMarkup(current ? plain : bold(QStringLiteral("Help")));
 }
 
 void Shell::showAxPage()
@@ -335,6 +364,7 @@ void Shell::switchOffIdx()
 void Shell::hideHelp()
 {
     m_help->hide();
+    markHelpCurrent(false);
 }
 
 void Shell::hideCredits()
@@ -400,22 +430,24 @@ QString Shell::getQuizLabSummaryName() const
     return crumb(5)->markup();
 }
 
-void Shell::onCrumbPress()
+// The "{module} : {system}" item leads to that module's panel with that system unfolded.
+void Shell::onCrumbPress(int n)
 {
+    const bool toEntry = n == Breadcrumb::TRAIL_CRUMB && !m_params.prnId.isEmpty();
     if (m_dontPromptAlertAgain) {
         m_dontPromptAlertAgain = false;
-        leaveToHome();
+        leaveToHome(toEntry);
         return;
     }
     if (!m_display->IfQuizOpen())
-        leaveToHome();
+        leaveToHome(toEntry);
 }
 
-void Shell::leaveToHome()
+void Shell::leaveToHome(bool toEntry)
 {
     m_breadcrumb->clear(Breadcrumb::CRUMB_COUNT);
     killLeaderLines();
-    Router::route(Router::TO_HOME);
+    Router::route(Router::TO_HOME, toEntry ? QVariant::fromValue(m_params) : QVariant());
 }
 
 void Shell::onSearchInputPress()

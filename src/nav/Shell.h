@@ -121,8 +121,11 @@ private:
     void resetPages();
     void detachSearch();
 
-    void onCrumbPress();
-    void leaveToHome();
+    void onCrumbPress(int n);
+    // toEntry: the home page opens on the module and system of the entry left.
+    void leaveToHome(bool toEntry = false);
+    void markHelpCurrent(bool current);
+    void toggleSearchField();
 
     void onSearchInputPress();
     void startSearch();

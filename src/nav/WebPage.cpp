@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "core/Stage.h"
+#include "nav/WebLinkAlert.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -16,7 +17,12 @@ void open(const QGraphicsItem* from, const QString& settingKey)
     Settings* settings = Stage::settings();
     if (!from || !from->scene() || !platform || !settings)
         return;
-    platform->openUrl(QUrl(settings->value(settingKey), QUrl::StrictMode));
+    const QUrl address(settings->value(settingKey), QUrl::StrictMode);
+    const bool web =
+        address.isValid() && (address.scheme() == u"https" || address.scheme() == u"http");
+    if (!web || platform->openUrl(address))
+        return;
+    from->scene()->addItem(new WebLinkAlert(address));
 }
 
 } // namespace nav::WebPage

@@ -27,11 +27,11 @@ FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterShee
                                    m_back->x() + m_back->width() + GAP, COUNTER_Y, counterSheet);
     m_counter->setMarkup(counter);
     m_next = button(QStringLiteral("nextBtn"), QStringLiteral("fullNext"), 0, BUTTON_Y);
+    m_zoomIn =
+        button(QStringLiteral("ZoomInButton"), QStringLiteral("full_zoomin_btn"), 0, BUTTON_Y);
+    m_zoomOut =
+        button(QStringLiteral("ZoomOutButton"), QStringLiteral("full_zoomout_btn"), 0, BUTTON_Y);
     placeNext();
-    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("full_zoomin_btn"),
-                      m_next->x() + m_next->width() + GAP, BUTTON_Y);
-    m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("full_zoomout_btn"),
-                       m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
     m_zoomTool = new ZoomTool(QStringLiteral("fullZoom"), this);
     m_zoomTool->setPos(toolX, BUTTON_Y);
     m_zoomTool->hide();
@@ -40,7 +40,7 @@ FullScreenOverlay::FullScreenOverlay(TextManager& tm, const QString& counterShee
     m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
     for (Asset* toggle : {m_hideLabel, m_showLabel})
         toggle->setX((Stage::DStageWidth - toggle->width()) * 0.5);
-    m_exit = button(QStringLiteral("expandButton"), QStringLiteral("full_exit_btn"), 0, 10);
+    m_exit = button(QStringLiteral("exitFullScreenButton"), QStringLiteral("full_exit_btn"), 0, 10);
     m_exit->setX(Stage::DStageWidth - m_exit->width() - 10);
 
     connect(m_back, &Asset::pressed, this, &FullScreenOverlay::backPressed);
@@ -65,13 +65,16 @@ void FullScreenOverlay::adopt(Image* view)
 {
     view->setParentItem(this);
     view->stackBefore(m_back);
-    view->setPos(0, Common::IMAGETOOLBAR_HEIGHT);
-    const QRectF area = view->boundingRect();
-    const qreal height = Stage::DStageHeight - Common::IMAGETOOLBAR_HEIGHT;
-    if (area.width() > 0 && area.height() > 0)
-        view->setTransform(
-            QTransform::fromScale(Stage::DStageWidth / area.width(), height / area.height()));
     view->setInFullscreenMode(true);
+    // The whole view, its border included, fills the stage below the toolbar.
+    const QRectF frame = view->frameRect();
+    const qreal height = Stage::DStageHeight - Common::IMAGETOOLBAR_HEIGHT;
+    if (frame.width() > 0 && frame.height() > 0) {
+        const qreal sx = Stage::DStageWidth / frame.width();
+        const qreal sy = height / frame.height();
+        view->setTransform(QTransform::fromScale(sx, sy));
+        view->setPos(-frame.left() * sx, Common::IMAGETOOLBAR_HEIGHT - frame.top() * sy);
+    }
     view->resizeImageClip();
 }
 
@@ -84,6 +87,8 @@ void FullScreenOverlay::setCounter(const QString& markup)
 void FullScreenOverlay::placeNext()
 {
     m_next->setX(m_counter->x() + m_counter->width() + GAP);
+    m_zoomIn->setX(m_next->x() + m_next->width() + GAP);
+    m_zoomOut->setX(m_zoomIn->x() + m_zoomIn->width() + GAP);
 }
 
 void FullScreenOverlay::setLabelsShown(bool shown)

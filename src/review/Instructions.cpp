@@ -3,6 +3,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "core/LinkRecord.h"
+#include "core/Stage.h"
 #include "util/TextField.h"
 #include "util/TextManager.h"
 
@@ -82,24 +83,40 @@ void Instructions::write(const LinkRecord& record, bool skeleton)
 
 void Instructions::writeGeneral()
 {
-    set(1, QStringLiteral("Tap image to view structure name."), FIRST_Y);
-    set(2, QStringLiteral("Tap structure or label to hear a pronunciation."), below(1));
-    set(3, QStringLiteral("Pinch or zoom to magnify the image."), below(2));
+    // The desktop is used with a mouse: its lines name what the mouse does.
+    const bool touch = Stage::isMobile;
+    const QString tap = touch ? QStringLiteral("Tap") : QStringLiteral("Click");
+    set(1, tap + QStringLiteral(" image to view structure name."), FIRST_Y);
+    set(2, tap + QStringLiteral(" structure or label to hear a pronunciation."), below(1));
+    set(3,
+        (touch ? QStringLiteral("Pinch") : QStringLiteral("Scroll")) +
+            QStringLiteral(" or zoom to magnify the image."),
+        below(2));
     m_pinch->setPos(fromOwner(PICTURE_X, field(3)->y() + PICTURE_DROP));
     m_zoom->setPos(m_pinch->x() + m_pinch->width() + 10, m_pinch->y() - 4);
     clearOfText(3, {m_pinch, m_zoom});
-    set(4, QStringLiteral("Touch with two fingers and drag to move the image."), below(3));
+    set(4,
+        touch ? QStringLiteral("Touch with two fingers and drag to move the image.")
+              : QStringLiteral("Drag with the mouse to move the zoomed image."),
+        below(3));
     m_pan->setPos(fromOwner(PICTURE_X + 80, field(4)->y() + PICTURE_DROP));
     clearOfText(4, {m_pan});
 }
 
 void Instructions::writeAnimation(qreal camX, qreal textLift, qreal textGap)
 {
-    set(5, QStringLiteral("<b>Double-tap</b> structure or label"), below(4));
-    m_minicam->setPos(field(5)->x() + camX, field(5)->y() + 20);
+    set(5,
+        Stage::isMobile ? QStringLiteral("<b>Double-tap</b> structure or label")
+                        : QStringLiteral("<b>Double-click</b> structure or label"),
+        below(4));
+    // A line that wraps further pushes the icon down by its extra lines.
+    const QTextLayout* lines = field(5)->document()->lastBlock().layout();
+    const qreal extra = lines->lineCount() > 1 ? lines->lineAt(lines->lineCount() - 1).y() : 0;
+    m_minicam->setPos(field(5)->x() + camX, field(5)->y() + 20 + extra);
     m_minicam->show();
     set(6, QStringLiteral(" to see animation."), m_minicam->y() - textLift);
-    field(6)->setX(m_minicam->x() + m_minicam->width() + textGap);
+    // The leading space of the text collapses: the gap keeps the icon off its first letter.
+    field(6)->setX(m_minicam->x() + m_minicam->width() + std::max(textGap, ICON_TEXT_GAP));
 }
 
 void Instructions::writeLayers()
@@ -112,7 +129,8 @@ void Instructions::writeLayers()
 
 void Instructions::writeMagnification()
 {
-    set(5, QStringLiteral("<b>Tap</b>"), below(4));
+    set(5, Stage::isMobile ? QStringLiteral("<b>Tap</b>") : QStringLiteral("<b>Click</b>"),
+        below(4));
     m_minimag->setPos(field(5)->x() + 35, field(5)->y() - 2);
     m_minimag->show();
     set(6, QStringLiteral("to see different magnifications."),

@@ -23,6 +23,7 @@ public:
     static constexpr qreal PICTURE_X = 100;
     static constexpr qreal PICTURE_DROP = 25;
     static constexpr int FIELD_COUNT = 7;
+    static constexpr qreal ICON_TEXT_GAP = 6;
 
     // x is the fields' x in the column; sheet the style sheet of tm they are written in.
     Instructions(TextManager& tm, const QString& sheet, qreal x, QGraphicsItem* parent);

@@ -184,11 +184,23 @@ void SelfReview::reloadSr(const LinkRecord& record, const QDomDocument& set)
     showRow();
 }
 
+// The frame follows the stage. A view on screen keeps its own size within the frame; the next
+// one is made for the frame as it is now.
 void SelfReview::resizeSr()
 {
+    measureImageArea();
+    m_toolbar->layOut(imageWidth());
     m_slider->setPos(Stage::DStageWidth - m_slider->width() - SLIDER_FROM_RIGHT, SLIDER_Y);
-    if (m_current)
-        m_current->resizeImageClip();
+    if (m_prepared && m_prepared->boundingRect().size() != frame())
+        dropPreparedView();
+    for (Image* view : {m_old.data(), m_current.data()}) {
+        if (view && view->parentItem() == this)
+            fitIntoFrame(view);
+    }
+    if (m_inFullScreen) {
+        closeOverlay();
+        openOverlay(false);
+    }
     drawBorder();
     m_gallery->setY(Stage::DStageHeight - y() - GALLERY_FROM_BOTTOM);
     m_gallery->imageGalMenuResize();
@@ -326,9 +338,21 @@ void SelfReview::replaceView()
     m_current->setShowAllLabels(m_labelsShown);
 }
 
+QSizeF SelfReview::frame() const
+{
+    return {imageWidth(), imageHeight()};
+}
+
+void SelfReview::fitIntoFrame(Image* view)
+{
+    view->setFrame(frame());
+    view->resizeImageClip();
+}
+
 Image* SelfReview::newView()
 {
     auto* view = new Image(this);
+    view->setFrame(frame());
     view->setObjectName(VIEW_NAME);
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     putBehindAll(view);
@@ -517,6 +541,45 @@ void SelfReview::magnify(int direction)
     showRow();
 }
 
+// --- Keys ---
+
+bool SelfReview::keyPressed(int key)
+{
+    // Full screen's own buttons react while a row loads; the keys do as the buttons shown do.
+    const bool free = !m_stopped || m_inFullScreen;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (free)
+            step(key == Qt::Key_Right ? +1 : -1);
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+        if (m_current)
+            m_current->zoomByButton(key == Qt::Key_Minus, m_inFullScreen);
+        return true;
+    case Qt::Key_L:
+        if (free)
+            toggleLabels(!m_labelsShown);
+        return true;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        if (m_inFullScreen)
+            leaveFullScreen();
+        else
+            enterFullScreen();
+        return true;
+    case Qt::Key_Escape:
+        if (!m_inFullScreen)
+            return false;
+        leaveFullScreen();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // --- Full screen ---
 
 QGraphicsItem* SelfReview::overlayHost() const
@@ -608,5 +671,5 @@ void SelfReview::takeBack(Image* view)
     view->setTransform(QTransform());
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     view->setInFullscreenMode(false);
-    view->resizeImageClip();
+    fitIntoFrame(view);
 }

@@ -70,6 +70,9 @@ public:
     void minus();
     void enterFullScreen();
     void leaveFullScreen();
+    // The desktop's keys: Left and Right step, + and - zoom, L toggles the labels, F and F11
+    // enter and leave full screen, Escape leaves it. False for any other key.
+    bool keyPressed(int key);
 
     const EntryContext& entryContext() const { return m_context; }
     const LinkRecord& record() const { return m_record; }
@@ -115,6 +118,9 @@ private:
     void showRow();
     void replaceView();
     Image* newView();
+    // The image area of the view: where its image views lie, below the toolbar.
+    QSizeF frame() const;
+    void fitIntoFrame(Image* view);
     void dropPreparedView();
     void showLoadingAnimation();
     void onEnableButtons(Image* sender);

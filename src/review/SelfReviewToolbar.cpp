@@ -4,7 +4,6 @@
 #include "assets/AssetFactory.h"
 #include "assets/ZoomTool.h"
 #include "core/Common.h"
-#include "core/Stage.h"
 #include "util/TextField.h"
 #include "util/TextManager.h"
 
@@ -15,7 +14,6 @@ SelfReviewToolbar::SelfReviewToolbar(TextManager& tm, const QString& counterShee
     m_toolbar = AssetFactory::create(QStringLiteral("imageToolbarBackground"), view);
     m_toolbar->setObjectName(QStringLiteral("toolbar_mc"));
     m_toolbar->setPos(Common::IMAGE_OFFSET_LEFT, 0);
-    m_toolbar->setSize({width, Common::IMAGETOOLBAR_HEIGHT});
     m_backBtn = button(QStringLiteral("backBtn"), QStringLiteral("sr_back_btn"),
                        Common::IMAGE_OFFSET_LEFT + GAP, BUTTON_Y);
     m_counter =
@@ -23,29 +21,22 @@ SelfReviewToolbar::SelfReviewToolbar(TextManager& tm, const QString& counterShee
                            m_backBtn->x() + m_backBtn->width() + GAP, COUNTER_Y, counterSheet);
     m_counter->setMarkup(counter);
     m_nextBtn = button(QStringLiteral("nextBtn"), QStringLiteral("sr_next_btn"), 0, BUTTON_Y);
+    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("sr_zoomin_btn"), 0, BUTTON_Y);
+    m_zoomOut =
+        button(QStringLiteral("ZoomOutButton"), QStringLiteral("sr_zoomout_btn"), 0, BUTTON_Y);
     placeNext();
-    m_zoomIn = button(QStringLiteral("ZoomInButton"), QStringLiteral("sr_zoomin_btn"),
-                      m_nextBtn->x() + m_nextBtn->width() + GAP, BUTTON_Y);
-    m_zoomOut = button(QStringLiteral("ZoomOutButton"), QStringLiteral("sr_zoomout_btn"),
-                       m_zoomIn->x() + m_zoomIn->width() + GAP, BUTTON_Y);
-    m_expand =
-        button(QStringLiteral("expandButton"), QStringLiteral("sr_expand_btn"),
-               Stage::DStageWidth - Common::IMAGE_OFFSET_RIGHT - EXPAND_FROM_RIGHT, BUTTON_Y);
-
+    m_expand = button(QStringLiteral("expandButton"), QStringLiteral("sr_expand_btn"), 0, BUTTON_Y);
     m_zoomTool = new ZoomTool(QStringLiteral("zoom_tool"), view);
-    m_zoomTool->setPos(m_expand->x() - m_zoomTool->width() - GAP, BUTTON_Y);
+    m_zoomTool->setY(BUTTON_Y);
     m_zoomTool->hide();
     m_hideGallery =
         button(QStringLiteral("HideGalleryButton"), QStringLiteral("hideGallery_btn"), 0, TOGGLE_Y);
     m_showGallery =
         button(QStringLiteral("ShowGalleryButton"), QStringLiteral("showGallery_btn"), 0, TOGGLE_Y);
-    for (Asset* b : {m_hideGallery, m_showGallery})
-        b->setX(m_expand->x() - b->width() - GALLERY_BUTTON_GAP);
     m_hideGallery->hide();
     m_hideLabel = button(QStringLiteral("hideLabel"), QStringLiteral("hide_btn"), 0, TOGGLE_Y);
     m_showLabel = button(QStringLiteral("showLabel"), QStringLiteral("show_btn"), 0, TOGGLE_Y);
-    for (Asset* b : {m_hideLabel, m_showLabel})
-        b->setX(m_showGallery->x() - b->width() - GAP);
+    layOut(width);
 
     connect(m_backBtn, &Asset::pressed, this, &SelfReviewToolbar::backPressed);
     connect(m_nextBtn, &Asset::pressed, this, &SelfReviewToolbar::nextPressed);
@@ -75,6 +66,19 @@ void SelfReviewToolbar::setCounter(const QString& markup)
 void SelfReviewToolbar::placeNext()
 {
     m_nextBtn->setX(m_counter->x() + m_counter->width() + GAP);
+    m_zoomIn->setX(m_nextBtn->x() + m_nextBtn->width() + GAP);
+    m_zoomOut->setX(m_zoomIn->x() + m_zoomIn->width() + GAP);
+}
+
+void SelfReviewToolbar::layOut(qreal width)
+{
+    m_toolbar->setSize({width, Common::IMAGETOOLBAR_HEIGHT});
+    m_expand->setX(Common::IMAGE_OFFSET_LEFT + width - EXPAND_FROM_RIGHT);
+    m_zoomTool->setX(m_expand->x() - m_zoomTool->width() - GAP);
+    for (Asset* b : {m_hideGallery, m_showGallery})
+        b->setX(m_expand->x() - b->width() - GALLERY_BUTTON_GAP);
+    for (Asset* b : {m_hideLabel, m_showLabel})
+        b->setX(m_showGallery->x() - b->width() - GAP);
 }
 
 void SelfReviewToolbar::setLabels(bool shown)

@@ -29,8 +29,10 @@ public:
                       qreal width, QGraphicsItem* view);
 
     void setCounter(const QString& markup);
-    // Next stands right of the counter, whose width follows its text.
+    // Next stands right of the counter, whose width follows its text; the zoom buttons follow it.
     void placeNext();
+    // The background is width wide; the buttons at its right end follow it.
+    void layOut(qreal width);
     // shown: the labels are up, and the toggle offers to hide them.
     void setLabels(bool shown);
     // lowered: the gallery is down, and the toggle offers to raise it.

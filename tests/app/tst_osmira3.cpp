@@ -121,6 +121,8 @@ void TestOsmira3::minimumRule()
     content.write(QStringLiteral("config.xml"), Catalogues::twoModules);
     TestStage stage(content.path());
     QVERIFY(stage.waitUntilReady());
+    // The rule is for a stage that can be smaller than the artwork, as a tablet's can.
+    stage.main().setMinimumSize(1, 1);
     const QRectF borderBefore = stage.main().border_mc()->path().boundingRect();
 
     stage.resize(size);

@@ -194,6 +194,23 @@ void TestGallery::reportsTheRowOfEachThumbnailOfARepeatedImage()
     for (int i : {3, 0, 1})
         Q_EMIT g.thumbs().at(i)->pressed();
     QCOMPARE(s.owner.rows, (QList<int>{3, 0, 1}));
+
+    // Rows S1 to S4 a stack, then one image twice: thumbnails S1, X, X stand for rows 0, 4, 5.
+    QList<Row> stacked;
+    for (int layer = 1; layer <= 4; ++layer) {
+        stacked.append({.img = QStringLiteral("A310%1").arg(layer),
+                        .sd = QStringLiteral("1"),
+                        .sl = QString::number(layer)});
+    }
+    stacked.append({.img = QStringLiteral("A3201")});
+    stacked.append({.img = QStringLiteral("A3201")});
+    s.owner.rows.clear();
+    s.take(stacked);
+    QCOMPARE(idsOf(g.thumbs()), (QStringList{QStringLiteral("A3101"), QStringLiteral("A3201"),
+                                             QStringLiteral("A3201")}));
+    for (int i : {2, 1, 0})
+        Q_EMIT g.thumbs().at(i)->pressed();
+    QCOMPARE(s.owner.rows, (QList<int>{5, 4, 0}));
 }
 
 void TestGallery::pressingAThumbnailFramesSelectsAndScrolls()

@@ -72,8 +72,11 @@ void TestImageLoad::fitsArtworkIntoImageArea_data()
 
     QTest::newRow("2:1 fills the width") << QSize(800, 400) << 1024 << QRectF(0, 0, 742, 371);
     QTest::newRow("3:4 fills the height") << QSize(600, 800) << 1024 << QRectF(0, 0, 403.5, 538);
-    QTest::newRow("wider stage shifts right")
-        << QSize(800, 400) << 1025 << QRectF(150, 0, 743, 371.5);
+    // The shift stops at the right edge of the image area: nothing of the artwork is cut off.
+    QTest::newRow("wider stage, no room to shift")
+        << QSize(800, 400) << 1025 << QRectF(0, 0, 743, 371.5);
+    QTest::newRow("wider stage, room for part of the shift")
+        << QSize(800, 600) << 1025 << QRectF(743 - 538 * 4 / 3.0, 0, 538 * 4 / 3.0, 538);
     QTest::newRow("3:4 on a wider stage") << QSize(600, 800) << 1025 << QRectF(150, 0, 403.5, 538);
 }
 

@@ -6,6 +6,7 @@
 #include "image/Image.h"
 #include "image/LeaderLine.h"
 #include "util/Clock.h"
+#include "util/TextField.h"
 
 #include <QGraphicsView>
 #include <QPointingDevice>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void panMovesArtworkAndRealignsAtTheEnd();
     void resizeAfterZoomKeepsArtwork();
     void touchGestures();
+    void zoomWhileLoadingDoesNothing();
 };
 
 void TestImageZoom::stepSizesAndLowerLimits_data()
@@ -355,6 +357,29 @@ void TestImageZoom::touchGestures()
     QVERIFY(moved.x() > 20 && moved.y() > 12);
     QVERIFY(image.showAllLabels());
     QVERIFY(labelsOnAnchors(image));
+}
+
+// A zoom press before the artwork is up: the artwork is fitted when it arrives, and the caption
+// and magnification stand at the right of the image area.
+void TestImageZoom::zoomWhileLoadingDoesNothing()
+{
+    ContentFolder folder;
+    Picture picture = fittedPicture();
+    picture.mag = QStringLiteral("400x");
+    write(folder, picture);
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("C")), selfReviewSet({{ID, QStringLiteral("01")}}));
+    image.loadImg(0);
+    image.zoomByButton(false, false);
+    QVERIFY(h.waitForEnable());
+    QVERIFY(!image.zoomed());
+    QVERIFY(qAbs(image.scaleX() - 717.0 / 744.0) < 1e-9);
+    const auto* mag = findView<TextField>(&image, QStringLiteral("mag_tf"));
+    const auto* caption = findView<TextField>(&image, QStringLiteral("caption_tf"));
+    QVERIFY(mag->width() > 0 && caption->width() > 0);
+    QCOMPARE(mag->x(), image.width() - mag->width() - 8);
+    QCOMPARE(caption->x(), image.width() - caption->width() - 8);
 }
 
 QTEST_MAIN(TestImageZoom)

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
+#include "assets/Asset.h"
 #include "core/Settings.h"
 #include "nav/Home.h"
 #include "nav/Index.h"
@@ -10,6 +11,7 @@
 #include "nav/OsmiraImageScroller.h"
 #include "nav/OsmiraSplashScreen.h"
 #include "nav/Shell.h"
+#include "nav/WebLinkAlert.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
 #include "widgets/Group.h"
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void publisherPagesOpenInBrowser_data();
     void publisherPagesOpenInBrowser();
     void onlyWebAddressesOpen();
+    void pageWithoutBrowserIsToldInAnAlert();
 
 private:
     void start(int modules, QSize size = {1024, 768}, bool android = false);
@@ -322,6 +325,33 @@ void TestHome::onlyWebAddressesOpen()
         click(m_stage->main(), findView(home()->hcontent(), QStringLiteral("legal_tf")));
     }
     QVERIFY(browser.opened.isEmpty());
+    QVERIFY(isShown(home()));
+}
+
+// Without a browser the student is told, with the address to open by hand.
+void TestHome::pageWithoutBrowserIsToldInAnAlert()
+{
+    start(1);
+    QList<QUrl> tried;
+    m_stage->platform().setBrowser([&tried](const QUrl& url) {
+        tried.append(url);
+        return false;
+    });
+    const QString address = QStringLiteral("https://example.org/legal?a=1&b=2");
+    m_stage->main().settings().override(Settings::LEGAL_NOTICE, address);
+    click(m_stage->main(), findView(home()->hcontent(), QStringLiteral("legal_tf")));
+    auto* alert = dynamic_cast<nav::WebLinkAlert*>(
+        findView(m_stage->main(), QStringLiteral("webLinkAlert_mc")));
+    QCOMPARE(tried.size(), 1);
+    QVERIFY(alert);
+    QVERIFY(alert->isVisible());
+    QVERIFY(alert->messageField()->toPlainText().contains(
+        QUrl(address, QUrl::StrictMode).toDisplayString()));
+    QVERIFY(alert->cancel()->isVisible());
+    QVERIFY(!alert->submit()->isVisible() && !alert->exit()->isVisible());
+    QPointer<nav::WebLinkAlert> watched = alert;
+    click(m_stage->main(), alert->cancel());
+    QTRY_VERIFY(!watched);
     QVERIFY(isShown(home()));
 }
 

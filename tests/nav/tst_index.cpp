@@ -68,6 +68,8 @@ private Q_SLOTS:
     void linksMakeSameRecordsAsPanels();
     void linkOpensEntry();
     void titleCentredOnResize();
+    void moduleTitleNeverEndsAColumn();
+    void dividedSystemHeadingsRead();
 
 private:
     void start(const QByteArray& catalogue);
@@ -179,6 +181,42 @@ void TestIndex::titleCentredOnResize()
     m_stage->resize({1301, 900});
     QCOMPARE(index()->title_mc()->x(), std::floor((1301 - w) / 2 + 0.5));
     QCOMPARE(index()->moduleFields().first()->pos(), first);
+}
+
+// However many systems come before it, the second module's title stands in the column of its
+// first system.
+void TestIndex::moduleTitleNeverEndsAColumn()
+{
+    bool movedOnce = false;
+    for (int systems = 24; systems <= 34; ++systems) {
+        // One stage at a time: the one left clears the stage values as it goes.
+        m_stage.reset();
+        start(longCatalogue(systems));
+        const TextField* title = index()->moduleFields().at(1);
+        const widgets::LinkItem* first = item(QStringLiteral("H_1"));
+        QVERIFY2(title->x() == first->x(), qPrintable(QString::number(systems)));
+        QVERIFY(first->y() > title->y());
+        movedOnce = movedOnce || (title->y() == index()->title_tf()->height() + 15 &&
+                                  item(QStringLiteral("A_%1").arg(systems - 1))->x() < title->x());
+    }
+    QVERIFY(movedOnce);
+}
+
+// The grey of a divided system's heading on the white page: contrast of at least 4.5 : 1.
+void TestIndex::dividedSystemHeadingsRead()
+{
+    start(NavFixtures::panelModule);
+    const QColor grey = textColor(item(QStringLiteral("A_1"))->label());
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const qreal contrast = (1.0 + 0.05) / (luminance(grey) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    QVERIFY(grey != QColor(Qt::black));
 }
 
 QTEST_MAIN(TestIndex)

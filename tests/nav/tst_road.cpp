@@ -108,6 +108,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void fromPanelAndIndexAndBackHome();
+    void trailLeadsToItsModuleAndSystem();
 
 private:
     void goHomeByBreadcrumb();
@@ -220,6 +221,38 @@ void TestRoad::fromPanelAndIndexAndBackHome()
     goHomeByBreadcrumb();
     QCOMPARE(panelStates(), asLeft);
     QVERIFY(shell()->crumb(1)->label()->toPlainText().isEmpty());
+}
+
+// The "{module} : {system}" item goes where it says, whatever panel was open before.
+void TestRoad::trailLeadsToItsModuleAndSystem()
+{
+    Osmira3& main = m_stage->main();
+    QVERIFY(waitFor([] { return !home()->splashScreen(); }));
+    MenuPanel* cadaver = home()->mpanels().at(0);
+    MenuPanel* cat = home()->mpanels().at(1);
+    QVERIFY(cadaver->active());
+
+    click(main, home()->tbarLinks().at(1));
+    click(main, indexLink(QStringLiteral("C_1_0")));
+    QVERIFY(waitFor([] { return isShown(shell()->display()); }));
+    click(main, shell()->crumb(3));
+    QVERIFY(isShown(home()));
+    QVERIFY(!isShown(shell()));
+    QVERIFY(waitFor([cat] { return !cat->isSliding(); }));
+    QVERIFY(cat->active());
+    QVERIFY(!cadaver->active());
+    QVERIFY(entry(cat, QStringLiteral("C_1"))->subList());
+
+    // A system without regions: its trail item names the module alone.
+    click(main, home()->tbarLinks().at(1));
+    click(main, indexLink(QStringLiteral("A_3")));
+    QVERIFY(waitFor([] { return isShown(shell()->display()); }));
+    QCOMPARE(shell()->crumb(3)->label()->toPlainText(), QStringLiteral("Human Cadaver"));
+    click(main, shell()->crumb(3));
+    QVERIFY(isShown(home()));
+    QVERIFY(waitFor([cadaver] { return !cadaver->isSliding(); }));
+    QVERIFY(cadaver->active());
+    QVERIFY(!cat->active());
 }
 
 QTEST_MAIN(TestRoad)

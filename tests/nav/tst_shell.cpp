@@ -317,10 +317,11 @@ void TestShell::headerLinks()
     QCOMPARE(shell()->newSearch()->x(), animations->x() - 30);
     QVERIFY(help->hasCursor() && !index->hasCursor());
 
+    // Away from the help page the pointer passing over Help leaves it as the other links.
     hover(m_stage->main(), help);
     QCOMPARE(help->markup(), QStringLiteral("<p><act>Help</act></p>"));
     hover(m_stage->main(), shell()->crumb(5));
-    QCOMPARE(help->markup(), QStringLiteral("<p>Help</p>"));
+    QCOMPARE(help->markup(), QStringLiteral("<p><b>Help</b></p>"));
 
     click(m_stage->main(), animations);
     QVERIFY(isShown(shell()->axPage()));
@@ -329,6 +330,15 @@ void TestShell::headerLinks()
     click(m_stage->main(), help);
     QVERIFY(isShown(shell()->helpPage()));
     QVERIFY(!isShown(shell()->index_mc()));
+    QCOMPARE(help->markup(), QStringLiteral("<p>Help</p>"));
+    hover(m_stage->main(), shell()->crumb(3));
+    QCOMPARE(help->markup(), QStringLiteral("<p>Help</p>"));
+
+    // Help, then Index: the help page goes, and Help reads as the other links again.
+    click(m_stage->main(), index);
+    QVERIFY(isShown(shell()->index_mc()));
+    QVERIFY(!isShown(shell()->helpPage()));
+    QCOMPARE(help->markup(), QStringLiteral("<p><b>Help</b></p>"));
 }
 
 void TestShell::searchIconTogglesField()
@@ -338,6 +348,12 @@ void TestShell::searchIconTogglesField()
     click(m_stage->main(), shell()->newSearch());
     QVERIFY(isShown(shell()->searchField()));
     QCOMPARE(shell()->searchField()->pos(), QPointF(shell()->newSearch()->x() - 15, 65));
+    // Ready for typing: the caret is in the field, and what is typed is all it holds.
+    SearchInput* input = shell()->searchInput();
+    QVERIFY(input->hasFocus());
+    QVERIFY(input->textInteractionFlags() & Qt::TextEditable);
+    QTest::keyClicks(m_stage->main().viewport(), QStringLiteral("ulna"));
+    QCOMPARE(input->text(), QStringLiteral("ulna"));
     click(m_stage->main(), shell()->newSearch());
     QVERIFY(!shell()->searchField()->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "assets/LayerSlider.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
+#include "core/Stage.h"
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
@@ -15,6 +16,7 @@
 
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTextBlock>
@@ -144,8 +146,9 @@ void TestSelfReview::placesTheToolbar()
     QCOMPARE(r.layerTool()->pos(), QPointF(1280 - r.layerTool()->width() - 20, 95));
     QCOMPARE(r.gallery()->y(), 900 - r.y() - 85);
     QCOMPARE(r.gallery()->restingY(), r.gallery()->y());
-    // The image area keeps the size of the stage at construction.
-    QCOMPARE(r.blueBorder()->rect().width(), 1024 - 282);
+    // The frame and the toolbar's right end follow the stage.
+    QCOMPARE(r.blueBorder()->rect().width(), 1280 - 282);
+    QCOMPARE(r.expandButton()->x(), 1280 - 24 - 50);
 }
 
 void TestSelfReview::wrapsAroundBothWaysAndMarksTheThumbnail()
@@ -206,6 +209,13 @@ void TestSelfReview::stopsBackNextAndToggleWhileLoading()
     h.press(QStringLiteral("sr_next_btn"));
     QVERIFY(r.buttonsStopped());
     QCOMPARE(r.loadingAnimation()->isRunning(), true);
+    // Centred on the view being replaced, 10 pixels above its foot, in front of it.
+    const Image* old = r.oldView();
+    const LoadingAnimation* loading = r.loadingAnimation();
+    QVERIFY(old);
+    QCOMPARE(loading->x(), old->x() + (old->width() - loading->width()) / 2);
+    QCOMPARE(loading->y(), old->y() + old->height() - loading->height() - 10);
+    QVERIFY(loading->zValue() > old->zValue());
     h.press(QStringLiteral("sr_next_btn"));
     h.press(QStringLiteral("sr_back_btn"));
     h.press(QStringLiteral("hide_btn"));
@@ -213,9 +223,9 @@ void TestSelfReview::stopsBackNextAndToggleWhileLoading()
     QVERIFY(!r.labelsShown());
     QVERIFY(r.hideLabelButton()->isVisible());
 
-    // Zoom and the gallery still answer.
+    // The gallery still answers; zoom has nothing to act on until the image is up.
     h.press(QStringLiteral("sr_zoomin_btn"));
-    QVERIFY(r.currentView()->zoomed());
+    QVERIFY(!r.currentView()->zoomed());
     Q_EMIT r.gallery()->thumbs().at(6)->pressed();
     QCOMPARE(r.curImg(), 6);
 
@@ -333,30 +343,41 @@ void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
 {
     QTest::addColumn<QString>("module");
+    QTest::addColumn<bool>("tablet");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("icons");
-    const QStringList general{QStringLiteral("Tap image to view structure name."),
-                              QStringLiteral("Tap structure or label to hear a pronunciation."),
-                              QStringLiteral("Pinch or zoom to magnify the image."),
-                              QStringLiteral("Touch with two fingers and drag to move the image.")};
-    QTest::newRow("H") << QStringLiteral("H")
-                       << general + QStringList{QStringLiteral("Tap"),
+    const QStringList tablet{QStringLiteral("Tap image to view structure name."),
+                             QStringLiteral("Tap structure or label to hear a pronunciation."),
+                             QStringLiteral("Pinch or zoom to magnify the image."),
+                             QStringLiteral("Touch with two fingers and drag to move the image.")};
+    const QStringList desktop{QStringLiteral("Click image to view structure name."),
+                              QStringLiteral("Click structure or label to hear a pronunciation."),
+                              QStringLiteral("Scroll or zoom to magnify the image."),
+                              QStringLiteral("Drag with the mouse to move the zoomed image.")};
+    QTest::newRow("H") << QStringLiteral("H") << false
+                       << desktop + QStringList{QStringLiteral("Click"),
                                                 QStringLiteral("to see different magnifications."),
                                                 QString()}
                        << QStringList{QStringLiteral("minimag")};
-    QTest::newRow("A") << QStringLiteral("A")
-                       << general + QStringList{QStringLiteral("Double-tap structure or label"),
+    QTest::newRow("H on a tablet")
+        << QStringLiteral("H") << true
+        << tablet + QStringList{QStringLiteral("Tap"),
+                                QStringLiteral("to see different magnifications."), QString()}
+        << QStringList{QStringLiteral("minimag")};
+    QTest::newRow("A") << QStringLiteral("A") << false
+                       << desktop + QStringList{QStringLiteral("Double-click structure or label"),
                                                 QStringLiteral(" to see animation."),
                                                 QStringLiteral("Drag slider to see different "
                                                                "layers.")}
                        << QStringList{QStringLiteral("minicam"), QStringLiteral("miniLayer")};
-    QTest::newRow("M") << QStringLiteral("M")
-                       << general + QStringList{QStringLiteral("Double-tap structure or label"),
-                                                QStringLiteral(" to see animation."), QString()}
-                       << QStringList{QStringLiteral("minicam")};
+    QTest::newRow("M on a tablet")
+        << QStringLiteral("M") << true
+        << tablet + QStringList{QStringLiteral("Double-tap structure or label"),
+                                QStringLiteral(" to see animation."), QString()}
+        << QStringList{QStringLiteral("minicam")};
     for (const char* module : {"C", "P"}) {
-        QTest::newRow(module) << QString::fromLatin1(module)
-                              << general + QStringList{QString(), QString(), QString()}
+        QTest::newRow(module) << QString::fromLatin1(module) << false
+                              << desktop + QStringList{QString(), QString(), QString()}
                               << QStringList{};
     }
 }
@@ -364,13 +385,16 @@ void TestSelfReview::writesTheInstructionsOfTheModule_data()
 void TestSelfReview::writesTheInstructionsOfTheModule()
 {
     QFETCH(QString, module);
+    QFETCH(bool, tablet);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, icons);
     Harness h(m_folder.path());
     SelfReview& r = h.review();
+    Stage::isMobile = tablet;
     // An earlier set of another module leaves nothing behind.
     r.reloadSr(record(QStringLiteral("A")), set(plainRows(2)));
     r.reloadSr(record(module), set(plainRows(2)));
+    Stage::isMobile = false;
     Instructions* column = r.instructions();
     for (int n = 1; n <= Instructions::FIELD_COUNT; ++n)
         QCOMPARE(plainText(column->field(n)).trimmed(), lines.at(n - 1).trimmed());
@@ -384,12 +408,22 @@ void TestSelfReview::writesTheInstructionsOfTheModule()
         QCOMPARE(column->minimag()->pos(), column->field(5)->pos() + QPointF(35, -2));
         QCOMPARE(column->field(6)->y(), column->field(5)->y() + column->field(5)->height() + 4);
     }
+    // The camera icon keeps 6 pixels clear of " to see animation.".
+    if (module == u"A" || module == u"M") {
+        // Below every line of field 5, however far it wraps.
+        const TextField* five = column->field(5);
+        const QTextLayout* layout = five->document()->lastBlock().layout();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        QCOMPARE(column->minicam()->pos(),
+                 five->pos() + QPointF(module == u"A" ? 3 : 5, 20 + last.y()));
+    }
     if (module == u"A") {
-        QCOMPARE(column->minicam()->pos(), column->field(5)->pos() + QPointF(3, 20));
         QCOMPARE(column->field(6)->pos(),
-                 QPointF(column->minicam()->x() + column->minicam()->width(),
+                 QPointF(column->minicam()->x() + column->minicam()->width() + 6,
                          column->minicam()->y() - 5));
     }
+    if (module == u"M")
+        QCOMPARE(column->field(6)->x(), column->minicam()->x() + column->minicam()->width() + 6);
 }
 
 // With a wider font than the artwork was drawn for, the lines wrap further: the pictures make way.
@@ -600,10 +634,24 @@ void TestSelfReview::fullScreenShowsTheNextImageAtOnce()
     QVERIFY(full);
     QCOMPARE(r.currentView()->parentItem(), full.data());
     QVERIFY(r.currentView()->inFullscreenMode());
-    QCOMPARE(r.currentView()->pos(), QPointF(0, 60));
-    QCOMPARE(r.currentView()->mapRectToParent(r.currentView()->boundingRect()),
-             QRectF(0, 60, 1024, 768 - 60));
+    // The view with its border fills the stage below the toolbar, and no more.
+    const QRectF shown = r.currentView()->mapRectToParent(r.currentView()->frameRect());
+    for (const auto& [edge, expected] : {std::pair{shown.left(), 0.0},
+                                         {shown.top(), 60.0},
+                                         {shown.right(), 1024.0},
+                                         {shown.bottom(), 768.0}})
+        QVERIFY2(qAbs(edge - expected) < 0.01, qPrintable(QString::number(edge)));
     QCOMPARE(plainText(full->counter()), QStringLiteral("1 of 11"));
+    // Leaving has its own icon, not the one of entering.
+    const auto drawn = [](QGraphicsItem* button) {
+        QImage image(button->boundingRect().size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(-button->boundingRect().topLeft());
+        button->paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    QVERIFY(drawn(full->exitButton()) != drawn(r.expandButton()));
     QVERIFY(h.waitReady());
     QCOMPARE(h.imageViews().size(), 1);
 

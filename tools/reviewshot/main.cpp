@@ -17,6 +17,7 @@
 #include "image/ImageGallery.h"
 #include "media/SlideMenu.h"
 #include "media/ThreeDAnimation.h"
+#include "nav/Home.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
 #include "search/Search.h"
@@ -144,9 +145,9 @@ void driveAnimations(Osmira3& main, int menu, std::optional<int> play)
 // Shows a page of the shell ("index", "help", "credits", "animations") or the home page ("home")
 // once the splash has gone, saves the window and quits.
 void grabPage(Osmira3& main, const QString& page, const QString& file, int menu,
-              std::optional<int> play)
+              std::optional<int> play, const QString& panel)
 {
-    QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file, menu, play] {
+    QObject::connect(&main, &Osmira3::ready, &main, [&main, page, file, menu, play, panel] {
         if (page == u"animations") {
             Osmira3::appOjbect->homeHandler(Router::ON_LAUNCH_ANIMATION, QStringLiteral("AX"));
             QTimer::singleShot(4500, &main,
@@ -157,6 +158,8 @@ void grabPage(Osmira3& main, const QString& page, const QString& file, int menu,
             });
             return;
         }
+        if (page == u"home" && !panel.isEmpty())
+            Osmira3::homeObject->showEntry(panel, {});
         if (page == u"index")
             Osmira3::appOjbect->homeHandler(App::ON_LAUNCH_INDEX, page);
         else if (page == u"help")
@@ -239,29 +242,37 @@ int main(int argc, char* argv[])
           QStringLiteral("n"), QStringLiteral("0")},
          {QStringLiteral("play"), QStringLiteral("Animations: the muscle pressed."),
           QStringLiteral("n")},
+         {QStringLiteral("panel"), QStringLiteral("Home: the module whose panel is open."),
+          QStringLiteral("id")},
+         {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
+          QStringLiteral("1024x768")},
          {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
     parser.process(application);
     Fonts::startRegistering();
+    const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
 
     Platform platform(Platform::Kind::Desktop);
     Settings settings;
     if (parser.isSet(QStringLiteral("view-image"))) {
         ImageViewerWindow window(platform, settings, parser.value(QStringLiteral("content")),
                                  parser.value(QStringLiteral("view-image")), {});
-        window.resize(1024, 768);
+        window.resize(width, height);
         if (parser.isSet(QStringLiteral("grab")))
             grabWhenLoaded(window, parser.value(QStringLiteral("grab")));
         window.show();
         return QApplication::exec();
     }
     Osmira3 main(platform, settings, parser.value(QStringLiteral("content")));
-    main.resize(1024, 768);
+    main.resize(width, height);
     if (parser.isSet(QStringLiteral("page"))) {
         std::optional<int> play;
         if (parser.isSet(QStringLiteral("play")))
             play = parser.value(QStringLiteral("play")).toInt();
         grabPage(main, parser.value(QStringLiteral("page")), parser.value(QStringLiteral("grab")),
-                 parser.value(QStringLiteral("menu")).toInt(), play);
+                 parser.value(QStringLiteral("menu")).toInt(), play,
+                 parser.value(QStringLiteral("panel")));
         main.show();
         return QApplication::exec();
     }
