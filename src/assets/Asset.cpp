@@ -14,6 +14,12 @@ Asset::Asset(std::shared_ptr<QSvgRenderer> renderer, const QString& element, QGr
     setCacheMode(DeviceCoordinateCache);
 }
 
+Asset::~Asset()
+{
+    // Qt 6.4 leaves the record of an item's pixmap cache behind unless the cache is switched off.
+    setCacheMode(NoCache);
+}
+
 QRectF Asset::boundingRect() const
 {
     return {QPointF(0, 0), m_size};

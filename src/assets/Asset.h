@@ -18,6 +18,7 @@ public:
     // element: draw only that element of the document (empty: the whole document).
     Asset(std::shared_ptr<QSvgRenderer> renderer, const QString& element = {},
           QGraphicsItem* parent = nullptr);
+    ~Asset() override;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;

@@ -31,6 +31,12 @@ TextField::TextField(Kind kind, QGraphicsItem* parent)
     setUp(document());
 }
 
+TextField::~TextField()
+{
+    // Qt 6.4 leaves the record of an item's pixmap cache behind unless the cache is switched off.
+    setCacheMode(NoCache);
+}
+
 void TextField::setUp(QTextDocument* doc) const
 {
     doc->setUndoRedoEnabled(false);

@@ -19,6 +19,7 @@ public:
     };
 
     explicit TextField(Kind kind, QGraphicsItem* parent = nullptr);
+    ~TextField() override;
 
     // A null sheet renders the markup in plain default text.
     void setStyleSheet(std::shared_ptr<const StyleSheet> sheet);
