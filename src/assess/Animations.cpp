@@ -385,31 +385,17 @@ void Animations::screenCapture()
 
 // --- The completion alert and the summary ---
 
-QGraphicsItem* Animations::alertHost() const
-{
-    if (m_context.overlayHost)
-        return m_context.overlayHost;
-    QGraphicsItem* top = const_cast<Animations*>(this);
-    while (top->parentItem())
-        top = top->parentItem();
-    return top;
-}
-
 void Animations::openAlert(const QString& title, const QString& text)
 {
     m_alert->setData(title, text, false, false);
-    m_alert->setParentItem(alertHost());
+    m_alert->showOn(m_context.hostFor(this));
     m_alertUp = true;
 }
 
 void Animations::removeAlert()
 {
     m_alertUp = false;
-    if (!m_alert->parentItem())
-        return;
-    m_alert->setParentItem(nullptr);
-    if (QGraphicsScene* s = m_alert->scene())
-        s->removeItem(m_alert.get());
+    m_alert->takeDown();
 }
 
 void Animations::closeAlertBox(bool showSumry)

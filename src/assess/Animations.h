@@ -121,7 +121,6 @@ private:
     void fillSummary();
     void openAlert(const QString& title, const QString& text);
     void removeAlert();
-    QGraphicsItem* alertHost() const;
 
     QuestionRecords m_records;
     QStringList m_ansrdFalg;

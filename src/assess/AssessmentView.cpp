@@ -466,32 +466,22 @@ void AssessmentView::storeCapture()
 
 // --- Alert ---
 
-// The shell; outside one, the stage item this view stands in.
 QGraphicsItem* AssessmentView::alertHost() const
 {
-    if (m_context.overlayHost)
-        return m_context.overlayHost;
-    QGraphicsItem* top = const_cast<AssessmentView*>(this);
-    while (top->parentItem())
-        top = top->parentItem();
-    return top;
+    return m_context.hostFor(const_cast<AssessmentView*>(this));
 }
 
 void AssessmentView::openAlert(const QString& title, const QString& text, bool okPopup)
 {
     m_alert->setData(title, text, false, okPopup);
-    m_alert->setParentItem(alertHost());
+    m_alert->showOn(alertHost());
     m_alertUp = true;
 }
 
 void AssessmentView::removeAlert()
 {
     m_alertUp = false;
-    if (!m_alert->parentItem())
-        return;
-    m_alert->setParentItem(nullptr);
-    if (QGraphicsScene* s = m_alert->scene())
-        s->removeItem(m_alert.get());
+    m_alert->takeDown();
 }
 
 bool AssessmentView::covered() const

@@ -7,6 +7,7 @@
 #include "util/TextField.h"
 #include "widgets/DimLayer.h"
 
+#include <QGraphicsScene>
 #include <QPen>
 
 namespace {
@@ -60,6 +61,20 @@ void Alert::setData(const QString& title, const QString& message, bool warning, 
     m_exit->setVisible(!okPopup && warning);
     m_cancel->show();
     resizeArt();
+}
+
+void Alert::showOn(QGraphicsItem* host)
+{
+    setParentItem(host);
+}
+
+void Alert::takeDown()
+{
+    if (!parentItem())
+        return;
+    setParentItem(nullptr);
+    if (QGraphicsScene* s = scene())
+        s->removeItem(this);
 }
 
 void Alert::resizeArt()

@@ -28,6 +28,10 @@ public:
 
     void setData(const QString& title, const QString& message, bool warning, bool okPopup = false);
     void resizeArt();
+    // In front of everything host holds.
+    void showOn(QGraphicsItem* host);
+    // Out of the scene; the owner keeps it for the next time.
+    void takeDown();
     // The cancel button's answer, as Escape gives it.
     void dismiss() { answer(false); }
 

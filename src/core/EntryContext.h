@@ -34,5 +34,14 @@ struct EntryContext
     {
         return whichLinkClicked == AXIAL || whichLinkClicked == APPENDICULAR;
     }
+    // Where dialogs and overlays of view lie: the shell; outside one, view's top-level item.
+    QGraphicsItem* hostFor(QGraphicsItem* view) const
+    {
+        if (overlayHost)
+            return overlayHost;
+        while (view->parentItem())
+            view = view->parentItem();
+        return view;
+    }
     bool hasRotation(const QString& img) const { return rotateImgs && rotateImgs->contains(img); }
 };
