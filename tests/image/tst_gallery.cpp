@@ -360,9 +360,13 @@ void TestGallery::dimsAnArrowWhoseWayIsExhausted()
     GalleryStage s(m_folder.path());
     s.take(plainRows(20));
     ImageGallery& g = s.gallery();
+    // A look neither state gives, to see the first dimming frame come.
+    g.leftArrow()->setOpacity(0.5);
+    g.rightArrow()->setOpacity(0.5);
     g.onGalBtnClick();
     QTRY_VERIFY(!g.open());
-    QTRY_COMPARE(g.leftArrow()->opacity(), 1.0);
+    QTRY_VERIFY(g.leftArrow()->opacity() != 0.5 && g.rightArrow()->opacity() != 0.5);
+    QCOMPARE(g.leftArrow()->opacity(), 1.0);
     QCOMPARE(g.rightArrow()->opacity(), 1.0);
 
     TestSupport::press(s.main(), g.leftArrow());
