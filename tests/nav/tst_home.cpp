@@ -18,6 +18,7 @@
 #include "widgets/LinkItem.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void resizePlacesCollapsedPanelsAtOnce();
     void pressDuringSplashReachesHomePage();
     void splashFadesAwayAndGoes();
+    void splashHoldsTwoSecondsThenFadesForTwo();
     void topBarLabelLosesBoldAfterPointerPassed();
     void topBarLinksRoute_data();
     void topBarLinksRoute();
@@ -251,6 +253,34 @@ void TestHome::splashFadesAwayAndGoes()
     QCOMPARE(loading->x(), (1024 - loading->width()) / 2);
     QVERIFY(waitFor([&splash] { return splash.isNull(); }, 3000));
     QVERIFY(!home()->splashScreen());
+}
+
+// Timers never fire early, so the lower bounds hold however loaded the machine is; the last step
+// shows that both durations are the shared clock's, which a real 2000 ms would overrun.
+void TestHome::splashHoldsTwoSecondsThenFadesForTwo()
+{
+    Clock::setSpeed(1);
+    start(1);
+    QElapsedTimer since;
+    since.start();
+    const QPointer<OsmiraSplashScreen> splash = home()->splashScreen();
+    QVERIFY(splash);
+    QVERIFY(waitFor([&splash] { return !splash || splash->opacity() < 1; }, 10000));
+    const qint64 fadeStart = since.elapsed();
+    // Building the pages after the hold began takes well under half a second.
+    QVERIFY2(fadeStart >= 1500, qPrintable(QString::number(fadeStart)));
+    QVERIFY(splash && splash->opacity() > 0);
+    QVERIFY(waitFor([&splash] { return splash.isNull(); }, 10000));
+    const qint64 fade = since.elapsed() - fadeStart;
+    QVERIFY2(fade >= 1500, qPrintable(QString::number(fade)));
+
+    m_stage.reset();
+    Clock::setSpeed(1000);
+    start(1);
+    since.restart();
+    const QPointer<OsmiraSplashScreen> quick = home()->splashScreen();
+    QVERIFY(waitFor([&quick] { return quick.isNull(); }, 10000));
+    QVERIFY2(since.elapsed() < 1500, qPrintable(QString::number(since.elapsed())));
 }
 
 void TestHome::topBarLabelLosesBoldAfterPointerPassed()
