@@ -7,6 +7,7 @@
 #include "util/Clock.h"
 #include "util/TextField.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void skeletonRegionsAndRotationButtonFollowTheEntryContext();
     void resetDropsArtworkButKeepsTexts();
     void progressBarFollowsTheBytesLoaded();
+    void fadesInFromItsCreation();
 };
 
 void TestImageLoad::fitsArtworkIntoImageArea_data()
@@ -489,6 +491,38 @@ void TestImageLoad::progressBarFollowsTheBytesLoaded()
     QCOMPARE(bar->fillRect().width(), 0.0);
     QVERIFY(h.waitForEnable());
     QCOMPARE(bar->fillRect().width(), frame.width());
+}
+
+// The image layer fades in over 0.25 s and the artwork's holder over 0.5 s, from the view's
+// creation, with no artwork asked for. Animations never end early, so the lower bounds hold on a
+// loaded machine.
+void TestImageLoad::fadesInFromItsCreation()
+{
+    ContentFolder folder;
+    Harness h(folder.path());
+    Clock::setSpeed(1);
+    QElapsedTimer since;
+    since.start();
+    auto* view = new Image;
+    h.stage().main().scene()->addItem(view);
+    const QGraphicsItem* layer = findView(view, QStringLiteral("image_mc"));
+    const QGraphicsItem* holder = findView(view, QStringLiteral("image_mc/holder_mc"));
+    QVERIFY(layer && holder);
+    QCOMPARE(layer->opacity(), 0.0);
+    QCOMPARE(holder->opacity(), 0.0);
+    qint64 layerDone = -1;
+    qint64 holderDone = -1;
+    const bool done = TestSupport::waitFor([&] {
+        if (layerDone < 0 && layer->opacity() == 1)
+            layerDone = since.elapsed();
+        if (holderDone < 0 && holder->opacity() == 1)
+            holderDone = since.elapsed();
+        return layerDone >= 0 && holderDone >= 0;
+    });
+    Clock::setSpeed(0);
+    QVERIFY(done);
+    QVERIFY2(layerDone >= 250, qPrintable(QString::number(layerDone)));
+    QVERIFY2(holderDone >= 500 && holderDone >= layerDone, qPrintable(QString::number(holderDone)));
 }
 
 QTEST_MAIN(TestImageLoad)
