@@ -300,8 +300,8 @@ void TestMenuPanel::activeAndInactiveLooks()
     QCOMPARE(active->title_bg_mc()->opacity(), 0.7);
 }
 
-// Five modules leave the narrowest panels. At the smallest window a long entry shrinks to fit beside the title and keeps its place; at a
-// wider one it is shown at its own size again.
+// Five modules leave the narrowest panels. At the smallest window a long entry shrinks to fit
+// beside the title and keeps its place; at a wider one it is shown at its own size again.
 void TestMenuPanel::longEntriesFitTheirPanel()
 {
     m_stage.reset();
