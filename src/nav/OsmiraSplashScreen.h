@@ -12,6 +12,8 @@ public:
     explicit OsmiraSplashScreen(QGraphicsItem* parent = nullptr);
 
     bool isDrawn() const { return m_drawn; }
+    // The stage as it was when the splash was drawn, which its white background covers.
+    QRectF drawnArea() const { return m_area; }
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -21,4 +23,5 @@ private:
     void draw();
 
     bool m_drawn = false;
+    QRectF m_area;
 };
