@@ -316,6 +316,7 @@ void Home::addSplashScreen()
 
 void Home::fadeSplash()
 {
+    m_splashScreen->freeze();
     auto* fade = new QVariantAnimation(m_splashScreen);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);

@@ -52,6 +52,9 @@ void OsmiraSplashScreen::draw()
         child->setAcceptedMouseButtons(Qt::NoButton);
         child->setAcceptHoverEvents(false);
     }
-    // Drawn once: its fade only changes the opacity of one picture.
+}
+
+void OsmiraSplashScreen::freeze()
+{
     setGraphicsEffect(new widgets::FrozenDrawing);
 }

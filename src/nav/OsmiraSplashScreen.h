@@ -14,6 +14,9 @@ public:
     bool isDrawn() const { return m_drawn; }
     // The stage as it was when the splash was drawn, which its white background covers.
     QRectF drawnArea() const { return m_area; }
+    // From here on it is drawn from one picture of itself, so that a fade only changes that
+    // picture's opacity.
+    void freeze();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
