@@ -26,7 +26,17 @@ App::~App()
         Osmira3::shellObject = nullptr;
 }
 
-void App::buildPages()
+void App::buildHome()
+{
+    if (m_homeBuilt)
+        return;
+    m_homeBuilt = true;
+    m_home->buildPage();
+    if (!m_xData.isNull())
+        m_home->setData(m_xData);
+}
+
+void App::buildShell()
 {
     if (m_shell)
         return;
@@ -35,21 +45,21 @@ void App::buildPages()
     m_shell->setObjectName(QStringLiteral("shell_mc"));
     m_shell->hide();
     m_shell->stackBefore(m_home);
-    m_home->buildPage();
     if (!m_xData.isNull())
-        handOverCatalogue();
+        handCatalogueToShell();
 }
 
 void App::setData(const QDomDocument& catalogue)
 {
     m_xData = catalogue;
+    if (m_homeBuilt)
+        m_home->setData(m_xData);
     if (m_shell)
-        handOverCatalogue();
+        handCatalogueToShell();
 }
 
-void App::handOverCatalogue()
+void App::handCatalogueToShell()
 {
-    m_home->setData(m_xData);
     m_shell->setCatalogue(m_xData);
     m_shell->index_mc()->setXMLData(m_xData);
 }
@@ -58,9 +68,10 @@ void App::appPageReSize() {}
 
 void App::homeHandler(const QString& command, const QVariant& argument)
 {
-    // Nothing can be pressed before the pages exist but the splash, which passes presses on.
-    if (!m_shell)
+    // Nothing can be pressed before the home page exists but the splash, which passes presses on.
+    if (!m_homeBuilt)
         return;
+    buildShell();
     if (command == ON_MODULE_LINK_CLICK)
         openEntry(argument);
     else if (command == SHOW_SHELL)

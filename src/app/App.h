@@ -24,8 +24,10 @@ public:
 
     // The catalogue reaches the panels and the index once the pages are built.
     void setData(const QDomDocument& catalogue);
-    // The home page beneath its splash, and the activity shell.
-    void buildPages();
+    // The home page beneath its splash; the activity shell, also built at the first route that
+    // needs it.
+    void buildHome();
+    void buildShell();
     const QDomDocument& xData() const { return m_xData; }
 
     void appPageReSize();
@@ -44,10 +46,11 @@ private:
     void showHelp();
     void showCredits();
     void setBorderVisible(bool visible);
-    void handOverCatalogue();
+    void handCatalogueToShell();
 
     QGraphicsItem* m_border;
     QDomDocument m_xData;
     Shell* m_shell = nullptr;
     Home* m_home = nullptr;
+    bool m_homeBuilt = false;
 };

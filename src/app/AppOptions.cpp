@@ -39,7 +39,7 @@ struct Parser
     QCommandLineOption readyFrame{
         QStringLiteral("exit-after-ready-frame"),
         QStringLiteral("Print \"first-frame\" at the first frame and \"ready-frame\" at the first "
-                       "frame drawn once the pages are built, then quit.")};
+                       "frame drawn once the home page is built and takes presses, then quit.")};
     QCommandLineOption image{QStringLiteral("image"),
                              QStringLiteral("With --open: start Self Review at row <n>."),
                              QStringLiteral("n")};

@@ -52,10 +52,10 @@ void FirstFrameProbe::onFramePainted()
         std::fflush(stdout);
         if (!m_untilReady)
             QCoreApplication::quit();
-        if (!m_untilReady || !m_main.isReady())
+        if (!m_untilReady || !m_main.isHomeReady())
             return;
     }
-    if (m_untilReady && m_main.isReady()) {
+    if (m_untilReady && m_main.isHomeReady()) {
         m_untilReady = false;
         std::fputs("ready-frame\n", stdout);
         std::fflush(stdout);

@@ -7,9 +7,9 @@ class Osmira3;
 
 // For measuring start-up and for smoke tests: once the root view is running (and, in the image
 // viewer, once its image has been shown), the next painted frame of the stage is reported on
-// standard output ("first-frame"); with untilReady, so is the first frame painted once the pages
-// are built ("ready-frame"). Then the application quits. An image the viewer cannot show is
-// reported on standard error instead, and the application quits with status 1.
+// standard output ("first-frame"); with untilReady, so is the first frame painted once the home
+// page is built and takes presses ("ready-frame"). Then the application quits. An image the viewer
+// cannot show is reported on standard error instead, and the application quits with status 1.
 class FirstFrameProbe : public QObject
 {
     Q_OBJECT

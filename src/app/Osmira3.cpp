@@ -150,7 +150,7 @@ void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
     if (needToDownloadContent)
         showDownloadScreen();
     Q_EMIT running();
-    buildPagesAfterFirstFrame();
+    afterNextFrame(&Osmira3::buildHome);
 }
 
 void Osmira3::showDownloadScreen()
@@ -168,19 +168,19 @@ void Osmira3::showDownloadScreen()
 }
 
 // The splash reads "Loading..." and covers the stage: the pages are built beneath it once it is
-// on screen, so the window shows something at once.
-void Osmira3::buildPagesAfterFirstFrame()
+// on screen, so the window shows something at once; the home page first, so that it takes
+// presses from its first frame, and the shell, which nothing shows yet, after that frame.
+void Osmira3::afterNextFrame(void (Osmira3::*step)())
 {
-    m_buildPending = true;
     if (!isVisible()) {
-        QTimer::singleShot(0, this, &Osmira3::buildPages);
+        QTimer::singleShot(0, this, step);
         return;
     }
     connect(
-        this, &Osmira3::framePainted, this,
-        [this] { QTimer::singleShot(0, this, &Osmira3::buildPages); }, Qt::SingleShotConnection);
+        this, &Osmira3::framePainted, this, [this, step] { QTimer::singleShot(0, this, step); },
+        Qt::SingleShotConnection);
     // A window that is never exposed gets no paint; its pages are built all the same.
-    QTimer::singleShot(PAGE_BUILD_FALLBACK_MS, this, &Osmira3::buildPages);
+    QTimer::singleShot(PAGE_BUILD_FALLBACK_MS, this, step);
 }
 
 void Osmira3::paintEvent(QPaintEvent* event)
@@ -189,12 +189,21 @@ void Osmira3::paintEvent(QPaintEvent* event)
     Q_EMIT framePainted();
 }
 
-void Osmira3::buildPages()
+void Osmira3::buildHome()
 {
-    if (!m_buildPending)
+    if (m_homeReady)
         return;
-    m_buildPending = false;
-    m_app->buildPages();
+    m_app->buildHome();
+    m_homeReady = true;
+    Q_EMIT homeReady();
+    afterNextFrame(&Osmira3::buildShell);
+}
+
+void Osmira3::buildShell()
+{
+    if (m_ready)
+        return;
+    m_app->buildShell();
     m_ready = true;
     Q_EMIT ready();
 }

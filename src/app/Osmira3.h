@@ -58,6 +58,8 @@ public:
     ~Osmira3() override;
 
     State state() const { return m_state; }
+    // The home page is built and takes presses beneath its splash.
+    bool isHomeReady() const { return m_homeReady; }
     // The root view has built every page; until then only its splash is on the stage.
     bool isReady() const { return m_ready; }
     QGraphicsPathItem* border_mc() const { return m_border; }
@@ -75,6 +77,8 @@ public:
 Q_SIGNALS:
     // The catalogue has loaded and the root view exists, its splash on the stage.
     void running();
+    // The home page is built beneath the splash; the shell follows after the next frame.
+    void homeReady();
     // The root view has built its pages beneath the splash.
     void ready();
     // The download screen has been added over the root view.
@@ -98,8 +102,10 @@ private:
     void onCatalogueLoaded(const QByteArray& bytes);
     void redrawBorder();
     void showDownloadScreen();
-    void buildPagesAfterFirstFrame();
-    void buildPages();
+    // Runs step on the turn after the next frame is drawn, or after a while when none is.
+    void afterNextFrame(void (Osmira3::*step)());
+    void buildHome();
+    void buildShell();
     static void resetGlobals();
 
     static constexpr int PAGE_BUILD_FALLBACK_MS = 250;
@@ -114,6 +120,6 @@ private:
     FileLoader* m_configLoader = nullptr;
     QSizeF m_minimum;
     State m_state = State::Waiting;
-    bool m_buildPending = false;
+    bool m_homeReady = false;
     bool m_ready = false;
 };

@@ -12,13 +12,14 @@
 #include "util/TextField.h"
 #include "util/Xml.h"
 #include "widgets/Group.h"
+#include "widgets/LayerCache.h"
 #include "widgets/LinkItem.h"
 
 #include <QBrush>
 #include <QEasingCurve>
 #include <QGraphicsRectItem>
 #include <QPen>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,8 @@ void Home::buildPage()
     m_menuPanel = new widgets::Group(QStringLiteral("menuPanel_mc"), this);
     m_menuPanel->setPos(m_hcontent->x() + columnWidth() + 20, 60);
     homePageResize();
+    if (m_splashScreen)
+        layPageUnderSplash();
 }
 
 Home::~Home() = default;
@@ -192,6 +195,7 @@ void Home::homePageResize()
     const qreal w = Stage::DStageWidth;
     const qreal h = Stage::DStageHeight;
     m_backdrop->setRect(0, 0, w, h);
+    coverPage();
     layOutColumn(h);
     layOutTopBar(w);
     const qreal hw = columnWidth();
@@ -312,12 +316,52 @@ void Home::addSplashScreen()
 
 void Home::fadeSplash()
 {
-    auto* fade = new QPropertyAnimation(m_splashScreen, "opacity", m_splashScreen);
+    m_splashScreen->freeze();
+    auto* fade = new QVariantAnimation(m_splashScreen);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     fade->setDuration(Clock::ms(SPLASH_FADE_MS));
     fade->setEasingCurve(QEasingCurve::OutExpo);
-    connect(fade, &QPropertyAnimation::finished, m_splashScreen,
-            [splash = m_splashScreen] { splash->deleteLater(); });
-    fade->start();
+    connect(fade, &QVariantAnimation::valueChanged, m_splashScreen,
+            [splash = m_splashScreen.data()](const QVariant& value) {
+                splash->setOpacity(std::round(value.toReal() * ALPHA_STEPS) / ALPHA_STEPS);
+            });
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        livePage();
+        m_splashScreen->deleteLater();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QList<QGraphicsItem*> Home::pageParts() const
+{
+    return {m_tbar, m_hcontent, m_menuPanel};
+}
+
+void Home::layPageUnderSplash()
+{
+    for (QGraphicsItem* part : pageParts())
+        part->setGraphicsEffect(new widgets::LayerCache);
+    connect(m_splashScreen, &QGraphicsObject::opacityChanged, this, &Home::coverPage);
+    coverPage();
+}
+
+void Home::coverPage()
+{
+    const QRectF stage(0, 0, Stage::DStageWidth, Stage::DStageHeight);
+    const bool covered =
+        m_splashScreen && m_splashScreen->opacity() >= 1 &&
+        m_splashScreen->mapRectToScene(m_splashScreen->drawnArea()).contains(stage);
+    for (QGraphicsItem* part : pageParts()) {
+        if (auto* layer = qobject_cast<widgets::LayerCache*>(part->graphicsEffect()))
+            layer->setCovered(covered);
+    }
+}
+
+void Home::livePage()
+{
+    if (!m_backdrop)
+        return;
+    for (QGraphicsItem* part : pageParts())
+        part->setGraphicsEffect(nullptr);
 }

@@ -35,6 +35,9 @@ public:
     static constexpr qreal ROUND_RECT_ELLIPSE = 18;
     static constexpr int SPLASH_DELAY_MS = 2000;
     static constexpr int SPLASH_FADE_MS = 2000;
+    // The fade steps through the levels of a pixel's alpha: a tick that would not change a
+    // pixel paints no frame.
+    static constexpr qreal ALPHA_STEPS = 255;
     static inline const QString COPYRIGHT =
         QStringLiteral("© 2025 Osmira Learning. All rights reserved.");
 
@@ -73,6 +76,12 @@ private:
     void layOutTopBar(qreal stageWidth);
     void addSplashScreen();
     void fadeSplash();
+    // The header bar, the column and the panel area, each drawn from its own layer pixmap while
+    // the splash lies over them: not at all while it hides them, one blit a frame while it fades.
+    QList<QGraphicsItem*> pageParts() const;
+    void layPageUnderSplash();
+    void coverPage();
+    void livePage();
     void onTopBarPress(const QString& itemName);
 
     QGraphicsRectItem* m_backdrop = nullptr;

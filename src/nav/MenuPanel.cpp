@@ -16,6 +16,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPropertyAnimation>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 namespace {
@@ -149,17 +150,17 @@ void MenuPanel::showTitle(const QString& tag)
 
 void MenuPanel::setImage(const QString& module)
 {
-    m_loader = std::make_unique<FileLoader>();
-    connect(m_loader.get(), &FileLoader::loaded, this, &MenuPanel::onPictureLoaded);
-    connect(m_loader.get(), &FileLoader::failed, this, [this] { setPicture({}); });
-    m_loader->load(ContentPath::file(ContentPath::Kind::ModulePicture, module), MAX_PICTURE_BYTES);
-}
-
-void MenuPanel::onPictureLoaded(const QByteArray& bytes)
-{
-    QImage image;
-    image.loadFromData(bytes);
-    setPicture(QPixmap::fromImage(image));
+    m_pictureRead = std::make_unique<QFutureWatcher<QImage>>();
+    connect(m_pictureRead.get(), &QFutureWatcherBase::finished, this,
+            [this] { setPicture(QPixmap::fromImage(m_pictureRead->result())); });
+    m_pictureRead->setFuture(
+        QtConcurrent::run([address = ContentPath::file(ContentPath::Kind::ModulePicture, module)] {
+            QImage image;
+            if (const std::optional<QByteArray> bytes =
+                    FileLoader::readNow(address, MAX_PICTURE_BYTES))
+                image.loadFromData(*bytes);
+            return image;
+        }));
 }
 
 void MenuPanel::setPicture(const QPixmap& picture)
@@ -179,7 +180,25 @@ void MenuPanel::setData(const QDomElement& mod)
     m_id = mod.attribute(QStringLiteral("id"));
     const QString moduleTitle = getValue(mod).value_or(QString());
     setTitle(moduleTitle);
-    for (QDomElement child = mod.firstChildElement(); !child.isNull();
+    m_module = mod;
+    m_entriesBuilt = false;
+    if (m_active)
+        buildEntries();
+}
+
+const QList<nav::PanelEntry*>& MenuPanel::links() const
+{
+    const_cast<MenuPanel*>(this)->buildEntries();
+    return m_links;
+}
+
+void MenuPanel::buildEntries()
+{
+    if (m_entriesBuilt || m_module.isNull())
+        return;
+    m_entriesBuilt = true;
+    const QString moduleTitle = getValue(m_module).value_or(QString());
+    for (QDomElement child = m_module.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         if (tag == u"txt")
@@ -229,6 +248,7 @@ void MenuPanel::unfold(nav::PanelEntry* entry)
 
 void MenuPanel::showSystem(const QString& systemId)
 {
+    buildEntries();
     for (nav::PanelEntry* entry : std::as_const(m_links)) {
         if (entry->id() == systemId && entry->hasRegions()) {
             unfold(entry);
@@ -270,6 +290,7 @@ void MenuPanel::setActive(bool active)
         return;
     m_active = active;
     if (active) {
+        buildEntries();
         showTitle(QStringLiteral("act"));
         m_tab->setOpacity(0);
         m_tab->setVisible(false);

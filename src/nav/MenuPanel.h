@@ -4,11 +4,12 @@
 #include "core/LinkRecord.h"
 
 #include <QDomElement>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <memory>
 
-class FileLoader;
 class QGraphicsPixmapItem;
 class QPropertyAnimation;
 class TextField;
@@ -47,8 +48,7 @@ public:
 
     void setTitle(const QString& title);
     const QString& thisTitle() const { return m_thisTitle; }
-    // Starts loading the picture images/ui/{fileName} of the installation folder.
-    // The panel picture images/ui/{module}.jpg.
+    // Starts reading the panel picture images/ui/{module}.jpg on a worker thread.
     void setImage(const QString& module);
     void setData(const QDomElement& mod);
     void mpanelResize();
@@ -73,7 +73,9 @@ public:
 
     const QString& id() const { return m_id; }
     bool pictureReady() const { return m_pictureReady; }
-    const QList<nav::PanelEntry*>& links() const { return m_links; }
+    // The entries are made when the panel is first made active or asked for them: until then
+    // only its tab shows.
+    const QList<nav::PanelEntry*>& links() const;
     widgets::Group* img_mc() const { return m_img; }
     widgets::ShapeView* border_mc() const { return m_border; }
     widgets::Group* links_mc() const { return m_linksGroup; }
@@ -91,12 +93,12 @@ protected:
 private:
     void defineSheets();
     void buildItems();
+    void buildEntries();
     void addEntry(nav::PanelEntry* entry);
     void placeEntries();
     void fitEntries();
     void unfold(nav::PanelEntry* entry);
     void openEntry(const LinkRecord& record);
-    void onPictureLoaded(const QByteArray& bytes);
     void setPicture(const QPixmap& picture);
     void showTitle(const QString& tag);
     void onTabOver();
@@ -110,6 +112,8 @@ private:
     bool m_hide = false;
     bool m_active = false;
     bool m_pictureReady = false;
+    QDomElement m_module;
+    bool m_entriesBuilt = false;
     QList<nav::PanelEntry*> m_links;
     widgets::Group* m_img = nullptr;
     QGraphicsPixmapItem* m_picture = nullptr;
@@ -120,5 +124,6 @@ private:
     widgets::Group* m_titleGroup = nullptr;
     TextField* m_titleField = nullptr;
     QPropertyAnimation* m_slide = nullptr;
-    std::unique_ptr<FileLoader> m_loader;
+    // Read and decoded on a worker thread.
+    std::unique_ptr<QFutureWatcher<QImage>> m_pictureRead;
 };

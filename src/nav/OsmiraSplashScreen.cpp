@@ -5,6 +5,7 @@
 #include "core/Stage.h"
 #include "nav/Home.h"
 #include "util/TextField.h"
+#include "widgets/FrozenDrawing.h"
 
 #include <QBrush>
 #include <QGraphicsRectItem>
@@ -28,7 +29,8 @@ void OsmiraSplashScreen::draw()
     m_drawn = true;
     const qreal w = Stage::DStageWidth;
     const qreal h = Stage::DStageHeight;
-    auto* background = new QGraphicsRectItem(0, 0, w, h, this);
+    m_area = QRectF(0, 0, w, h);
+    auto* background = new QGraphicsRectItem(m_area, this);
     background->setBrush(Qt::white);
     background->setPen(Qt::NoPen);
 
@@ -50,4 +52,9 @@ void OsmiraSplashScreen::draw()
         child->setAcceptedMouseButtons(Qt::NoButton);
         child->setAcceptHoverEvents(false);
     }
+}
+
+void OsmiraSplashScreen::freeze()
+{
+    setGraphicsEffect(new widgets::FrozenDrawing);
 }

@@ -12,6 +12,11 @@ public:
     explicit OsmiraSplashScreen(QGraphicsItem* parent = nullptr);
 
     bool isDrawn() const { return m_drawn; }
+    // The stage as it was when the splash was drawn, which its white background covers.
+    QRectF drawnArea() const { return m_area; }
+    // From here on it is drawn from one picture of itself, so that a fade only changes that
+    // picture's opacity.
+    void freeze();
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
@@ -21,4 +26,5 @@ private:
     void draw();
 
     bool m_drawn = false;
+    QRectF m_area;
 };

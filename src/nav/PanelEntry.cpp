@@ -41,6 +41,8 @@ PanelEntry::PanelEntry(TextManager& tm, const QDomElement& sys, const QString& m
     , m_prnVal(moduleTitle)
     , m_prnId(moduleId)
     , m_reacts(Common::hasChildren(sys, true))
+    , m_hasRegions(!sys.firstChildElement(QStringLiteral("reg")).isNull())
+    , m_tm(&tm)
 {
     setObjectName(QStringLiteral("link_%1_mc").arg(m_id));
     setAcceptedMouseButtons(Qt::NoButton);
@@ -52,7 +54,6 @@ PanelEntry::PanelEntry(TextManager& tm, const QDomElement& sys, const QString& m
         makeHoverLink(m_button, m_value);
         connect(m_button, &widgets::LinkItem::pressed, this, &PanelEntry::onButtonPress);
     }
-    buildRegions(tm);
 }
 
 PanelEntry::PanelEntry(QGraphicsItem* parent)
@@ -68,17 +69,29 @@ PanelEntry::PanelEntry(QGraphicsItem* parent)
     m_rule->setDrawing(line, widgets::ShapeView::outline(1, RULE_COLOR), Qt::NoBrush);
 }
 
-void PanelEntry::buildRegions(TextManager& tm)
+widgets::Group* PanelEntry::sub() const
 {
-    const QList<QDomElement> regions = Xml::childElements(m_node, QStringLiteral("reg"));
-    if (regions.isEmpty())
+    const_cast<PanelEntry*>(this)->buildRegions();
+    return m_sub;
+}
+
+const QList<widgets::LinkItem*>& PanelEntry::regions() const
+{
+    const_cast<PanelEntry*>(this)->buildRegions();
+    return m_regions;
+}
+
+void PanelEntry::buildRegions()
+{
+    if (!m_hasRegions || m_sub)
         return;
+    const QList<QDomElement> regions = Xml::childElements(m_node, QStringLiteral("reg"));
     m_sub = new widgets::Group(QStringLiteral("sub_mc"), this);
     m_sub->hide();
     qreal y = m_button->height() + REGION_GAP;
     for (const QDomElement& reg : regions) {
         auto* item =
-            new widgets::LinkItem(tm, reg.attribute(QStringLiteral("id")),
+            new widgets::LinkItem(*m_tm, reg.attribute(QStringLiteral("id")),
                                   QStringLiteral("link_tf"), {REGION_X, y}, LINK_SHEET, m_sub);
         const QString title = Common::getValue(reg).value_or(QString());
         makeHoverLink(item, title);
@@ -130,8 +143,9 @@ LinkRecord PanelEntry::record() const
 
 void PanelEntry::setSubList(bool shown)
 {
-    if (!m_sub)
+    if (!m_hasRegions)
         return;
+    buildRegions();
     m_subList = shown;
     m_sub->setVisible(shown);
 }

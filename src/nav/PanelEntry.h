@@ -42,7 +42,7 @@ public:
     bool isSeparator() const { return m_id == SEPARATOR_ID; }
     // Whether the entry responds to the pointer at all.
     bool reacts() const { return m_reacts; }
-    bool hasRegions() const { return !m_regions.isEmpty(); }
+    bool hasRegions() const { return m_hasRegions; }
     qreal height() const;
     // Shrinks labels longer than width, measured from the entry's left edge, to fit.
     void fitWidth(qreal width);
@@ -54,9 +54,10 @@ public:
 
     bool subList() const { return m_subList; }
     void setSubList(bool shown);
-    widgets::Group* sub() const { return m_sub; }
     widgets::LinkItem* button() const { return m_button; }
-    const QList<widgets::LinkItem*>& regions() const { return m_regions; }
+    // Made when first needed: most lists are never unfolded.
+    widgets::Group* sub() const;
+    const QList<widgets::LinkItem*>& regions() const;
 
 Q_SIGNALS:
     // A system without regions, or one of the regions, was pressed.
@@ -65,7 +66,7 @@ Q_SIGNALS:
     void unfoldRequested(PanelEntry* entry);
 
 private:
-    void buildRegions(TextManager& tm);
+    void buildRegions();
     void onButtonPress();
 
     QString m_id;
@@ -75,6 +76,8 @@ private:
     QString m_prnId;
     bool m_reacts = false;
     bool m_subList = false;
+    bool m_hasRegions = false;
+    TextManager* m_tm = nullptr;
     widgets::LinkItem* m_button = nullptr;
     widgets::Group* m_sub = nullptr;
     QList<widgets::LinkItem*> m_regions;

@@ -5,10 +5,13 @@
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
 #include "nav/Home.h"
+#include "nav/OsmiraImageScroller.h"
 #include "nav/Shell.h"
 #include "util/FileLoader.h"
+#include "widgets/LinkItem.h"
 
 #include <QGraphicsPathItem>
+#include <QGraphicsView>
 #include <QTest>
 #include <memory>
 
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void minimumRule_data();
     void minimumRule();
     void pagesBuiltBeneathSplashAfterFirstFrame();
+    void homePageTakesPressesBeforeShellIsBuilt();
     void unshownWindowStillGetsItsPages();
     void resizeBeforeRootViewSkipsMissingViews();
     void resizeChainReachesEveryView();
@@ -81,10 +85,18 @@ void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
         if (main.state() == Osmira3::State::Running && !events.contains(u"frame"))
             events << QStringLiteral("frame");
     });
+    connect(&main, &Osmira3::homeReady, &main, [&] {
+        events << (Osmira3::shellObject ? QStringLiteral("home, shell built")
+                                        : QStringLiteral("home, no shell yet"));
+        connect(
+            &main, &Osmira3::framePainted, &main, [&] { events << QStringLiteral("frame"); },
+            Qt::SingleShotConnection);
+    });
     connect(&main, &Osmira3::ready, &main, [&] { events << QStringLiteral("ready"); });
     main.show();
     QVERIFY(waitFor([&] { return main.isReady(); }));
     QCOMPARE(events, QStringList({QStringLiteral("running, splash only"), QStringLiteral("frame"),
+                                  QStringLiteral("home, no shell yet"), QStringLiteral("frame"),
                                   QStringLiteral("ready")}));
     QVERIFY(Osmira3::shellObject);
     QCOMPARE(Osmira3::homeObject->mpanels().size(), 2);
@@ -93,6 +105,26 @@ void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
     const QGraphicsItem* splash =
         Common::childNamed(Osmira3::homeObject, QStringLiteral("splash_mc"));
     QVERIFY(splash && top && (top == splash || splash->isAncestorOf(top)));
+}
+
+// A press on the home page before the shell was built builds it and opens its page.
+void TestOsmira3::homePageTakesPressesBeforeShellIsBuilt()
+{
+    Unshown unshown;
+    Osmira3& main = *unshown.main;
+    bool shellBefore = true;
+    connect(&main, &Osmira3::homeReady, &main, [&] {
+        shellBefore = Osmira3::shellObject;
+        press(main, Osmira3::homeObject->tbarLinks().at(2));
+    });
+    main.show();
+    QVERIFY(waitFor([&] { return main.isHomeReady(); }));
+    QVERIFY(!shellBefore);
+    QVERIFY(Osmira3::shellObject && isShown(Osmira3::shellObject->helpPage()));
+    QVERIFY(!isShown(Osmira3::homeObject));
+    release(main, Osmira3::shellObject->helpPage());
+    QVERIFY(waitFor([&] { return main.isReady(); }));
+    QVERIFY(isShown(Osmira3::shellObject->helpPage()));
 }
 
 void TestOsmira3::unshownWindowStillGetsItsPages()

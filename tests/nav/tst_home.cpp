@@ -14,11 +14,15 @@
 #include "nav/WebLinkAlert.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
+#include "widgets/FrozenDrawing.h"
 #include "widgets/Group.h"
+#include "widgets/LayerCache.h"
 #include "widgets/LinkItem.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGraphicsRectItem>
+#include <QPainter>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -79,6 +83,43 @@ bool isBold(const TextField* field)
     return cursor.charFormat().fontWeight() >= QFont::Bold;
 }
 
+// A square on the home page's column that counts how often it is drawn; clear of every item of
+// the splash and of the column.
+class PaintProbe : public QGraphicsRectItem
+{
+public:
+    explicit PaintProbe(QGraphicsItem* parent)
+        : QGraphicsRectItem(130, 500, 20, 20, parent)
+    {
+        setBrush(Qt::red);
+        setPen(Qt::NoPen);
+    }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+    QColor shown(QGraphicsView& view) const
+    {
+        const QPoint centre = view.mapFromScene(mapToScene(rect().center()));
+        return view.viewport()->grab().toImage().pixelColor(centre);
+    }
+
+    int paints = 0;
+};
+
+QList<widgets::LayerCache*> pageLayers()
+{
+    QList<widgets::LayerCache*> layers;
+    for (const QGraphicsItem* part : {static_cast<QGraphicsItem*>(home()->tbar()),
+                                      static_cast<QGraphicsItem*>(home()->hcontent()),
+                                      static_cast<QGraphicsItem*>(home()->menuPanel_mc())}) {
+        if (auto* layer = qobject_cast<widgets::LayerCache*>(part->graphicsEffect()))
+            layers.append(layer);
+    }
+    return layers;
+}
+
 } // namespace
 
 class TestHome : public QObject
@@ -97,6 +138,9 @@ private Q_SLOTS:
     void splashFadesAwayAndGoes();
     void splashHoldsTwoSecondsThenFadesForTwo();
     void leftColumnLaidOutAndFollowsTheHeight();
+    void pageUnderOpaqueSplashIsNotDrawn();
+    void fadeDrawsThePageFromItsLayers();
+    void pageChangeDuringFadeShows();
     void topBarLabelLosesBoldAfterPointerPassed();
     void topBarLinksRoute_data();
     void topBarLinksRoute();
@@ -325,6 +369,81 @@ void TestHome::leftColumnLaidOutAndFollowsTheHeight()
         QVERIFY(instr->y() + instr->height() < cprt->y());
         QCOMPARE(home()->menuPanel_mc()->pos(), panels);
     }
+}
+
+void TestHome::pageUnderOpaqueSplashIsNotDrawn()
+{
+    Clock::setSpeed(1);
+    start(2);
+    auto* probe = new PaintProbe(home()->hcontent());
+    QCOMPARE(pageLayers().size(), 3);
+    QCOMPARE(probe->shown(m_stage->main()), QColor(Qt::white));
+    QCOMPARE(home()->splashScreen()->opacity(), 1.0);
+    QCOMPARE(probe->paints, 0);
+    // A larger stage than the splash was drawn for shows the page beyond it.
+    m_stage->resize({1280, 900});
+    QCOMPARE(probe->shown(m_stage->main()), QColor(Qt::white));
+    QCOMPARE(home()->splashScreen()->opacity(), 1.0);
+    QVERIFY(probe->paints > 0);
+    for (const widgets::LayerCache* layer : pageLayers())
+        QVERIFY(!layer->covered());
+}
+
+// While the splash fades, the page beneath is drawn once into its layers and the splash once into
+// its own picture; each frame only blends them. The splash steps through whole alpha levels.
+void TestHome::fadeDrawsThePageFromItsLayers()
+{
+    Clock::setSpeed(4);
+    start(2);
+    auto* probe = new PaintProbe(home()->hcontent());
+    const QPointer<OsmiraSplashScreen> splash = home()->splashScreen();
+    QList<qreal> opacities;
+    connect(splash, &QGraphicsObject::opacityChanged, splash,
+            [&] { opacities.append(splash->opacity()); });
+    QVERIFY(waitFor([&] { return splash->opacity() < 1; }, 3000));
+    int frames = 0;
+    QList<int> splashRenders;
+    connect(&m_stage->main(), &Osmira3::framePainted, splash, [&] {
+        ++frames;
+        splashRenders.append(
+            qobject_cast<widgets::FrozenDrawing*>(splash->graphicsEffect())->renders());
+    });
+    QVERIFY(waitFor([&] { return splash.isNull(); }, 3000));
+    QVERIFY2(frames >= 3, qPrintable(QString::number(frames)));
+    QVERIFY2(probe->paints <= 2, qPrintable(QString::number(probe->paints)));
+    QVERIFY(splashRenders.first() > 0);
+    QCOMPARE(splashRenders.last(), splashRenders.first());
+    QVERIFY(opacities.size() >= 3);
+    for (qsizetype i = 0; i < opacities.size(); ++i) {
+        const qreal level = opacities.at(i) * 255;
+        QCOMPARE(level, std::round(level));
+        if (i > 0)
+            QVERIFY(opacities.at(i) < opacities.at(i - 1));
+    }
+    QCOMPARE(opacities.last(), 0.0);
+    // The live page again.
+    QVERIFY(pageLayers().isEmpty());
+    const int before = probe->paints;
+    QCOMPARE(probe->shown(m_stage->main()), QColor(Qt::red));
+    QCOMPARE(probe->paints, before + 1);
+}
+
+void TestHome::pageChangeDuringFadeShows()
+{
+    Clock::setSpeed(2);
+    start(2);
+    auto* probe = new PaintProbe(home()->hcontent());
+    const QPointer<OsmiraSplashScreen> splash = home()->splashScreen();
+    QVERIFY(waitFor([&] { return splash->opacity() < 1; }, 3000));
+    QVERIFY(probe->shown(m_stage->main()).red() > probe->shown(m_stage->main()).blue());
+    probe->setBrush(Qt::blue);
+    const QColor shown = probe->shown(m_stage->main());
+    QVERIFY2(shown.blue() > shown.red(), qPrintable(shown.name()));
+    // Presses act on the page beneath the fading splash.
+    QVERIFY(splash);
+    press(m_stage->main(), home()->tbarLinks().at(1));
+    QVERIFY(isShown(Osmira3::shellObject->index_mc()));
+    release(m_stage->main(), home()->tbarLinks().at(1));
 }
 
 void TestHome::topBarLabelLosesBoldAfterPointerPassed()

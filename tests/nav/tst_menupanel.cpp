@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 
 using namespace TestSupport;
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entriesFromCatalogue();
+    void entriesAreMadeWhenFirstShown();
     void unfoldingSecondSystemFoldsFirst();
     void openingEntriesMakesRecords_data();
     void openingEntriesMakesRecords();
@@ -161,6 +163,33 @@ void TestMenuPanel::entriesFromCatalogue()
     QCOMPARE(footnote->toPlainText(), QStringLiteral("Dissected specimens."));
     const nav::PanelEntry* last = panel(0)->links().last();
     QCOMPARE(footnote->y(), std::floor(last->y() + last->height() + 6 + 0.5));
+}
+
+// An inactive panel shows only its tab: its entries are made when it is first opened, and a
+// system's regions when they first unfold.
+void TestMenuPanel::entriesAreMadeWhenFirstShown()
+{
+    const auto made = [](const MenuPanel* p) {
+        const QList<QGraphicsItem*> children = p->links_mc()->childItems();
+        return std::count_if(children.cbegin(), children.cend(), [](QGraphicsItem* item) {
+            return dynamic_cast<nav::PanelEntry*>(item->toGraphicsObject());
+        });
+    };
+    QCOMPARE(made(panel(1)), 0);
+    QCOMPARE(made(panel(0)), 5);
+    const nav::PanelEntry* skeletal = panel(0)->links().first();
+    QVERIFY(skeletal->hasRegions());
+    QVERIFY(!findView(skeletal, QStringLiteral("sub_mc")));
+
+    MenuPanel* cat = panel(1);
+    click(m_stage->main(), cat, QPointF(cat->_initW() - 35, 300));
+    QVERIFY(cat->active());
+    QCOMPARE(made(cat), 1);
+    QVERIFY(isShown(findView(cat->links_mc(), QStringLiteral("link_C_1_mc/button_mc"))));
+
+    click(m_stage->main(), panel(0), QPointF(panel(0)->_initW() - 35, 300));
+    click(m_stage->main(), skeletal->button());
+    QVERIFY(isShown(findView(skeletal, QStringLiteral("sub_mc/A_1_1"))));
 }
 
 void TestMenuPanel::unfoldingSecondSystemFoldsFirst()

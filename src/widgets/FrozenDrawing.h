@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QGraphicsEffect>
+#include <QPixmap>
+#include <QSize>
+#include <QTransform>
+
+namespace widgets {
+
+// Draws its item and the item's children from one device pixmap made at the first paint and
+// kept whatever the item's opacity, for a drawing that no longer changes once it is made (Qt's
+// own cache is dropped at every opacity step). Made again when the device transform or the
+// device's size changes.
+class FrozenDrawing : public QGraphicsEffect
+{
+    Q_OBJECT
+
+public:
+    explicit FrozenDrawing(QObject* parent = nullptr);
+
+    // How many times the drawing was made; for tests.
+    int renders() const { return m_renders; }
+
+protected:
+    void draw(QPainter* painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    QPixmap m_cache;
+    QPoint m_offset;
+    QTransform m_transform;
+    QSize m_deviceSize;
+    int m_renders = 0;
+};
+
+} // namespace widgets
