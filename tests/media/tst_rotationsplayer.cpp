@@ -18,6 +18,7 @@
 #include "util/TextField.h"
 #include "widgets/LinkItem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
@@ -33,7 +34,7 @@ namespace {
 
 // A content folder with the sample catalogue, two sample rotations and a rotation list naming
 // them, a rotation with a missing frame, one directly in the rotations folder, and a complete
-// description outside the rotations folder.
+// description outside the rotations folder and another at the top of the content folder.
 class Content
 {
 public:
@@ -56,7 +57,9 @@ public:
                      (xml + QStringLiteral("</vr>")).toUtf8());
         QFile humerus(folder.filePath(QStringLiteral("rotations/humerus/full.xml")));
         QVERIFY(humerus.open(QIODevice::ReadOnly));
-        folder.write(QStringLiteral("elsewhere/full.xml"), humerus.readAll());
+        const QByteArray complete = humerus.readAll();
+        folder.write(QStringLiteral("elsewhere/full.xml"), complete);
+        folder.write(QStringLiteral("full.xml"), complete);
         folder.write(QStringLiteral("rotate.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <rotate>
   <img id="TWICE" link="humerus/humerus.html"/>
@@ -264,7 +267,11 @@ void TestRotationsPlayer::linkLeavingItsFolderFails()
     QFETCH(QString, id);
     Content content;
     Opened o(content);
+    // Started from inside the content folder: a refused link must not become a name relative to it.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(content.folder.path());
     QPointer<OsmiraRotationsPlayer> player = o.open(id);
+    QDir::setCurrent(before);
     QVERIFY(player);
     QVERIFY(TestSupport::waitFor([&] { return player->failureLine() != nullptr; }));
     QCOMPARE(player->failureLine()->toPlainText(), OsmiraRotationsPlayer::LOAD_FAILED);
