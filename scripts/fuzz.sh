@@ -9,7 +9,7 @@
 # regression by copying it to tests/fuzz/regressions/NAME/, which the test suite replays.
 set -eu
 cd "$(dirname "$0")/.."
-ALL="xml markup artwork imagedata set catalogue rotation rotationlist"
+ALL="xml markup artwork imagedata set catalogue rotation rotationlist quiz lab animquiz animindex"
 BUILD=build/fuzz
 export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-}"
 cmake --preset fuzz >/dev/null
@@ -24,6 +24,8 @@ dict_of() {
     case "$1" in
         markup) echo tests/fuzz/dict/markup.dict ;;
         artwork) echo tests/fuzz/dict/artwork.dict ;;
+        quiz | lab | animquiz) echo tests/fuzz/dict/assess.dict ;;
+        animindex) echo tests/fuzz/dict/animindex.dict ;;
         *) echo tests/fuzz/dict/xml.dict ;;
     esac
 }

@@ -30,23 +30,12 @@
 
 namespace {
 
-bool textsWithinLimits(const QDomElement& element)
-{
-    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isText() && n.toText().data().size() > ContentLimits::MAX_TEXT_LENGTH)
-            return false;
-        if (n.isElement() && !textsWithinLimits(n.toElement()))
-            return false;
-    }
-    return true;
-}
-
 // A catalogue that asks for more than the limits is read as one that cannot be read.
 bool withinLimits(const QDomDocument& catalogue)
 {
     const QDomElement root = catalogue.documentElement();
     return Xml::childElements(root, QStringLiteral("mod")).size() <= ContentLimits::MAX_MODULES &&
-           textsWithinLimits(root);
+           Xml::textsWithin(root, ContentLimits::MAX_TEXT_LENGTH);
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include "util/TextField.h"
 #include "util/Xml.h"
 
+#include <QBuffer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPen>
 #include <QPixmap>
@@ -54,11 +56,18 @@ void Quiz::buildFeedback()
     m_feedback->hide();
     // Without the picture the correct feedback shows without it.
     connect(m_checkMarkLoader.get(), &FileLoader::loaded, this, [this](const QByteArray& bytes) {
-        QPixmap mark;
-        if (mark.loadFromData(bytes))
-            m_checkMark->setPixmap(mark);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > CHECK_MARK_MAX_SIDE ||
+            size.height() > CHECK_MARK_MAX_SIDE)
+            return;
+        const QImage mark = reader.read();
+        if (!mark.isNull())
+            m_checkMark->setPixmap(QPixmap::fromImage(mark));
     });
-    m_checkMarkLoader->load(Stage::contentRoot() + CHECK_MARK_FILE);
+    m_checkMarkLoader->load(Stage::contentRoot() + CHECK_MARK_FILE, CHECK_MARK_MAX_BYTES);
 }
 
 QGraphicsItem* Quiz::feedbackBox() const

@@ -36,6 +36,9 @@ public:
         QStringLiteral("You haven't selected an answer yet; please make a selection.");
     static inline const QString COMPLETE_TITLE = QStringLiteral("QUIZ COMPLETE");
     static inline const QString CHECK_MARK_FILE = QStringLiteral("thumb/Checkmark15x15.jpg");
+    // The mark is 15 × 15: a picture ten times that size in either direction is not decoded.
+    static constexpr int CHECK_MARK_MAX_SIDE = 150;
+    static constexpr qint64 CHECK_MARK_MAX_BYTES = 1024 * 1024;
     static inline const QString GRADED_RIGHT = QStringLiteral("yes");
     static inline const QString GRADED_WRONG = QStringLiteral("no");
 

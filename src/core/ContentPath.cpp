@@ -3,6 +3,12 @@
 #include "Stage.h"
 
 namespace ContentPath {
+namespace {
+
+const QString ROTATIONS = QStringLiteral("rotations/");
+const QString DESCRIPTION = QStringLiteral("full.xml");
+
+} // namespace
 
 bool isSafeId(QStringView id)
 {
@@ -28,12 +34,19 @@ QString file(Kind kind, const QString& id)
     case Kind::Video:
         return Stage::contentRoot() + QStringLiteral("animations/") + id;
     case Kind::Rotation:
-        return Stage::contentRoot() + QStringLiteral("rotations/") + id +
-               QStringLiteral("/full.xml");
+        return Stage::path() + ROTATIONS + id + u'/' + DESCRIPTION;
     case Kind::ModulePicture:
         return Stage::path() + QStringLiteral("images/ui/") + id + QStringLiteral(".jpg");
     }
     return {};
+}
+
+QString rotationDescription(const QString& link)
+{
+    const qsizetype slash = link.lastIndexOf(u'/');
+    if (slash < 0)
+        return Stage::path() + ROTATIONS + DESCRIPTION;
+    return file(Kind::Rotation, link.left(slash));
 }
 
 } // namespace ContentPath

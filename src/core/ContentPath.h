@@ -16,7 +16,7 @@ enum class Kind
     Thumbnail,     // thumb/{id}.jpg
     Audio,         // audio/{id}.mp3
     Video,         // animations/{id}, the id being the file name the content gives
-    Rotation,      // rotations/{id}/full.xml
+    Rotation,      // rotations/{id}/full.xml, under the installation folder
     ModulePicture, // images/ui/{id}.jpg
 };
 
@@ -25,5 +25,10 @@ bool isSafeId(QStringView id);
 // The address of the file, under the content root the kind is read from (Stage::path() or
 // Stage::contentRoot()); empty when the id is refused.
 QString file(Kind kind, const QString& id);
+
+// The description file of the rotation that a link of the rotation list names: a link
+// "{folder}/{page}" names the folder's full.xml, a link without a folder the full.xml of the
+// rotations folder itself. Empty when the folder is refused.
+QString rotationDescription(const QString& link);
 
 } // namespace ContentPath

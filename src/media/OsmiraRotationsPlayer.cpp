@@ -135,6 +135,11 @@ void OsmiraRotationsPlayer::loadRotation(const QString& path)
     connect(m_vr, &gyrotel::complete, this, &OsmiraRotationsPlayer::updateLayout);
     connect(m_vr, &gyrotel::loadError, this, &OsmiraRotationsPlayer::fail);
     connect(m_vr, &gyrotel::descriptionRead, this, &OsmiraRotationsPlayer::onDescriptionRead);
+    // A refused address names nothing that could load.
+    if (path.isEmpty()) {
+        fail();
+        return;
+    }
     m_vr->loadVR(descriptionPath(path));
 }
 

@@ -31,7 +31,8 @@ public:
     ~OsmiraRotationsPlayer() override;
 
     // Opens the rotation at address (a page of a rotation folder) in a new player in front of
-    // host's children; the player is removed and dropped when it sends "exitRotation".
+    // host's children; the player is removed and dropped when it sends "exitRotation". An empty
+    // address fails at once.
     static OsmiraRotationsPlayer* open(QGraphicsItem* host, const QString& address);
     // The description file of the folder that address names a page of.
     static QString descriptionPath(const QString& address);

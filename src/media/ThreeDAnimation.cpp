@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QVariantAnimation>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +37,20 @@ QString tagged(const QString& tag, const QString& text)
 QString arrowMarkup(const QString& tag)
 {
     return QStringLiteral("<p><%1><font face=\"Arial\">%2</font></%1></p>").arg(tag, ARROW);
+}
+
+// An index asking for more entries, muscles or text than the limits allow is read as one that
+// cannot be read: the page stays empty.
+bool withinLimits(const QDomElement& index)
+{
+    if (!Xml::textsWithin(index, ContentLimits::MAX_TEXT_LENGTH) ||
+        index.childNodes().size() > ContentLimits::MAX_INDEX_ENTRIES)
+        return false;
+    const QList<QDomElement> regions = Xml::childElements(index, QStringLiteral("reg"));
+    return std::all_of(regions.begin(), regions.end(), [](const QDomElement& reg) {
+        return Xml::childElements(reg, QStringLiteral("ani")).size() <=
+               ContentLimits::MAX_REGION_MUSCLES;
+    });
 }
 
 // The text a field shows, without the field's own margins.
@@ -96,7 +111,7 @@ void ThreeDAnimation::onIndexLoaded(const QByteArray& bytes)
         return;
     const QDomElement index =
         Xml::childElements(doc->documentElement(), QStringLiteral("anidx")).value(0);
-    if (!index.isNull())
+    if (!index.isNull() && withinLimits(index))
         build(index);
 }
 

@@ -5,6 +5,32 @@
 #include "util/Xml.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+namespace {
+
+bool withinLimits(ActivityFileReader::ActKind kind, const QDomElement& root)
+{
+    if (!Xml::textsWithin(root, ContentLimits::MAX_TEXT_LENGTH))
+        return false;
+    if (kind == ActivityFileReader::ActKind::SelfReview)
+        return Xml::childElements(root, QStringLiteral("r")).size() <= ContentLimits::MAX_SET_ROWS;
+    const QList<QDomElement> rows = Xml::childElements(root, QStringLiteral("q"));
+    return std::all_of(rows.begin(), rows.end(), [](const QDomElement& row) {
+        return Xml::childElements(row.firstChildElement(QStringLiteral("mc"))).size() <=
+               ContentLimits::MAX_CHOICES;
+    });
+}
+
+} // namespace
+
+std::optional<QDomDocument> ActivityFileReader::parse(ActKind kind, const QByteArray& bytes)
+{
+    std::optional<QDomDocument> doc = Xml::parse(bytes);
+    if (doc && !withinLimits(kind, doc->documentElement()))
+        return std::nullopt;
+    return doc;
+}
 
 ActivityFileReader::ActKind ActivityFileReader::kindOf(const QString& text)
 {
@@ -49,12 +75,7 @@ void ActivityFileReader::read(const QList<QDomElement>& acts)
         reading->setFuture(QtConcurrent::run([address, kind]() -> std::optional<QDomDocument> {
             const std::optional<QByteArray> bytes =
                 FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-            std::optional<QDomDocument> doc = bytes ? Xml::parse(*bytes) : std::nullopt;
-            if (doc && kind == ActKind::SelfReview &&
-                Xml::childElements(doc->documentElement(), QStringLiteral("r")).size() >
-                    ContentLimits::MAX_SET_ROWS)
-                return std::nullopt;
-            return doc;
+            return bytes ? parse(kind, *bytes) : std::nullopt;
         }));
         m_reads.push_back(std::move(watcher));
     }

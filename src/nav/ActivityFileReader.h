@@ -16,13 +16,24 @@ class ActivityFileReader : public QObject
     Q_OBJECT
 
 public:
-    // The entry's "act" elements, in place of any read before. A set of more rows than the limit
-    // reads as a file that cannot be read.
+    enum class ActKind
+    {
+        SelfReview,
+        Quiz,
+        Lab,
+        Animation
+    };
+
+    // The entry's "act" elements, in place of any read before.
     void read(const QList<QDomElement>& acts);
     // Drops the files read and those still on their way.
     void abandon();
 
     const ActivityFiles& files() const { return m_files; }
+
+    // The file as its activity gets it; nothing for a file that is not well-formed or that asks
+    // for more than the limits allow (a set's rows, a question's choices, any text's length).
+    static std::optional<QDomDocument> parse(ActKind kind, const QByteArray& bytes);
 
 Q_SIGNALS:
     // The Self Review set arrived before the other files, none of which failed so far.
@@ -31,13 +42,6 @@ Q_SIGNALS:
     void allRead(bool failed);
 
 private:
-    enum class ActKind
-    {
-        SelfReview,
-        Quiz,
-        Lab,
-        Animation
-    };
     using Watcher = QFutureWatcher<std::optional<QDomDocument>>;
 
     static ActKind kindOf(const QString& text);

@@ -252,8 +252,10 @@ void Shell::onRotationListLoaded(const QByteArray& bytes)
 void Shell::openRotation(const QString& imageId)
 {
     const qsizetype at = m_rotateImgs->indexOf(imageId);
-    if (at >= 0)
-        OsmiraRotationsPlayer::open(this, Stage::path() + m_roateImgsLink.at(at));
+    if (at >= 0) {
+        const QString link = m_roateImgsLink.at(at).mid(rotpath.size());
+        OsmiraRotationsPlayer::open(this, ContentPath::rotationDescription(link));
+    }
 }
 
 void Shell::show(const LinkRecord& record)

@@ -23,8 +23,15 @@ inline constexpr int MAX_ROTATIONS = 1'000;
 inline constexpr int MAX_ROTATION_FRAMES = 1'600;
 // Modules of the catalogue. Most: 5.
 inline constexpr int MAX_MODULES = 50;
+// Choices of one quiz or animation quiz question. Most: 4.
+inline constexpr int MAX_CHOICES = 40;
+// Headings, column breaks, prompts and regions of the animation index. Most: 8.
+inline constexpr int MAX_INDEX_ENTRIES = 80;
+// Muscles of one region of the animation index. Most: 5.
+inline constexpr int MAX_REGION_MUSCLES = 50;
 // Characters of one text: a caption, a magnification, a structure's label, a catalogue title,
-// prompt or footnote. Longest: 72, a caption.
+// prompt or footnote, a question, a choice or an accepted answer, an animation index entry.
+// Longest: 91, a quiz question.
 inline constexpr int MAX_TEXT_LENGTH = 1'000;
 
 } // namespace ContentLimits

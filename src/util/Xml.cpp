@@ -198,6 +198,17 @@ QString firstText(const QDomNode& node)
     return {};
 }
 
+bool textsWithin(const QDomNode& node, int maxLength)
+{
+    for (QDomNode n = node.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isText() && n.toText().data().size() > maxLength)
+            return false;
+        if (n.isElement() && !textsWithin(n, maxLength))
+            return false;
+    }
+    return true;
+}
+
 QList<QDomElement> childElements(const QDomNode& node, const QString& tag)
 {
     QList<QDomElement> out;

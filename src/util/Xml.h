@@ -18,6 +18,8 @@ std::optional<QDomDocument> parse(const QByteArray& bytes);
 
 // Text of the element's first text child (empty when there is none).
 QString firstText(const QDomNode& node);
+// Whether every text inside node, at any depth, is at most maxLength characters long.
+bool textsWithin(const QDomNode& node, int maxLength);
 // Child elements of node in document order, optionally only those named tag.
 QList<QDomElement> childElements(const QDomNode& node, const QString& tag = {});
 

@@ -120,9 +120,9 @@ QString shownText(const QGraphicsItem* field)
     return text ? text->toPlainText() : QString();
 }
 
-Harness::Harness()
-    : m_content(std::make_unique<ContentFolder>())
-    , m_stage(std::make_unique<TestSupport::TestStage>(m_content->path()))
+Harness::Harness(const QString& folder)
+    : m_content(folder.isEmpty() ? std::make_unique<ContentFolder>() : nullptr)
+    , m_stage(std::make_unique<TestSupport::TestStage>(m_content ? m_content->path() : folder))
 {
     // Where the tab host stands in the shell.
     m_host = new QGraphicsRectItem;
@@ -161,7 +161,8 @@ bool Harness::waitArmed(const AssessmentView& view, int timeoutMs) const
                                 timeoutMs);
 }
 
-QuizHarness::QuizHarness()
+QuizHarness::QuizHarness(const QString& folder)
+    : Harness(folder)
 {
     m_quiz = new Quiz(host());
     place(m_quiz);
@@ -182,7 +183,8 @@ void QuizHarness::answer(bool right, bool grade)
         press(m_quiz->checkAnswerButton());
 }
 
-LabHarness::LabHarness()
+LabHarness::LabHarness(const QString& folder)
+    : Harness(folder)
 {
     m_lab = new Lab(host());
     place(m_lab);

@@ -52,7 +52,8 @@ QString shownText(const QGraphicsItem* field);
 class Harness
 {
 public:
-    Harness();
+    // On a content folder of its own, or on the one given.
+    explicit Harness(const QString& folder = {});
     ~Harness();
 
     TestSupport::TestStage& stage() { return *m_stage; }
@@ -77,7 +78,7 @@ private:
 class QuizHarness : public Harness
 {
 public:
-    QuizHarness();
+    explicit QuizHarness(const QString& folder = {});
     Quiz& quiz() const { return *m_quiz; }
     // Starts the quiz on the file and waits for its first question.
     bool start(const QDomDocument& file);
@@ -91,7 +92,7 @@ private:
 class LabHarness : public Harness
 {
 public:
-    LabHarness();
+    explicit LabHarness(const QString& folder = {});
     Lab& lab() const { return *m_lab; }
     bool start(const QDomDocument& file);
     // Types the text into the answer field as the keyboard would.

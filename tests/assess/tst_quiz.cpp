@@ -1,4 +1,5 @@
 #include "AssessFixture.h"
+#include "ContentFolder.h"
 #include "app/Osmira3.h"
 #include "assess/Quiz.h"
 #include "assess/RadioButton.h"
@@ -12,6 +13,8 @@
 #include "util/TextField.h"
 #include "util/Xml.h"
 
+#include <QBuffer>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QTest>
 
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void resizeKeepsChoicesAndFrame();
     void highlightToggle();
     void entryContextReachesViewsAndAlerts();
+    void checkMarkOnlyOfItsOwnSize_data();
+    void checkMarkOnlyOfItsOwnSize();
 
 private:
     // Answers every question from the shown one on, right unless wrong says otherwise, and
@@ -428,6 +433,35 @@ void TestQuiz::entryContextReachesViewsAndAlerts()
     m_h->press(quiz.alert()->cancel());
     QVERIFY(!quiz.alert()->parentItem());
     delete shell;
+}
+
+void TestQuiz::checkMarkOnlyOfItsOwnSize_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("the mark") << QSize(15, 15) << QSize(15, 15);
+    QTest::newRow("ten times the mark") << QSize(150, 150) << QSize(150, 150);
+    QTest::newRow("a large picture") << QSize(4000, 4000) << QSize(0, 0);
+    QTest::newRow("too tall") << QSize(15, 151) << QSize(0, 0);
+}
+
+// The mark is decoded on the interface thread and kept for good: a large picture in its place
+// is not decoded at all.
+void TestQuiz::checkMarkOnlyOfItsOwnSize()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, shown);
+    m_h.reset();
+    ContentFolder content;
+    QImage mark(picture, QImage::Format_RGB32);
+    mark.fill(Qt::darkGreen);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QVERIFY(mark.save(&jpeg, "JPG"));
+    content.write(Quiz::CHECK_MARK_FILE, jpeg.data());
+    QuizHarness h(content.path());
+    QVERIFY(TestSupport::settleWorkers());
+    QCOMPARE(h.quiz().checkMark()->pixmap().size(), shown);
 }
 
 QTEST_MAIN(TestQuiz)

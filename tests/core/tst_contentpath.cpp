@@ -17,6 +17,8 @@ private Q_SLOTS:
     void namesTheFileOfEachKind();
     void refusesIdsLeavingTheirFolder_data();
     void refusesIdsLeavingTheirFolder();
+    void rotationDescriptionOfALink_data();
+    void rotationDescriptionOfALink();
 };
 
 void ContentPathTest::init()
@@ -46,6 +48,9 @@ void ContentPathTest::namesTheFileOfEachKind_data()
     QTest::newRow("audio") << Kind::Audio << false << u"/pack/audio/A2031.mp3"_s;
     QTest::newRow("video") << Kind::Video << false << u"/pack/animations/A2031"_s;
     QTest::newRow("rotation") << Kind::Rotation << false << u"/pack/rotations/A2031/full.xml"_s;
+    // Rotations are installed with the application, never downloaded.
+    QTest::newRow("rotation on Android")
+        << Kind::Rotation << true << u"/pack/rotations/A2031/full.xml"_s;
     QTest::newRow("module picture")
         << Kind::ModulePicture << true << u"/pack/images/ui/A2031.jpg"_s;
 }
@@ -85,6 +90,29 @@ void ContentPathTest::refusesIdsLeavingTheirFolder()
     for (const Kind kind : {Kind::Data, Kind::Set, Kind::Artwork, Kind::Thumbnail, Kind::Audio,
                             Kind::Video, Kind::Rotation, Kind::ModulePicture})
         QCOMPARE(ContentPath::file(kind, id).isEmpty(), !safe);
+}
+
+void ContentPathTest::rotationDescriptionOfALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder and page")
+        << u"skull_open/skull-01.html"_s << u"/pack/rotations/skull_open/full.xml"_s;
+    QTest::newRow("page without a folder") << u"page.html"_s << u"/pack/rotations/full.xml"_s;
+    QTest::newRow("folder above") << u"../x/page.html"_s << QString();
+    QTest::newRow("out of the pack") << u"../../elsewhere/page.html"_s << QString();
+    QTest::newRow("folder within a folder") << u"skull/open/page.html"_s << QString();
+    QTest::newRow("empty folder") << u"/page.html"_s << QString();
+    QTest::newRow("hidden folder") << u".git/page.html"_s << QString();
+}
+
+void ContentPathTest::rotationDescriptionOfALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, expected);
+    QCOMPARE(ContentPath::rotationDescription(link), expected);
+    Stage::isAndroid = true;
+    QCOMPARE(ContentPath::rotationDescription(link), expected);
 }
 
 QTEST_GUILESS_MAIN(ContentPathTest)

@@ -18,6 +18,8 @@
 #include "util/TextField.h"
 #include "widgets/LinkItem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -31,7 +33,8 @@ using namespace RotationFixture;
 namespace {
 
 // A content folder with the sample catalogue, two sample rotations and a rotation list naming
-// them, a rotation with a missing frame, and one directly in the rotations folder.
+// them, a rotation with a missing frame, one directly in the rotations folder, and a complete
+// description outside the rotations folder and another at the top of the content folder.
 class Content
 {
 public:
@@ -52,6 +55,11 @@ public:
             xml += QStringLiteral("<img src=\"%1\"/>").arg(f);
         folder.write(QStringLiteral("rotations/full.xml"),
                      (xml + QStringLiteral("</vr>")).toUtf8());
+        QFile humerus(folder.filePath(QStringLiteral("rotations/humerus/full.xml")));
+        QVERIFY(humerus.open(QIODevice::ReadOnly));
+        const QByteArray complete = humerus.readAll();
+        folder.write(QStringLiteral("elsewhere/full.xml"), complete);
+        folder.write(QStringLiteral("full.xml"), complete);
         folder.write(QStringLiteral("rotate.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <rotate>
   <img id="TWICE" link="humerus/humerus.html"/>
@@ -60,6 +68,7 @@ public:
   <img id="GAP" link="gap/gap.html"/>
   <img id="LOOSE" link="loose.html"/>
   <img id="ESCAPE" link="../../outside/x.html"/>
+  <img id="CLIMB" link="../elsewhere/x.html"/>
 </rotate>
 )");
     }
@@ -87,7 +96,7 @@ public:
         QVERIFY(stage.waitUntilReady());
         shell = Osmira3::shellObject;
         QVERIFY(shell);
-        QVERIFY(TestSupport::waitFor([this] { return shell->rotateImgs().size() == 6; }));
+        QVERIFY(TestSupport::waitFor([this] { return shell->rotateImgs().size() == 7; }));
         // As the route "showShell" leaves the screen: the shell alone.
         Osmira3::homeObject->setVisible(false);
         shell->setVisible(true);
@@ -123,7 +132,8 @@ private Q_SLOTS:
     void linkWithoutAFolder();
     void closableFromTheStartByButtonAndEscape();
     void failedFrameShowsALineAndStaysClosable();
-    void linkLeavingTheContentFolderFails();
+    void linkLeavingItsFolderFails_data();
+    void linkLeavingItsFolderFails();
     void pinchZoomsToTheLimits();
     void pressesOutsideDoNotReachTheShell();
     void screenIsDimmedAroundTheRotation();
@@ -244,13 +254,32 @@ void TestRotationsPlayer::failedFrameShowsALineAndStaysClosable()
     QTRY_VERIFY(!player);
 }
 
-void TestRotationsPlayer::linkLeavingTheContentFolderFails()
+void TestRotationsPlayer::linkLeavingItsFolderFails_data()
 {
+    QTest::addColumn<QString>("id");
+    QTest::newRow("out of the content folder") << QStringLiteral("ESCAPE");
+    // A whole rotation lies there, inside the content folder but outside the rotations folder.
+    QTest::newRow("out of the rotations folder") << QStringLiteral("CLIMB");
+}
+
+void TestRotationsPlayer::linkLeavingItsFolderFails()
+{
+    QFETCH(QString, id);
     Content content;
     Opened o(content);
-    OsmiraRotationsPlayer* player = o.open(QStringLiteral("ESCAPE"));
+    // Started from inside the content folder: a refused link must not become a name relative to it.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(content.folder.path());
+    QPointer<OsmiraRotationsPlayer> player = o.open(id);
+    QDir::setCurrent(before);
+    QVERIFY(player);
     QVERIFY(TestSupport::waitFor([&] { return player->failureLine() != nullptr; }));
+    QCOMPARE(player->failureLine()->toPlainText(), OsmiraRotationsPlayer::LOAD_FAILED);
+    QVERIFY(TestSupport::settleWorkers());
     QCOMPARE(player->cVR()->imageCount(), 0);
+    QVERIFY(!player->isShown());
+    TestSupport::press(o.view(), player->exitButton());
+    QTRY_VERIFY(!player);
 }
 
 void TestRotationsPlayer::pinchZoomsToTheLimits()
@@ -331,7 +360,7 @@ void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()
     ImageFixture::Harness h(content.folder.path());
     QVERIFY(h.stage().waitUntilReady());
     Shell* shell = Osmira3::shellObject;
-    QVERIFY(TestSupport::waitFor([&] { return shell->rotateImgs().size() == 6; }));
+    QVERIFY(TestSupport::waitFor([&] { return shell->rotateImgs().size() == 7; }));
     Image& image = h.image();
     // What the shell hands every image view of an entry it opens.
     image.setEntryContext({.rotateImgs = std::make_shared<const QStringList>(shell->rotateImgs()),

@@ -9,6 +9,7 @@
 #include "media/VideoSurface.h"
 #include "nav/Shell.h"
 #include "util/Clock.h"
+#include "util/FileLoader.h"
 #include "util/TextField.h"
 #include "widgets/LinkItem.h"
 
@@ -22,10 +23,11 @@ namespace {
 const QByteArray CATALOGUE = R"(<config><mod id="A"><![CDATA[Human Cadaver]]>
 <sys id="A_1"><![CDATA[Skeletal System]]><act id="A_1_sr">Self Review</act></sys></mod></config>)";
 
-QByteArray index(bool newColumn, int regions, int muscles)
+QByteArray index(bool newColumn, int regions, int muscles,
+                 const QByteArray& heading = "Muscles of the head")
 {
-    QByteArray xml = "<sdb mod=\"AX\"><anidx id=\"AX\"><![CDATA[Muscles of the head]]>"
-                     "<txt><![CDATA[Point at a region]]></txt>";
+    QByteArray xml = "<sdb mod=\"AX\"><anidx id=\"AX\"><![CDATA[" + heading +
+                     "]]><txt><![CDATA[Point at a region]]></txt>";
     for (int r = 0; r < regions; ++r) {
         if (newColumn && r == 1)
             xml += "<![CDATA[NEWCOLUMN]]><![CDATA[Muscles of the limbs]]>";
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void menuSlidesOutForTheRegionPointedAt();
     void menuNearTheBottomEndsAboveIt();
     void missingIndexLeavesThePageEmpty();
+    void indexPastTheLimitsLeavesThePageEmpty_data();
+    void indexPastTheLimitsLeavesThePageEmpty();
     void pressingAMusclePlaysItOverTheShell();
 
 private:
@@ -168,6 +172,33 @@ void TestThreeDAnimation::missingIndexLeavesThePageEmpty()
     QTest::qWait(100);
     QVERIFY(page()->hdrArray().isEmpty());
     QVERIFY(page()->subArray().isEmpty());
+}
+
+void TestThreeDAnimation::indexPastTheLimitsLeavesThePageEmpty_data()
+{
+    QTest::addColumn<QByteArray>("axIndex");
+    QTest::addColumn<bool>("built");
+    // A heading and a prompt besides the regions.
+    QTest::newRow("80 entries") << index(false, 78, 1) << true;
+    QTest::newRow("81 entries") << index(false, 79, 1) << false;
+    QTest::newRow("50 muscles in a region") << index(false, 2, 50) << true;
+    QTest::newRow("51 muscles in a region") << index(false, 2, 51) << false;
+    QTest::newRow("a heading of 1,000 characters")
+        << index(false, 2, 1, QByteArray(1000, 'h')) << true;
+    QTest::newRow("a heading of 1,001 characters")
+        << index(false, 2, 1, QByteArray(1001, 'h')) << false;
+}
+
+void TestThreeDAnimation::indexPastTheLimitsLeavesThePageEmpty()
+{
+    QFETCH(QByteArray, axIndex);
+    QFETCH(bool, built);
+    start(axIndex);
+    // The page has had the answer of its read.
+    const FileLoader* loader = page()->findChild<FileLoader*>();
+    QVERIFY(waitFor([loader] { return !loader->isLoading(); }));
+    QCOMPARE(!page()->subArray().isEmpty(), built);
+    QCOMPARE(!page()->hdrArray().isEmpty(), built);
 }
 
 void TestThreeDAnimation::pressingAMusclePlaysItOverTheShell()

@@ -44,6 +44,20 @@ QStringList crumbTexts()
     return texts;
 }
 
+// One question with its text and as many choices, the first one right.
+QByteArray quizFile(const QByteArray& text, int choices)
+{
+    return "<qz><q t=\"0\" img=\"A2031\" hs=\"01\"><txt>" + text + "</txt><mc><c>Right</c>" +
+           QByteArray("<ic>Wrong</ic>").repeated(choices - 1) + "</mc></q></qz>";
+}
+
+// One question accepting the answer given.
+QByteArray labFile(const QByteArray& answer)
+{
+    return "<lp><q t=\"0\" img=\"A2031\" hs=\"01\"><txt>Name it</txt><sa><c>" + answer +
+           "</c></sa></q></lp>";
+}
+
 bool searchShown()
 {
     return shell()->searchPage() && shell()->searchPage()->parentItem() == shell();
@@ -66,6 +80,7 @@ private Q_SLOTS:
     void breadcrumbOfPages();
     void failedFileThenRetry_data();
     void failedFileThenRetry();
+    void activityFilesAtTheLimitsOpen();
     void activityIdLeadingOutOfTheFolderStaysClosed();
     void laterEntryIgnoresEarlierLoads();
     void entryLeftBeforeItsFilesStaysClosed();
@@ -226,6 +241,22 @@ void TestShell::failedFileThenRetry_data()
     QTest::newRow("a set of 751 rows")
         << QStringLiteral("data/A_3_sr.xml")
         << "<sr>" + QByteArray("<r img=\"A2031\"/>").repeated(751) + "</sr>";
+    QTest::newRow("a question of 41 choices")
+        << QStringLiteral("data/A_3_quiz.xml") << quizFile(QByteArray("Q"), 41);
+    QTest::newRow("a question of 1,001 characters")
+        << QStringLiteral("data/A_3_quiz.xml") << quizFile(QByteArray(1001, 'q'), 4);
+    QTest::newRow("an accepted answer of 1,001 characters")
+        << QStringLiteral("data/A_3_lab.xml") << labFile(QByteArray(1001, 'a'));
+}
+
+void TestShell::activityFilesAtTheLimitsOpen()
+{
+    m_content->write(QStringLiteral("data/A_3_quiz.xml"), quizFile(QByteArray(1000, 'q'), 40));
+    m_content->write(QStringLiteral("data/A_3_lab.xml"), labFile(QByteArray(1000, 'a')));
+    open(entry(QStringLiteral("A_3"))->record());
+    const ActivityFiles& files =
+        shell()->findChild<ActivityFileReader*>(QStringLiteral("activityReader"))->files();
+    QVERIFY(files.quiz && files.lab);
 }
 
 void TestShell::failedFileThenRetry()
