@@ -106,6 +106,8 @@ void PanelEntry::buildRegions()
         item->setRecord(record);
         connect(item, &widgets::LinkItem::pressed, this,
                 [this, item] { Q_EMIT opened(item->record()); });
+        if (m_fitWidth)
+            item->fitWidth(*m_fitWidth);
         y += item->label()->height() + REGION_GAP;
         m_regions.append(item);
     }
@@ -123,6 +125,7 @@ qreal PanelEntry::height() const
 
 void PanelEntry::fitWidth(qreal width)
 {
+    m_fitWidth = width;
     if (!m_button)
         return;
     m_button->fitWidth(width);

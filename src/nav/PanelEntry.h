@@ -5,6 +5,7 @@
 #include <QDomElement>
 #include <QGraphicsObject>
 #include <QList>
+#include <optional>
 
 class TextManager;
 
@@ -81,6 +82,8 @@ private:
     widgets::LinkItem* m_button = nullptr;
     widgets::Group* m_sub = nullptr;
     QList<widgets::LinkItem*> m_regions;
+    // The width the labels must fit in, also for regions made later; none until it is set.
+    std::optional<qreal> m_fitWidth;
     widgets::ShapeView* m_rule = nullptr;
 };
 
