@@ -1,0 +1,199 @@
+#include "SoundServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+// An animation's sound as a user hears it: a sound server of its own, and the animation player
+// worked in a fresh process for every case, on a short video of a steady tone.
+class TestVideoSound : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void firstVideoHeardFromItsStart();
+    void replayHeardFromItsStart();
+    void pauseSilencesAndPlayResumes();
+    void closeSilences();
+    void lowerVolumeIsQuieter();
+
+private:
+    // Starts the driver with the steps; records from its first "g" until it waits at the next
+    // one, and then for lingerMs more.
+    Recording drive(const QStringList& steps, int lingerMs);
+
+    SoundServer m_sound;
+    QString m_content;
+    Recording m_reference;
+};
+
+namespace {
+
+const QString VIDEO = QStringLiteral("tone.mp4");
+constexpr int VIDEO_MS = 3000;
+// A sound counts as heard when this share of it is.
+constexpr double HEARD = 0.8;
+constexpr int LINGER_MS = 600;
+
+} // namespace
+
+void TestVideoSound::initTestCase()
+{
+    const QString problem = m_sound.start();
+    if (m_sound.unavailable())
+        QSKIP(qPrintable(problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // A moving test picture over a steady 440 Hz tone, and the same tone as the server's own
+    // player plays it.
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QVERIFY2(!ffmpeg.isEmpty(), "the fixture is made with ffmpeg (sh scripts/install-deps.sh)");
+    m_content = m_sound.filePath(QStringLiteral("content"));
+    QVERIFY(QDir(m_content).mkpath(QStringLiteral("animations")));
+    const QString video = m_content + QStringLiteral("/animations/") + VIDEO;
+    const QString duration = QString::number(VIDEO_MS / 1000.0);
+    QString out;
+    QVERIFY2(m_sound.run(
+                 ffmpeg,
+                 {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=160x120:rate=25:duration=") + duration,
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration,
+                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                  QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), video},
+                 &out),
+             qPrintable(out));
+    const QString wav = m_sound.filePath(QStringLiteral("tone.wav"));
+    QVERIFY2(
+        m_sound.run(ffmpeg,
+                    {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-i"), video,
+                     QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), wav},
+                    &out),
+        qPrintable(out));
+    m_reference = m_sound.reference(wav);
+    QVERIFY2(m_reference.totalMs() >= HEARD * VIDEO_MS,
+             qPrintable(QStringLiteral("the server's own player: ") + m_reference.describe()));
+}
+
+Recording TestVideoSound::drive(const QStringList& steps, int lingerMs)
+{
+    QProcess driver;
+    driver.setProcessEnvironment(m_sound.environment());
+    driver.start(QStringLiteral(OSMIRA_VIDEO_DRIVER), QStringList{m_content} + steps);
+    QByteArray output;
+    const auto waiting = [&](int times) {
+        return TestSupport::waitFor(
+                   [&] {
+                       output += driver.readAllStandardOutput();
+                       return output.count("waiting\n") >= times ||
+                              driver.state() == QProcess::NotRunning;
+                   },
+                   30000) &&
+               output.count("waiting\n") >= times;
+    };
+    if (!waiting(1))
+        return {};
+    const Recording heard = m_sound.record(
+        [&] {
+            driver.write("\n");
+            waiting(2);
+        },
+        lingerMs);
+    driver.write("\n");
+    driver.waitForFinished(10000);
+    output += driver.readAllStandardOutput();
+    const QByteArray errors = driver.readAllStandardError();
+    if (!output.contains("done") || !errors.isEmpty())
+        qWarning("video_driver: %s%s", output.constData(), errors.constData());
+    return output.contains("done") ? heard : Recording();
+}
+
+void TestVideoSound::firstVideoHeardFromItsStart()
+{
+    const Recording heard = drive({QStringLiteral("g"), QStringLiteral("o:") + VIDEO,
+                                   QStringLiteral("e"), QStringLiteral("g")},
+                                  LINGER_MS);
+    const QString figures = QStringLiteral("heard %1; the server's own player %2")
+                                .arg(heard.describe(), m_reference.describe());
+    QVERIFY2(heard.totalMs() >= HEARD * m_reference.totalMs(), qPrintable(figures));
+    QVERIFY2(heard.stretches().size() == 1, qPrintable(figures));
+    // At full volume: as loud as the tone itself.
+    QVERIFY2(
+        std::abs(heard.level() / m_reference.level() - 1) < 0.2,
+        qPrintable(
+            QStringLiteral("level %1 against %2").arg(heard.level()).arg(m_reference.level())));
+}
+
+void TestVideoSound::replayHeardFromItsStart()
+{
+    const Recording heard = drive({QStringLiteral("g"), QStringLiteral("o:") + VIDEO,
+                                   QStringLiteral("e"), QStringLiteral("w:500"),
+                                   QStringLiteral("R"), QStringLiteral("e"), QStringLiteral("g")},
+                                  LINGER_MS);
+    const QString figures = QStringLiteral("heard %1; the server's own player %2")
+                                .arg(heard.describe(), m_reference.describe());
+    QVERIFY2(heard.stretches().size() == 2, qPrintable(figures));
+    for (const Recording::Stretch& play : heard.stretches())
+        QVERIFY2(play.loudMs >= HEARD * m_reference.totalMs(), qPrintable(figures));
+}
+
+void TestVideoSound::pauseSilencesAndPlayResumes()
+{
+    constexpr int PLAYED_MS = 1000;
+    constexpr int PAUSED_MS = 2000;
+    const Recording heard = drive({QStringLiteral("g"), QStringLiteral("o:") + VIDEO,
+                                   QStringLiteral("a:%1").arg(PLAYED_MS), QStringLiteral("p"),
+                                   QStringLiteral("w:%1").arg(PAUSED_MS), QStringLiteral("P"),
+                                   QStringLiteral("e"), QStringLiteral("g")},
+                                  LINGER_MS);
+    const QString figures = QStringLiteral("heard %1; the server's own player %2")
+                                .arg(heard.describe(), m_reference.describe());
+    // Sound until the pause, quiet while paused, then the rest and not the start again.
+    QVERIFY2(heard.stretches().size() == 2, qPrintable(figures));
+    const Recording::Stretch before = heard.stretches().first();
+    const Recording::Stretch after = heard.stretches().last();
+    QVERIFY2(before.loudMs <= PLAYED_MS + 2 * Recording::GAP_MS, qPrintable(figures));
+    QVERIFY2(after.startMs - before.endMs >= PAUSED_MS - 500, qPrintable(figures));
+    QVERIFY2(heard.totalMs() >= HEARD * m_reference.totalMs(), qPrintable(figures));
+    QVERIFY2(heard.totalMs() <= m_reference.totalMs() + 2 * Recording::GAP_MS, qPrintable(figures));
+}
+
+void TestVideoSound::closeSilences()
+{
+    constexpr int PLAYED_MS = 1000;
+    const Recording heard =
+        drive({QStringLiteral("g"), QStringLiteral("o:") + VIDEO,
+               QStringLiteral("a:%1").arg(PLAYED_MS), QStringLiteral("c"), QStringLiteral("g")},
+              VIDEO_MS);
+    const QString figures = QStringLiteral("heard %1").arg(heard.describe());
+    QVERIFY2(heard.stretches().size() == 1, qPrintable(figures));
+    QVERIFY2(heard.totalMs() >= PLAYED_MS / 2, qPrintable(figures));
+    QVERIFY2(heard.totalMs() <= PLAYED_MS + 2 * Recording::GAP_MS, qPrintable(figures));
+}
+
+void TestVideoSound::lowerVolumeIsQuieter()
+{
+    constexpr float LOWER = 0.25F;
+    const QString full = QStringLiteral("v:1:") + VIDEO;
+    const QString lower = QStringLiteral("v:%1:").arg(LOWER) + VIDEO;
+    const Recording atFull = drive({QStringLiteral("g"), full, QStringLiteral("g")}, LINGER_MS);
+    const Recording atLower = drive({QStringLiteral("g"), lower, QStringLiteral("g")}, LINGER_MS);
+    const QString figures = QStringLiteral("level %1 at full volume (%2), %3 at %4 (%5)")
+                                .arg(atFull.level())
+                                .arg(atFull.describe())
+                                .arg(atLower.level())
+                                .arg(LOWER)
+                                .arg(atLower.describe());
+    QVERIFY2(atFull.totalMs() >= HEARD * m_reference.totalMs(), qPrintable(figures));
+    QVERIFY2(atLower.totalMs() >= HEARD * m_reference.totalMs(), qPrintable(figures));
+    // Linear volume: a quarter of the amplitude, give or take the encoder.
+    QVERIFY2(std::abs(atLower.level() / atFull.level() - LOWER) < 0.1, qPrintable(figures));
+}
+
+QTEST_MAIN(TestVideoSound)
+#include "tst_video_sound.moc"
