@@ -19,13 +19,16 @@ private Q_SLOTS:
     void pauseSilencesAndPlayResumes();
     void closeSilences();
     void lowerVolumeIsQuieter();
+    void soundKeepsWithThePicture();
 
 private:
+    void makeVideo(const QString& picture, const QString& sound, const QString& file);
     // Starts the driver with the steps; records from its first "g" until it waits at the next
     // one, and then for lingerMs more.
     Recording drive(const QStringList& steps, int lingerMs);
 
     SoundServer m_sound;
+    QString m_ffmpeg;
     QString m_content;
     Recording m_reference;
 };
@@ -33,6 +36,7 @@ private:
 namespace {
 
 const QString VIDEO = QStringLiteral("tone.mp4");
+const QString FLASHES = QStringLiteral("flashes.mp4");
 constexpr int VIDEO_MS = 3000;
 // A sound counts as heard when this share of it is.
 constexpr double HEARD = 0.8;
@@ -40,37 +44,51 @@ constexpr int LINGER_MS = 600;
 
 } // namespace
 
+void TestVideoSound::makeVideo(const QString& picture, const QString& sound, const QString& file)
+{
+    QString out;
+    QVERIFY2(m_sound.run(m_ffmpeg,
+                         {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"), picture,
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          sound, QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                          QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                          QStringLiteral("-c:a"), QStringLiteral("aac"), file},
+                         &out),
+             qPrintable(out));
+}
+
 void TestVideoSound::initTestCase()
 {
     const QString problem = m_sound.start();
     if (m_sound.unavailable())
         QSKIP(qPrintable(problem));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    m_ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QVERIFY2(!m_ffmpeg.isEmpty(), "the fixtures are made with ffmpeg (sh scripts/install-deps.sh)");
 
-    // A moving test picture over a steady 440 Hz tone, and the same tone as the server's own
-    // player plays it.
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QVERIFY2(!ffmpeg.isEmpty(), "the fixture is made with ffmpeg (sh scripts/install-deps.sh)");
     m_content = m_sound.filePath(QStringLiteral("content"));
     QVERIFY(QDir(m_content).mkpath(QStringLiteral("animations")));
     const QString video = m_content + QStringLiteral("/animations/") + VIDEO;
-    const QString duration = QString::number(VIDEO_MS / 1000.0);
-    QString out;
-    QVERIFY2(m_sound.run(
-                 ffmpeg,
-                 {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=25:duration=") + duration,
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + duration,
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("ultrafast"), QStringLiteral("-pix_fmt"),
-                  QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), video},
-                 &out),
-             qPrintable(out));
+    const QString seconds = QString::number(VIDEO_MS / 1000.0);
+    // A moving test picture over a steady 440 Hz tone.
+    makeVideo(QStringLiteral("testsrc=size=160x120:rate=25:duration=") + seconds,
+              QStringLiteral("sine=frequency=440:sample_rate=44100:duration=") + seconds, video);
+    // A white flash with a beep, a tenth of a second long, every half second from 0.25 s on.
+    const QString beat = QStringLiteral("between(mod(t\\,0.5)\\,0.25\\,0.35)");
+    makeVideo(QStringLiteral("color=c=black:s=160x120:r=25:d=%1,drawbox=c=white:t=fill:enable='%2'")
+                  .arg(seconds, beat),
+              QStringLiteral("aevalsrc='if(%1\\,0.12*sin(2*PI*440*t)\\,0)':s=44100:d=%2")
+                  .arg(beat, seconds),
+              m_content + QStringLiteral("/animations/") + FLASHES);
+    if (QTest::currentTestFailed())
+        return;
+    // The tone as the server's own player plays it.
     const QString wav = m_sound.filePath(QStringLiteral("tone.wav"));
+    QString out;
     QVERIFY2(
-        m_sound.run(ffmpeg,
+        m_sound.run(m_ffmpeg,
                     {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-i"), video,
                      QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), wav},
                     &out),
@@ -193,6 +211,39 @@ void TestVideoSound::lowerVolumeIsQuieter()
     QVERIFY2(atLower.totalMs() >= HEARD * m_reference.totalMs(), qPrintable(figures));
     // Linear volume: a quarter of the amplitude, give or take the encoder.
     QVERIFY2(std::abs(atLower.level() / atFull.level() - LOWER) < 0.1, qPrintable(figures));
+}
+
+void TestVideoSound::soundKeepsWithThePicture()
+{
+    // Beyond this a beep is noticed before or after its flash.
+    constexpr int IN_STEP_MS = 100;
+    QString out;
+    // Qt lists no monitors: a plain source that copies the output is the driver's ear.
+    QVERIFY2(
+        m_sound.run(QStringLiteral("pactl"),
+                    {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                     QStringLiteral("master=") + SoundServer::SINK + QStringLiteral(".monitor"),
+                     QStringLiteral("source_name=osmira_ear")},
+                    &out) &&
+            m_sound.run(QStringLiteral("pactl"),
+                        {QStringLiteral("set-default-source"), QStringLiteral("osmira_ear")}, &out),
+        qPrintable(out));
+    QProcess driver;
+    driver.setProcessEnvironment(m_sound.environment());
+    driver.start(QStringLiteral(OSMIRA_VIDEO_DRIVER), {m_content, QStringLiteral("m:") + FLASHES});
+    QVERIFY(driver.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(driver.readAllStandardOutput());
+    QVERIFY2(output.contains(QStringLiteral("done")),
+             qPrintable(output + QString::fromLocal8Bit(driver.readAllStandardError())));
+    QList<int> offsets;
+    for (const QString& line : output.split(u'\n'))
+        if (line.startsWith(QStringLiteral("offset ")))
+            offsets << line.mid(7).toInt();
+    qInfo("beep heard less flash shown, ms: %s", qPrintable(output.simplified()));
+    // Six flashes in three seconds.
+    QVERIFY2(offsets.size() == 6, qPrintable(output));
+    for (const int offset : offsets)
+        QVERIFY2(std::abs(offset) <= IN_STEP_MS, qPrintable(output));
 }
 
 QTEST_MAIN(TestVideoSound)

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString SINK = QStringLiteral("osmira_test");
-
 // 16-bit mono samples after the WAV header's data chunk.
 QList<qint16> samples(const QByteArray& wav)
 {

@@ -55,6 +55,9 @@ private:
 class SoundServer
 {
 public:
+    // The null output's name.
+    static inline const QString SINK = QStringLiteral("osmira_test");
+
     SoundServer();
     ~SoundServer();
 

@@ -133,11 +133,11 @@ void VideoSound::play(qint64 fromMs)
     const qint64 at = offset - offset % m_format.bytesPerFrame();
     if (at >= m_pcm.size())
         return;
-    m_buffer.setData(m_pcm);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_buffer.seek(at);
-    m_startMs = m_format.durationForBytes(at) / 1000;
-    m_output->start(&m_buffer);
+    const qint64 firstBuffer = m_output->bufferSize() > 0
+                                   ? m_output->bufferSize()
+                                   : m_format.bytesForDuration(FIRST_BUFFER_MS * 1000);
+    m_reader.start(m_pcm, at, firstBuffer - firstBuffer % m_format.bytesPerFrame());
+    m_output->start(&m_reader);
     if (m_output->error() != QAudio::NoError) {
         m_problem = QStringLiteral("the audio output %1 failed (error %2)")
                         .arg(m_device.description())
@@ -165,7 +165,7 @@ void VideoSound::stop()
     m_flowCheck.stop();
     if (m_output && m_output->state() != QAudio::StoppedState)
         m_output->stop();
-    m_buffer.close();
+    m_reader.close();
 }
 
 void VideoSound::setVolume(float volume)
@@ -173,11 +173,4 @@ void VideoSound::setVolume(float volume)
     m_volume = volume;
     if (m_output)
         m_output->setVolume(volume);
-}
-
-qint64 VideoSound::position() const
-{
-    if (!m_output || m_output->state() != QAudio::ActiveState)
-        return -1;
-    return m_startMs + m_output->processedUSecs() / 1000;
 }

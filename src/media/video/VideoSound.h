@@ -1,8 +1,9 @@
 #pragma once
 
+#include "LeadInReader.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QBuffer>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -16,7 +17,8 @@ class QAudioSink;
 //
 // Qt's output to PulseAudio takes its first buffer at once but, for the first half second to
 // two seconds of a new stream, asks for nothing more; the sound comes out that much later.
-// flowing() says when it has begun to play, so that the picture can start with it.
+// flowing() says when it has begun to play, so that the picture can start with it; the first
+// buffer, which the output plays before it says so, is silence.
 //
 // The media player's own output loses the start of a video's sound on a sound server whose
 // output has gone idle, and most of it on a replay; an output fed from memory starts at the
@@ -31,6 +33,8 @@ public:
     // Sound past this is left silent, so that a long track cannot fill the memory.
     static constexpr int MAX_SECONDS = 10 * 60;
     static constexpr int FLOW_CHECK_MS = 10;
+    // Qt's buffer for an output of this format, which it chooses itself at the first start.
+    static constexpr int FIRST_BUFFER_MS = 145;
 
     VideoSound();
     ~VideoSound() override;
@@ -47,9 +51,6 @@ public:
     bool isStarting() const { return m_flowCheck.isActive(); }
     void stop();
     void setVolume(float volume);
-    // Where the sound that reaches the output now stands, in milliseconds; -1 when it does not
-    // play.
-    qint64 position() const;
 
 Q_SIGNALS:
     // Decoding has ended, with the whole sound or with a problem.
@@ -70,9 +71,8 @@ private:
     std::unique_ptr<QAudioDecoder> m_decoder;
     QUrl m_file;
     QByteArray m_pcm;
-    QBuffer m_buffer;
+    LeadInReader m_reader;
     QTimer m_flowCheck;
-    qint64 m_startMs = 0;
     float m_volume = 1;
     QString m_problem;
 };
