@@ -20,6 +20,7 @@ private Q_SLOTS:
     void closeSilences();
     void lowerVolumeIsQuieter();
     void soundKeepsWithThePicture();
+    void noServerPlaysSilentlyAndSaysWhyOnce();
 
 private:
     void makeVideo(const QString& picture, const QString& sound, const QString& file);
@@ -37,6 +38,7 @@ namespace {
 
 const QString VIDEO = QStringLiteral("tone.mp4");
 const QString FLASHES = QStringLiteral("flashes.mp4");
+const QString MUTE = QStringLiteral("mute.mp4");
 constexpr int VIDEO_MS = 3000;
 // A sound counts as heard when this share of it is.
 constexpr double HEARD = 0.8;
@@ -46,17 +48,16 @@ constexpr int LINGER_MS = 600;
 
 void TestVideoSound::makeVideo(const QString& picture, const QString& sound, const QString& file)
 {
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"),    QStringLiteral("-i"), picture};
+    if (!sound.isEmpty())
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << sound << QStringLiteral("-c:a") << QStringLiteral("aac");
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+              << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p") << file;
     QString out;
-    QVERIFY2(m_sound.run(m_ffmpeg,
-                         {QStringLiteral("-nostdin"), QStringLiteral("-y"), QStringLiteral("-f"),
-                          QStringLiteral("lavfi"), QStringLiteral("-i"), picture,
-                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          sound, QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                          QStringLiteral("-preset"), QStringLiteral("ultrafast"),
-                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                          QStringLiteral("-c:a"), QStringLiteral("aac"), file},
-                         &out),
-             qPrintable(out));
+    QVERIFY2(m_sound.run(m_ffmpeg, arguments, &out), qPrintable(out));
 }
 
 void TestVideoSound::initTestCase()
@@ -82,6 +83,9 @@ void TestVideoSound::initTestCase()
               QStringLiteral("aevalsrc='if(%1\\,0.12*sin(2*PI*440*t)\\,0)':s=44100:d=%2")
                   .arg(beat, seconds),
               m_content + QStringLiteral("/animations/") + FLASHES);
+    // A picture without a sound track.
+    makeVideo(QStringLiteral("testsrc=size=160x120:rate=25:duration=1"), {},
+              m_content + QStringLiteral("/animations/") + MUTE);
     if (QTest::currentTestFailed())
         return;
     // The tone as the server's own player plays it.
@@ -244,6 +248,28 @@ void TestVideoSound::soundKeepsWithThePicture()
     QVERIFY2(offsets.size() == 6, qPrintable(output));
     for (const int offset : offsets)
         QVERIFY2(std::abs(offset) <= IN_STEP_MS, qPrintable(output));
+}
+
+void TestVideoSound::noServerPlaysSilentlyAndSaysWhyOnce()
+{
+    QProcess driver;
+    QProcessEnvironment environment = m_sound.environment();
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:") + m_sound.filePath(QStringLiteral("no-server")));
+    driver.setProcessEnvironment(environment);
+    // A video without sound says nothing; the one with sound says why it is silent, once.
+    driver.start(QStringLiteral(OSMIRA_VIDEO_DRIVER),
+                 {m_content, QStringLiteral("o:") + MUTE, QStringLiteral("e"),
+                  QStringLiteral("o:") + VIDEO, QStringLiteral("e"), QStringLiteral("R"),
+                  QStringLiteral("e"), QStringLiteral("o:") + MUTE, QStringLiteral("e"),
+                  QStringLiteral("o:") + VIDEO, QStringLiteral("e")});
+    QVERIFY(driver.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(driver.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(driver.readAllStandardError());
+    QVERIFY2(output.endsWith(QStringLiteral("done\n")), qPrintable(output + errors));
+    QVERIFY2(errors.count(QStringLiteral("osmira: no sound: ")) == 1, qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("osmira: no sound: no audio output device was found")),
+             qPrintable(errors));
 }
 
 QTEST_MAIN(TestVideoSound)
