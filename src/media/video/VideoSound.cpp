@@ -50,17 +50,22 @@ VideoSound::VideoSound()
 VideoSound::~VideoSound()
 {
     stop();
-    setSource({});
+    dropDecoder();
+}
+
+void VideoSound::dropDecoder()
+{
+    if (!m_decoder)
+        return;
+    m_decoder->disconnect(this);
+    m_decoder->stop();
+    m_decoder.reset();
 }
 
 void VideoSound::setSource(const QUrl& file)
 {
     stop();
-    if (m_decoder) {
-        m_decoder->disconnect(this);
-        m_decoder->stop();
-        m_decoder.release()->deleteLater();
-    }
+    dropDecoder();
     m_file = file;
     m_pcm.clear();
     m_problem.clear();
@@ -94,6 +99,7 @@ void VideoSound::onDecoded()
     if (!m_decoder)
         return;
     m_decoder->disconnect(this);
+    // Called from the decoder's own signal.
     m_decoder.release()->deleteLater();
     if (m_pcm.isEmpty() && m_problem.isEmpty())
         m_problem = QStringLiteral("%1 holds no sound").arg(m_file.toLocalFile());

@@ -59,6 +59,7 @@ Q_SIGNALS:
     void flowing();
 
 private:
+    void dropDecoder();
     void onDecoded();
     void fail(const QString& problem);
     bool openOutput();
