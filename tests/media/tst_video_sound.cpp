@@ -7,7 +7,8 @@
 #include <QTest>
 
 // An animation's sound as a user hears it: a sound server of its own, and the animation player
-// worked in a fresh process for every case, on a short video of a steady tone.
+// worked in a fresh process for every case, on short videos that ffmpeg makes: a steady tone, and
+// flashes with beeps.
 class TestVideoSound : public QObject
 {
     Q_OBJECT
@@ -130,9 +131,11 @@ Recording TestVideoSound::drive(const QStringList& steps, int lingerMs)
     driver.waitForFinished(10000);
     output += driver.readAllStandardOutput();
     const QByteArray errors = driver.readAllStandardError();
-    if (!output.contains("done") || !errors.isEmpty())
+    if (!output.contains("done")) {
         qWarning("video_driver: %s%s", output.constData(), errors.constData());
-    return output.contains("done") ? heard : Recording();
+        return {};
+    }
+    return heard;
 }
 
 void TestVideoSound::firstVideoHeardFromItsStart()
