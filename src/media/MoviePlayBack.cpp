@@ -2,6 +2,7 @@
 
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
+#include "core/AudioBackend.h"
 #include "core/ContentPath.h"
 #include "core/Stage.h"
 #include "core/VideoOwner.h"
@@ -133,6 +134,7 @@ void MoviePlayBack::ensurePlayback()
     };
     listener.ended = [this] { onEnded(); };
     listener.failed = [this](const QString& why) { onFailed(why); };
+    listener.soundFailed = [](const QString& why) { AudioModule::reportProblem(why); };
     listener.frame = [this](const QImage& frame) {
         m_video->setFrame(frame);
         Q_EMIT frameShown();

@@ -24,6 +24,8 @@ public:
         std::function<void()> ended;
         // The video cannot be opened or decoded; the text says why.
         std::function<void(const QString& why)> failed;
+        // The video's sound cannot play, at most once a video; the picture plays on silently.
+        std::function<void(const QString& why)> soundFailed;
         std::function<void(const QImage& frame)> frame;
     };
 

@@ -1,15 +1,15 @@
+#include "VideoSound.h"
 #include "media/VideoBackend.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QImage>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -24,18 +24,40 @@ void explainMissingDecoder(QMediaPlayer::Error error)
                          "packages gstreamer1.0-plugins-good and gstreamer1.0-libav\n");
 }
 
+// The picture through the media player, the sound beside it from memory (VideoSound), both
+// started together at the picture's position.
 class MediaVideoPlayback final : public VideoPlayback
 {
 public:
+    // The picture waits this long at most for its sound to be decoded, and again for the sound
+    // to come out; the sound then joins it where the picture stands.
+    static constexpr int SOUND_WAIT_MS = 3000;
+
     MediaVideoPlayback()
     {
         m_player.setVideoSink(&m_sink);
         m_player.setLoops(1);
-        // Without a sound device the picture still plays, silently.
-        if (!QMediaDevices::audioOutputs().isEmpty()) {
-            m_output.setVolume(1);
-            m_player.setAudioOutput(&m_output);
-        }
+        m_soundWait.setSingleShot(true);
+        m_soundWait.setInterval(SOUND_WAIT_MS);
+        QObject::connect(&m_soundWait, &QTimer::timeout, &m_player, [this] { startPlaying(); });
+        m_flowWait.setSingleShot(true);
+        m_flowWait.setInterval(SOUND_WAIT_MS);
+        QObject::connect(&m_flowWait, &QTimer::timeout, &m_player, [this] { m_player.play(); });
+        QObject::connect(&m_sound, &VideoSound::flowing, &m_player, [this] {
+            if (m_flowWait.isActive()) {
+                m_flowWait.stop();
+                m_player.play();
+            }
+        });
+        QObject::connect(&m_sound, &VideoSound::decoded, &m_player, [this] {
+            if (m_soundWait.isActive()) {
+                m_soundWait.stop();
+                startPlaying();
+            } else if (started()) {
+                restartTogether(m_player.position());
+            }
+            reportSoundProblem();
+        });
         QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_player,
                          [this](const QVideoFrame& frame) { onFrame(frame); });
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
@@ -65,6 +87,8 @@ public:
     ~MediaVideoPlayback() override
     {
         m_listener = {};
+        m_flowWait.stop();
+        m_sound.stop();
         m_player.stop();
     }
 
@@ -76,30 +100,100 @@ public:
         m_ready = false;
         m_retried = false;
         m_wantsPlay = false;
+        m_soundReported = false;
+        m_seekTo.reset();
+        m_soundWait.stop();
+        m_flowWait.stop();
         m_source = file;
+        m_sound.setSource({});
+        m_soundPending = !file.isEmpty();
         m_player.setSource(file);
     }
 
     void play() override
     {
         m_wantsPlay = true;
-        if (!m_failed)
-            m_player.play();
+        if (m_failed)
+            return;
+        if (m_soundPending || m_sound.isDecoding())
+            m_soundWait.start();
+        else
+            startPlaying();
     }
     void pause() override
     {
         m_wantsPlay = false;
+        m_soundWait.stop();
+        m_flowWait.stop();
+        m_sound.stop();
         m_player.pause();
     }
-    void seek(qint64 milliseconds) override { m_player.setPosition(milliseconds); }
+    void seek(qint64 milliseconds) override
+    {
+        m_player.setPosition(milliseconds);
+        if (started())
+            restartTogether(milliseconds);
+        else
+            m_seekTo = milliseconds;
+    }
     qint64 position() const override { return m_player.position(); }
     bool isPlaying() const override
     {
         return m_player.playbackState() == QMediaPlayer::PlayingState;
     }
-    void setVolume(float volume) override { m_output.setVolume(volume); }
+    void setVolume(float volume) override { m_sound.setVolume(volume); }
 
 private:
+    bool started() const { return m_wantsPlay && !m_soundWait.isActive(); }
+
+    // Begun once the picture's pipeline stands: two pipelines built at once crash GStreamer's
+    // Qt elements.
+    void decodeSound()
+    {
+        if (!std::exchange(m_soundPending, false))
+            return;
+        if (m_player.hasAudio())
+            m_sound.setSource(m_source);
+        if (m_soundWait.isActive() && !m_sound.isDecoding()) {
+            m_soundWait.stop();
+            startPlaying();
+        }
+    }
+
+    void startPlaying()
+    {
+        if (!m_wantsPlay || m_failed)
+            return;
+        // Right after a seek the player may still report where it stood before.
+        const qint64 from = m_seekTo.value_or(m_player.position());
+        m_seekTo.reset();
+        m_sound.play(from);
+        reportSoundProblem();
+        if (m_sound.isStarting())
+            m_flowWait.start();
+        else
+            m_player.play();
+    }
+
+    // The picture stops until the sound, started anew, comes out.
+    void restartTogether(qint64 fromMs)
+    {
+        m_player.pause();
+        m_seekTo = fromMs;
+        startPlaying();
+    }
+
+    // Silence is the answer to a sound that cannot play; saying why is only worth it for a video
+    // that has a sound.
+    void reportSoundProblem()
+    {
+        if (m_soundReported || m_sound.problem().isEmpty() || !m_player.hasAudio())
+            return;
+        m_soundReported = true;
+        if (m_listener.soundFailed)
+            m_listener.soundFailed(m_sound.problem());
+    }
+
     void onStatus(QMediaPlayer::MediaStatus status)
     {
         switch (status) {
@@ -107,8 +201,11 @@ private:
             // A paused pipeline decodes the first frame, so the player shows it before playing.
             if (m_player.playbackState() == QMediaPlayer::StoppedState)
                 m_player.pause();
+            reportSoundProblem();
             break;
         case QMediaPlayer::EndOfMedia:
+            // The sound plays out on its own.
+            m_wantsPlay = false;
             if (m_listener.ended)
                 m_listener.ended();
             break;
@@ -131,6 +228,7 @@ private:
             m_listener.frame(picture);
         if (!m_ready) {
             m_ready = true;
+            decodeSound();
             if (m_listener.ready)
                 m_listener.ready();
         }
@@ -142,8 +240,8 @@ private:
     {
         m_player.setSource({});
         m_player.setSource(m_source);
-        if (m_wantsPlay)
-            m_player.play();
+        if (m_wantsPlay && !m_soundWait.isActive())
+            startPlaying();
     }
 
     void fail(const QString& why)
@@ -155,16 +253,22 @@ private:
             m_listener.failed(why);
     }
 
-    QAudioOutput m_output;
     QVideoSink m_sink;
     QMediaPlayer m_player;
+    VideoSound m_sound;
+    QTimer m_soundWait;
+    QTimer m_flowWait;
     Listener m_listener;
     QUrl m_source;
+    std::optional<qint64> m_seekTo;
     bool m_ready = false;
     bool m_failed = false;
     bool m_playPending = false;
     bool m_retried = false;
     bool m_wantsPlay = false;
+    bool m_soundReported = false;
+    // The sound waits for the picture's first frame.
+    bool m_soundPending = false;
 };
 
 } // namespace
