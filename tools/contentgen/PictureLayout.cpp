@@ -4,6 +4,7 @@
 #include "PackedLayout.h"
 #include "Rng.h"
 #include "ShapeMaker.h"
+#include "SpecimenPlan.h"
 #include "TextWidths.h"
 #include "ViewerGeometry.h"
 
@@ -96,8 +97,9 @@ Outline specimenOutline(const QRectF& area, bool micrograph, Rng& rng)
     return o;
 }
 
-// A closed contour through the points (x, y in [-1, 1] of the area), tilted, slightly uneven.
-Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng)
+// A closed contour through the points (x, y in [-1, 1] of the area), tilted, slightly uneven
+// unless even.
+Outline contour(const QRectF& area, QList<QPointF> points, double tilt, bool even, Rng& rng)
 {
     const double cs = DetMath::cos(tilt), sn = DetMath::sin(tilt);
     const double p1 = rng.range(0, 6.28), p2 = rng.range(0, 6.28);
@@ -116,7 +118,8 @@ Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng
     for (qsizetype i = 0; i < points.size(); ++i) {
         const double phi = 2 * DetMath::pi * double(i) / double(points.size());
         const double wob =
-            1 + 0.025 * DetMath::cos(5 * phi + p1) + 0.015 * DetMath::cos(9 * phi + p2);
+            even ? 1.0
+                 : 1 + 0.025 * DetMath::cos(5 * phi + p1) + 0.015 * DetMath::cos(9 * phi + p2);
         const QPointF p = points.at(i) * wob;
         const double x = p.x() * cs - p.y() * sn, y = p.x() * sn + p.y() * cs;
         ring.append(
@@ -129,9 +132,22 @@ Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng
     return o;
 }
 
+// Twice the area the ring encloses, negative when it turns the other way.
+double twiceArea(const QList<QPointF>& ring)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF a = ring.at(i), b = ring.at((i + 1) % ring.size());
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum;
+}
+
 // Outlines of whole specimens, for pictures whose description names one: a union of simple
-// shapes (x and y in [-1, 1] of the area), walked round at even steps.
-Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
+// shapes (x and y in [-1, 1] of the area), walked round at even steps. Gives the outline's
+// tilt through tilted.
+Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, const QRectF& area,
+                     Rng& rng, double* tilted)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
@@ -141,12 +157,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
     };
     const auto rounded = [&](QList<QPointF> corners, double radius) {
         // One winding for every part, so that a mirrored part adds to the shape.
-        double twiceArea = 0;
-        for (qsizetype i = 0; i < corners.size(); ++i) {
-            const QPointF a = corners.at(i), b = corners.at((i + 1) % corners.size());
-            twiceArea += a.x() * b.y() - b.x() * a.y();
-        }
-        if (twiceArea < 0)
+        if (twiceArea(corners) < 0)
             std::reverse(corners.begin(), corners.end());
         QPainterPath p;
         p.addPolygon(QPolygonF(corners));
@@ -167,6 +178,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         shape.addPath(stroker.createStroke(p));
     };
     double tilt = 0;
+    bool even = false; // its parts reach its edge
     if (name == QLatin1String("long")) {
         // A long bone standing upright: the round head on its neck and the greater trochanter
         // above, the shaft, the two condyles below.
@@ -266,7 +278,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
                  {-0.75, -0.2},
                  {-0.4, -0.75}},
                 0.1);
-    } else if (name == QLatin1String("brain-side")) {
+    } else if (name == QLatin1String("brain-side") || name == QLatin1String("brain-section")) {
         // The cerebrum with the frontal pole at the left, the temporal lobe below it, the
         // cerebellum behind and below, the brainstem running down.
         oval(0, -0.14, 0.92, 0.66);
@@ -314,43 +326,74 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         bar({0.37, -0.05}, {0.45, -0.7}, 0.09);
         bar({0.5, 0.42}, {0.92, -0.05}, 0.11);
     } else if (name == QLatin1String("pig")) {
-        // A fetal pig lying on its side, head to the left: snout, ear, four legs, the
-        // umbilical cord below the belly and the tail behind.
-        oval(0.06, -0.06, 0.7, 0.5);
-        oval(-0.6, -0.1, 0.3, 0.32);
-        rounded({{-0.7, -0.3}, {-0.97, -0.04}, {-0.97, 0.12}, {-0.62, 0.2}}, 0.1);
-        bar({-0.55, -0.38}, {-0.42, -0.8}, 0.1);
-        bar({-0.38, 0.3}, {-0.42, 0.92}, 0.1);
-        bar({-0.18, 0.3}, {-0.16, 0.9}, 0.1);
-        bar({0.44, 0.3}, {0.42, 0.92}, 0.11);
-        bar({0.62, 0.22}, {0.66, 0.9}, 0.1);
-        bar({0.7, -0.16}, {0.96, -0.36}, 0.1);
-        bar({0.06, 0.4}, {0.12, 0.82}, 0.08);
-    } else if (name == QLatin1String("pig-ventral")) {
-        // A fetal pig on its back, head at the top, limbs spread as for dissection.
-        oval(0, 0.05, 0.46, 0.72);
-        oval(0, -0.7, 0.3, 0.26);
-        bar({0, -0.8}, {0, -0.98}, 0.14);
-        bar({-0.3, -0.32}, {-0.86, -0.56}, 0.11);
-        bar({0.3, -0.32}, {0.86, -0.56}, 0.11);
-        bar({-0.3, 0.55}, {-0.84, 0.84}, 0.12);
-        bar({0.3, 0.55}, {0.84, 0.84}, 0.12);
-        bar({0, 0.74}, {0, 0.98}, 0.05);
+        // A fetal pig lying on its right side, head to the left: the snout with its disc, the
+        // ear flap laid back, near and far legs ending in hooves, the umbilical cord hanging
+        // from the belly and the tail curling up behind.
+        oval(0.08, -0.05, 0.6, 0.42);
+        oval(-0.58, -0.12, 0.28, 0.26);
+        rounded({{-0.7, -0.2}, {-0.97, -0.12}, {-0.97, 0.06}, {-0.7, 0.12}}, 0.05);
+        rounded({{-0.62, -0.32}, {-0.5, -0.76}, {-0.4, -0.34}}, 0.04);
+        bar({-0.37, 0.2}, {-0.41, 0.84}, 0.07);
+        bar({-0.22, 0.2}, {-0.25, 0.8}, 0.06);
+        rounded({{0.36, 0.04},
+                 {0.58, 0.02},
+                 {0.6, 0.4},
+                 {0.55, 0.84},
+                 {0.47, 0.84},
+                 {0.45, 0.46},
+                 {0.34, 0.3}},
+                0.05);
+        bar({0.66, 0.1}, {0.7, 0.8}, 0.06);
+        bar({0.66, -0.16}, {0.8, -0.28}, 0.035);
+        bar({0.8, -0.28}, {0.92, -0.3}, 0.035);
+        bar({0.92, -0.3}, {0.95, -0.18}, 0.035);
+        bar({0.04, 0.3}, {0.1, 0.72}, 0.05);
+    } else if (name == QLatin1String("pig-ventral") || name == QLatin1String("pig-opened")) {
+        // A fetal pig on its back, head at the top, its limbs spread and tied as for
+        // dissection: forelimbs out and forwards, hindlimbs out and back, the tail between.
+        oval(0, 0.08, 0.4, 0.66);
+        oval(0, -0.68, 0.26, 0.22);
+        bar({0, -0.8}, {0, -0.93}, 0.1);
+        for (const double side : {-1.0, 1.0}) {
+            bar({0.3 * side, -0.36}, {0.62 * side, -0.52}, 0.1);
+            bar({0.62 * side, -0.52}, {0.86 * side, -0.62}, 0.075);
+            bar({0.28 * side, 0.5}, {0.6 * side, 0.66}, 0.11);
+            bar({0.6 * side, 0.66}, {0.84 * side, 0.74}, 0.075);
+        }
+        bar({0, 0.72}, {0.03, 0.96}, 0.035);
     } else if (name == QLatin1String("cat")) {
-        // A cat laid out for dissection, head at the top, limbs spread.
-        oval(0, 0.1, 0.42, 0.74);
-        oval(0, -0.8, 0.26, 0.2);
-        bar({-0.32, -0.42}, {-0.9, -0.62}, 0.12);
-        bar({0.32, -0.42}, {0.9, -0.62}, 0.12);
-        bar({-0.3, 0.68}, {-0.8, 0.96}, 0.13);
-        bar({0.3, 0.68}, {0.8, 0.96}, 0.13);
+        // A cat laid out for dissection, head at the top with its ears, limbs spread, the
+        // long tail below.
+        oval(0, 0.05, 0.36, 0.62);
+        oval(0, -0.76, 0.2, 0.15);
+        bar({0, -0.64}, {0, -0.45}, 0.15);
+        for (const double side : {-1.0, 1.0}) {
+            rounded({{0.18 * side, -0.82}, {0.16 * side, -0.98}, {0.06 * side, -0.88}}, 0.03);
+            bar({0.26 * side, -0.38}, {0.55 * side, -0.52}, 0.09);
+            bar({0.55 * side, -0.52}, {0.8 * side, -0.68}, 0.07);
+            oval(0.84 * side, -0.7, 0.07, 0.06);
+            bar({0.26 * side, 0.5}, {0.55 * side, 0.66}, 0.1);
+            bar({0.55 * side, 0.66}, {0.74 * side, 0.9}, 0.07);
+            oval(0.76 * side, 0.93, 0.07, 0.05);
+        }
+        bar({0, 0.64}, {0.04, 0.82}, 0.04);
+        bar({0.04, 0.82}, {0.14, 0.98}, 0.04);
     } else if (name == QLatin1String("kidney")) {
         // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
-        oval(0, 0, 0.8, 0.92);
-        hollow.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
+        shape.addPolygon(QPolygonF(SpecimenPlan::kidneyOutline()));
+        shape.closeSubpath();
         tilt = rng.range(-0.05, 0.05);
+        even = true;
     } else {
         return {};
+    }
+    // Parts that the picture's structures take belong to the specimen, such as a ureter
+    // leaving the kidney.
+    for (QList<QPointF> ring : extra) {
+        if (twiceArea(ring) < 0)
+            std::reverse(ring.begin(), ring.end());
+        shape.addPolygon(QPolygonF(ring));
+        shape.closeSubpath();
     }
     // Merged and flattened at a hundred times the size, so that its curves stay round.
     const QTransform up = QTransform::fromScale(100, 100);
@@ -375,7 +418,8 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
         points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
     }
-    return contour(area, points, tilt, rng);
+    *tilted = tilt;
+    return contour(area, points, tilt, even, rng);
 }
 
 // The specimen's area narrowed, where need be, so that the longest word of a label, which the
@@ -424,7 +468,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.area = QRectF(w * 0.22, h * 0.04, w * 0.56, h * 0.92);
     else
         layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
-    layout.fit = ViewerGeometry::fit(w, h);
+    layout.fit = ViewerGeometry().fit(w, h);
     if (!image.fullFrame)
         layout.area = besideLongestWord(layout.area, image, layout.fit, micrograph);
     layout.magnification = parseMagnification(image.mag);
@@ -451,8 +495,22 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.specimen = field;
     } else {
         layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
-        if (!image.outline.isEmpty())
-            layout.specimen = namedOutline(image.outline, layout.area, specimenRng);
+        if (!image.outline.isEmpty()) {
+            double tilt = 0;
+            const SpecimenPlan plan = SpecimenPlan::of(image.outline);
+            QList<QList<QPointF>> taken;
+            for (const Structure& s : image.structures) {
+                if (const SpecimenPlan::Part* part = plan.part(s.part))
+                    taken += part->rings;
+            }
+            layout.specimen = namedOutline(image.outline, taken, layout.area, specimenRng, &tilt);
+            // Tilted, then stretched over the area, as the outline's contour is.
+            const double rx = layout.area.width() / 2, ry = layout.area.height() / 2;
+            const double cs = DetMath::cos(tilt), sn = DetMath::sin(tilt);
+            layout.frame = QTransform(rx * cs, ry * sn, -rx * sn, ry * cs, layout.area.center().x(),
+                                      layout.area.center().y());
+            layout.addMarks(plan, image.width / 1000.0);
+        }
     }
     if (image.inset == QLatin1String("tl"))
         layout.inset = QRectF(insetMargin, insetMargin, insetWidth, insetHeight);
@@ -465,7 +523,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
     if (!layout.inset.isNull()) {
-        const QRectF shown = ViewerGeometry::inset(layout.inset);
+        const QRectF shown = ViewerGeometry().inset(layout.inset);
         layout.shownInset = QRectF(shown.topLeft() / layout.fit, shown.size() / layout.fit);
     }
 
@@ -481,6 +539,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
             Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id +
                     (attempt ? QStringLiteral(":%1").arg(attempt) : QString()));
             PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
+            layout.shapeParts(image);
             layout.placeMarkers();
             layout.arrangeLabels(image);
             if (layout.crossings() == 0)
@@ -968,5 +1027,83 @@ void PictureLayout::placeMarkers()
         snapped(p.snap);
         snapped(p.snap1);
         snapped(p.snap2);
+    }
+}
+
+void PictureLayout::addMarks(const SpecimenPlan& plan, double scale)
+{
+    for (const SpecimenPlan::Mark& mark : plan.marks) {
+        QList<QPointF> points;
+        for (const QPointF& p : mark.points)
+            points.append(frame.map(p));
+        QPainterPath path;
+        if (mark.closed) {
+            Outline ring;
+            ring.addRing(points);
+            path = ring.path();
+        } else {
+            // A smooth curve through the points (Catmull-Rom), its ends held straight.
+            const qsizetype n = points.size();
+            path.moveTo(points.first());
+            for (qsizetype i = 0; i + 1 < n; ++i) {
+                const QPointF p0 = points.at(std::max<qsizetype>(i - 1, 0));
+                const QPointF p1 = points.at(i), p2 = points.at(i + 1);
+                const QPointF p3 = points.at(std::min(i + 2, n - 1));
+                path.cubicTo(p1 + (p2 - p0) / 6, p2 - (p3 - p1) / 6, p2);
+            }
+        }
+        marks.append({path, mark.width * scale, mark.tone});
+    }
+}
+
+void PictureLayout::shapeParts(const ImageSpec& image)
+{
+    const SpecimenPlan plan = SpecimenPlan::of(image.outline);
+    for (PlacedStructure& placed : structures) {
+        const SpecimenPlan::Part* part = plan.part(placed.structure->part);
+        if (!part)
+            continue;
+        StructureShape shape;
+        QList<QPointF> centres;
+        for (const QList<QPointF>& ring : part->rings) {
+            QList<QPointF> mapped;
+            QPointF sum;
+            for (const QPointF& p : ring) {
+                mapped.append(frame.map(p));
+                sum += mapped.last();
+            }
+            shape.outline.addRing(mapped);
+            centres.append(sum / double(mapped.size()));
+        }
+        const QPainterPath path = shape.outline.path();
+        const QRectF b = path.boundingRect();
+        shape.core = frame.map(part->core);
+        shape.centre = b.center();
+        shape.pair = centres.size() > 1;
+        shape.axis = b.height() > b.width() ? QPointF(0, 1) : QPointF(1, 0);
+        shape.length = std::max(b.width(), b.height());
+        shape.width = std::min(b.width(), b.height());
+        if (shape.pair) {
+            shape.end1 = centres.first();
+            shape.end2 = centres.last();
+        } else {
+            // Each end as far along the long axis as the part reaches from its core.
+            const auto end = [&](double sign) {
+                QPointF q = shape.core;
+                for (double t = 0.05; t <= 0.5; t += 0.05) {
+                    const QPointF next = shape.core + shape.axis * (sign * t * shape.length);
+                    if (!path.contains(next))
+                        break;
+                    q = next;
+                }
+                return q;
+            };
+            shape.end1 = end(-0.7);
+            shape.end2 = end(0.7);
+        }
+        if (shape.end1.y() > shape.end2.y())
+            std::swap(shape.end1, shape.end2);
+        placed.shape = shape;
+        placed.labelLeft = shape.core.x() < area.center().x();
     }
 }

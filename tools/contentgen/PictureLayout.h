@@ -2,13 +2,16 @@
 
 #include "Catalogue.h"
 #include "Kind.h"
+#include "SpecimenPlan.h"
 #include "StructureShape.h"
 
 #include <QLineF>
 #include <QList>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QStringList>
+#include <QTransform>
 #include <optional>
 #include <utility>
 
@@ -34,6 +37,14 @@ struct PlacedStructure
     bool leaderCrosses(const PlacedStructure& other) const;
 };
 
+// A line or opening drawn on the specimen, in the picture's pixels.
+struct PlacedMark
+{
+    QPainterPath path;
+    double width = 3;
+    SpecimenPlan::Mark::Tone tone = SpecimenPlan::Mark::Tone::Groove;
+};
+
 // Where everything of one picture goes: the specimen, each structure's region, the labels in
 // the side columns and the orientation inset.
 struct PictureLayout
@@ -51,6 +62,8 @@ struct PictureLayout
     bool micrograph = false;
     bool filled = false; // a section that fills the whole picture
     QList<PlacedStructure> structures;
+    QTransform frame; // from the named outline's frame to the picture
+    QList<PlacedMark> marks;
 
     static PictureLayout make(const ImageSpec& image);
     // Most of the image's structures are bone, openings in bone or teeth: a bony specimen.
@@ -69,4 +82,7 @@ private:
     void fitLabel(PlacedStructure& p, double room) const;
     std::optional<std::pair<double, double>> reach(double top, double bottom) const;
     void placeMarkers();
+    void addMarks(const SpecimenPlan& plan, double scale);
+    // Structures that name a part of their specimen take its region as their shape.
+    void shapeParts(const ImageSpec& image);
 };

@@ -86,6 +86,7 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
             s.structure->color.isEmpty() ? s.kind->color(style) : QColor(s.structure->color);
         surface.structure(s, c, i, own);
     }
+    surface.marks(layout);
     QImage picture = surface.render();
     finish(picture, dark, image.id);
     return picture;

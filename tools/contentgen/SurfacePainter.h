@@ -28,6 +28,8 @@ public:
     void specimen(const PictureLayout& layout, const QColor& color, Ground ground, Rng& rng);
     // index: the structure's place in its image, for the colours of painted models.
     void structure(const PlacedStructure& placed, const QColor& color, int index, Rng& rng);
+    // The specimen's drawn lines and openings, over its structures.
+    void marks(const PictureLayout& layout);
     QImage render() const;
 
 private:
