@@ -909,10 +909,16 @@ int PictureLayout::crossings() const
 {
     int n = 0;
     for (const PlacedStructure& a : structures) {
+        n += throughInset(a);
         for (const PlacedStructure& b : structures)
             n += &a != &b && a.leaderCrosses(b);
     }
     return n;
+}
+
+bool PictureLayout::throughInset(const PlacedStructure& p) const
+{
+    return !shownInset.isNull() && p.leaderThrough(shownInset.adjusted(-2, -2, 2, 2));
 }
 
 // Labels in their columns; a label whose leader runs through another label, or that a leader
@@ -923,10 +929,12 @@ void PictureLayout::arrangeLabels(const ImageSpec& image)
     int count = crossings();
     for (qsizetype i = 0; i < structures.size() && count > 0; ++i) {
         PlacedStructure& p = structures[i];
-        const bool involved =
-            std::any_of(structures.cbegin(), structures.cend(), [&](const PlacedStructure& other) {
-                return &other != &p && (p.leaderCrosses(other) || other.leaderCrosses(p));
-            });
+        const bool involved = std::any_of(structures.cbegin(), structures.cend(),
+                                          [&](const PlacedStructure& other) {
+                                              return &other != &p && (p.leaderCrosses(other) ||
+                                                                      other.leaderCrosses(p));
+                                          }) ||
+                              throughInset(p);
         if (!involved)
             continue;
         // A bracket or split leader takes its markers along to the side of its label.
@@ -972,14 +980,18 @@ QList<QLineF> PlacedStructure::leaderStrokes() const
 
 bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
 {
-    const QRectF theirs = QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
-                              .adjusted(-2, -2, 2, 2);
-    const QLineF edges[] = {{theirs.topLeft(), theirs.topRight()},
-                            {theirs.topRight(), theirs.bottomRight()},
-                            {theirs.bottomRight(), theirs.bottomLeft()},
-                            {theirs.bottomLeft(), theirs.topLeft()}};
+    return leaderThrough(QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
+                             .adjusted(-2, -2, 2, 2));
+}
+
+bool PlacedStructure::leaderThrough(const QRectF& box) const
+{
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
     for (const QLineF& stroke : leaderStrokes()) {
-        if (theirs.contains(stroke.p1()) || theirs.contains(stroke.p2()))
+        if (box.contains(stroke.p1()) || box.contains(stroke.p2()))
             return true;
         for (const QLineF& edge : edges) {
             if (stroke.intersects(edge, nullptr) == QLineF::BoundedIntersection)

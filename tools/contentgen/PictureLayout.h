@@ -35,6 +35,7 @@ struct PlacedStructure
     QList<QLineF> leaderStrokes() const;
     // Whether a stroke of this leader runs through the other's label.
     bool leaderCrosses(const PlacedStructure& other) const;
+    bool leaderThrough(const QRectF& box) const;
 };
 
 // A line or opening drawn on the specimen, in the picture's pixels.
@@ -78,7 +79,9 @@ private:
     void placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region, Rng& rng);
     void arrangeLabels(const ImageSpec& image);
     void placeLabels(const ImageSpec& image);
+    // Leaders through another label or the inset.
     int crossings() const;
+    bool throughInset(const PlacedStructure& p) const;
     void fitLabel(PlacedStructure& p, double room) const;
     std::optional<std::pair<double, double>> reach(double top, double bottom) const;
     void placeMarkers();

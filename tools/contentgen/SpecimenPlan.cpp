@@ -191,7 +191,7 @@ void kidney(SpecimenPlan& plan)
          {tube({{0.16, -0.14}, (QPointF(0.16, -0.14) + calyxEnd) / 2, calyxEnd}, 0.08)},
          (QPointF(0.16, -0.14) + calyxEnd) / 2});
     plan.parts.append({QStringLiteral("ureter"),
-                       {tube({{0.46, 0.12}, {0.62, 0.22}, {0.72, 0.5}, {0.76, 0.86}}, 0.09)},
+                       {tube({{0.58, 0.15}, {0.66, 0.26}, {0.72, 0.5}, {0.76, 0.86}}, 0.09)},
                        {0.72, 0.5}});
     plan.parts.append({QStringLiteral("renal-artery"),
                        {tube({{0.62, -0.2}, {0.44, -0.2}, {0.3, -0.25}, {0.2, -0.27}}, 0.06)},
