@@ -293,7 +293,8 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
                                QStringLiteral("pelvis"),        QStringLiteral("eye"),
                                QStringLiteral("hand"),          QStringLiteral("pig"),
                                QStringLiteral("pig-ventral"),   QStringLiteral("cat"),
-                               QStringLiteral("brain-section"), QStringLiteral("pig-opened")};
+                               QStringLiteral("brain-section"), QStringLiteral("pig-opened"),
+                               QStringLiteral("heart-opened")};
     if (!img.outline.isEmpty() && !outlines.contains(img.outline))
         return fail(node, QStringLiteral("outline must be one of ") +
                               outlines.join(QStringLiteral(", ")));

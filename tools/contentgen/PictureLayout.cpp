@@ -218,10 +218,11 @@ Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, co
                 0.07);
         oval(0.36, 0.22, 0.16, 0.2);
         tilt = rng.range(-0.03, 0.03);
-    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back")) {
+    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back") ||
+               name == QLatin1String("heart-opened")) {
         // The base above with the great vessels leaving it, the apex below towards the
         // heart's left: the viewer's right from the front, the viewer's left from behind.
-        const double side = name == QLatin1String("heart") ? 1 : -1;
+        const double side = name == QLatin1String("heart-back") ? -1 : 1;
         // The ventricles taper to the apex; the right atrium bulges on the heart's right.
         oval(0.08 * side, 0.02, 0.62, 0.52);
         rounded({{-0.36 * side, 0.28}, {0.56 * side, -0.16}, {0.6 * side, 0.9}}, 0.14);

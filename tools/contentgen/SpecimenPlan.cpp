@@ -281,6 +281,11 @@ void heart(SpecimenPlan& plan, double side)
         {QStringLiteral("right-coronary-artery"),
          {tube({at(-0.04, -0.3), at(-0.24, -0.16), at(-0.3, 0.1), at(-0.22, 0.4)}, 0.045)},
          at(-0.29, 0.06)});
+    plan.parts.append(
+        {QStringLiteral("coronary-sulcus"),
+         {tube({at(-0.22, -0.25), at(0.0, -0.31), at(0.2, -0.31), at(0.42, -0.26), at(0.62, -0.16)},
+               0.045)},
+         at(0.1, -0.31)});
     plan.parts.append({QStringLiteral("pericardium"),
                        {ellipse(at(0.06, 0.04), 0.66, 0.56, 0.2 * side, 28)},
                        at(0.14, 0.2)});
@@ -411,6 +416,52 @@ void brainSection(SpecimenPlan& plan)
     }
 }
 
+// A brain from above (or below), front at the top: the longitudinal fissure between the
+// hemispheres, their sulci, the transverse fissure before the cerebellum and its folia.
+void brainTop(SpecimenPlan& plan)
+{
+    plan.marks.append(groove(meander({{0, -0.9}, {0, -0.3}, {0, 0.3}}, 0.006), 5));
+    plan.marks.append(groove({{-0.5, 0.4}, {-0.2, 0.33}, {0.2, 0.33}, {0.5, 0.4}}, 4.5));
+    for (const double side : {-1.0, 1.0}) {
+        for (const Ring& line : {Ring{{0.08, -0.7}, {0.3, -0.62}, {0.5, -0.5}},
+                                 Ring{{0.1, -0.42}, {0.34, -0.3}, {0.62, -0.28}},
+                                 Ring{{0.32, -0.1}, {0.3, -0.4}, {0.18, -0.78}},
+                                 Ring{{0.08, -0.08}, {0.34, 0.02}, {0.62, 0.0}},
+                                 Ring{{0.12, 0.18}, {0.4, 0.2}, {0.6, 0.1}}}) {
+            Ring mirrored;
+            for (const QPointF& p : line)
+                mirrored.append({p.x() * side, p.y()});
+            plan.marks.append(groove(meander(mirrored, 0.018), 3.5));
+        }
+    }
+    for (const double y : {0.5, 0.6, 0.7})
+        plan.marks.append(groove({{-0.36, y}, {0, y - 0.04}, {0.36, y}}, 2.2));
+}
+
+// The heart opened from the front: the walls of the right atrium, of both ventricles with
+// the septum between them, and the root of the aorta.
+void heartOpened(SpecimenPlan& plan)
+{
+    plan.marks.append(groove(ellipse({-0.5, -0.12}, 0.2, 0.22, 0.1, 16), 3));
+    plan.marks.append(groove({{-0.3, -0.05},
+                              {-0.05, -0.12},
+                              {0.06, 0.1},
+                              {0.02, 0.42},
+                              {-0.2, 0.5},
+                              {-0.3, 0.25},
+                              {-0.3, -0.05}},
+                             3));
+    plan.marks.append(groove({{0.18, -0.2},
+                              {0.42, -0.3},
+                              {0.6, 0.1},
+                              {0.58, 0.66},
+                              {0.42, 0.66},
+                              {0.2, 0.24},
+                              {0.18, -0.2}},
+                             3));
+    plan.marks.append(groove(ellipse({0.04, -0.42}, 0.1, 0.07, 0, 12), 2.5));
+}
+
 void pigSide(SpecimenPlan& plan)
 {
     plan.parts.append(
@@ -508,6 +559,10 @@ SpecimenPlan SpecimenPlan::of(const QString& outline)
         heart(plan, 1);
     else if (outline == QLatin1String("heart-back"))
         heart(plan, -1);
+    else if (outline == QLatin1String("heart-opened"))
+        heartOpened(plan);
+    else if (outline == QLatin1String("brain-top"))
+        brainTop(plan);
     else if (outline == QLatin1String("brain-side"))
         brainSide(plan);
     else if (outline == QLatin1String("brain-section"))
