@@ -388,6 +388,37 @@ void brainSection(SpecimenPlan& plan)
                              {-0.36, -0.16},
                              {-0.3, -0.08}}},
                        {-0.02, -0.39}});
+    plan.parts.append({QStringLiteral("septum"),
+                       {{{-0.3, -0.24},
+                         {-0.1, -0.3},
+                         {0.12, -0.29},
+                         {0.25, -0.23},
+                         {0.1, -0.22},
+                         {-0.1, -0.14},
+                         {-0.26, -0.13}}},
+                       {-0.12, -0.22}});
+    plan.parts.append({QStringLiteral("fornix"),
+                       {tube({{0.27, -0.18}, {0.1, -0.2}, {-0.06, -0.13}, {-0.15, 0.03}}, 0.035)},
+                       {0.1, -0.2}});
+    plan.parts.append(
+        {QStringLiteral("thalamus"), {ellipse({0.08, -0.01}, 0.13, 0.08, 0.1)}, {0.08, -0.01}});
+    plan.parts.append(
+        {QStringLiteral("hypothalamus"), {ellipse({-0.07, 0.15}, 0.08, 0.06, 0.3)}, {-0.07, 0.15}});
+    plan.parts.append(
+        {QStringLiteral("pituitary"), {ellipse({-0.2, 0.43}, 0.05, 0.04)}, {-0.2, 0.43}});
+    plan.parts.append(
+        {QStringLiteral("pineal"), {ellipse({0.36, -0.06}, 0.045, 0.035, 0.4)}, {0.36, -0.06}});
+    plan.parts.append(
+        {QStringLiteral("midbrain"), {ellipse({0.19, 0.26}, 0.09, 0.075, 0.6)}, {0.17, 0.26}});
+    plan.parts.append({QStringLiteral("superior-colliculus"),
+                       {ellipse({0.36, 0.06}, 0.04, 0.035)},
+                       {0.36, 0.06}});
+    plan.parts.append({QStringLiteral("inferior-colliculus"),
+                       {ellipse({0.41, 0.16}, 0.035, 0.032)},
+                       {0.41, 0.16}});
+    plan.parts.append({QStringLiteral("arbor-vitae"),
+                       {tube({{0.54, 0.5}, {0.7, 0.49}, {0.82, 0.47}}, 0.045)},
+                       {0.7, 0.49}});
     const Ring fourth{{0.34, 0.32}, {0.52, 0.44}, {0.36, 0.62}, {0.3, 0.48}};
     plan.parts.append({QStringLiteral("fourth-ventricle"), {fourth}, {0.38, 0.46}});
     plan.marks.append(cavity(fourth));
@@ -406,6 +437,12 @@ void brainSection(SpecimenPlan& plan)
           Ring{{0.02, 0.36}, {0.04, 0.6}, {0.1, 0.74}}, Ring{{0.06, 0.34}, {0.3, 0.29}},
           Ring{{-0.1, 0.2}, {-0.18, 0.38}}})
         plan.marks.append(groove(meander(line, 0.008), 3.5));
+    // Gyri of the medial surface: frontal, paracentral and the precuneus.
+    for (const Ring& line :
+         {Ring{{-0.78, -0.1}, {-0.66, -0.38}, {-0.46, -0.62}}, Ring{{-0.84, 0.08}, {-0.7, -0.2}},
+          Ring{{-0.28, -0.68}, {-0.1, -0.72}, {0.12, -0.7}},
+          Ring{{0.22, -0.62}, {0.44, -0.62}, {0.6, -0.5}}})
+        plan.marks.append(groove(meander(line, 0.02), 3.5));
     // The arbor vitae: white matter branching out into the folia.
     const QPointF root(0.5, 0.5);
     for (const QPointF& tip :
