@@ -75,8 +75,12 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
         return micro.render(image.id);
     }
     SurfacePainter surface(image.width, image.height, style, dark, scale);
+    // The intact skin of a whole animal shows no fat.
+    const bool skin =
+        image.outline == QLatin1String("pig") || image.outline == QLatin1String("pig-ventral");
     const SurfacePainter::Ground ground = PictureLayout::bony(image) ? SurfacePainter::Ground::Bone
                                           : brainy(image)            ? SurfacePainter::Ground::Brain
+                                          : skin                     ? SurfacePainter::Ground::Skin
                                                                      : SurfacePainter::Ground::Soft;
     surface.specimen(layout, specimenColor(image, style), ground, specimenRng);
     for (int i = 0; i < layout.structures.size(); ++i) {

@@ -503,8 +503,9 @@ void pigSide(SpecimenPlan& plan)
 {
     plan.parts.append(
         {QStringLiteral("snout"), {ellipse({-0.94, -0.03}, 0.05, 0.1)}, {-0.94, -0.03}});
-    plan.parts.append(
-        {QStringLiteral("pinna"), {{{-0.62, -0.34}, {-0.5, -0.76}, {-0.4, -0.36}}}, {-0.5, -0.48}});
+    plan.parts.append({QStringLiteral("pinna"),
+                       {{{-0.6, -0.33}, {-0.3, -0.66}, {-0.38, -0.34}}},
+                       {-0.43, -0.44}});
     plan.parts.append({QStringLiteral("forelimb"),
                        {tube({{-0.37, 0.26}, {-0.4, 0.56}, {-0.41, 0.8}}, 0.12)},
                        {-0.4, 0.56}});
@@ -576,6 +577,41 @@ void pigVentral(SpecimenPlan& plan, bool opened)
 
 void cat(SpecimenPlan& plan)
 {
+    // The superficial muscles of the thorax and abdomen on the cat's right side (the viewer's
+    // left) from below: the pectorals fanning from the sternum to the forelimb, the
+    // latissimus at the side, the oblique and the rectus on the abdomen.
+    const auto muscle = [&](const char* name, Ring ring, QPointF core) {
+        plan.parts.append({QString::fromLatin1(name), {ring}, core});
+    };
+    muscle("pectoantebrachialis",
+           {{-0.02, -0.55},
+            {-0.3, -0.5},
+            {-0.5, -0.57},
+            {-0.53, -0.48},
+            {-0.3, -0.42},
+            {-0.02, -0.47}},
+           {-0.26, -0.47});
+    muscle("pectoralis-major",
+           {{-0.02, -0.43}, {-0.02, -0.32}, {-0.24, -0.35}, {-0.4, -0.42}, {-0.3, -0.4}},
+           {-0.14, -0.38});
+    muscle("pectoralis-minor",
+           {{-0.02, -0.29}, {-0.02, -0.17}, {-0.15, -0.22}, {-0.29, -0.34}, {-0.22, -0.35}},
+           {-0.1, -0.25});
+    muscle("xiphihumeralis",
+           {{-0.02, -0.12},
+            {-0.02, -0.03},
+            {-0.18, -0.1},
+            {-0.33, -0.25},
+            {-0.33, -0.32},
+            {-0.17, -0.18}},
+           {-0.16, -0.13});
+    muscle("latissimus-dorsi", {{-0.36, -0.2}, {-0.25, -0.05}, {-0.3, 0.1}, {-0.37, 0.08}},
+           {-0.32, 0.0});
+    muscle("external-oblique",
+           {{-0.34, 0.15}, {-0.22, 0.05}, {-0.14, 0.1}, {-0.15, 0.5}, {-0.3, 0.5}, {-0.36, 0.3}},
+           {-0.26, 0.3});
+    muscle("rectus-abdominis", {{-0.02, 0.04}, {-0.09, 0.06}, {-0.1, 0.56}, {-0.02, 0.62}},
+           {-0.06, 0.32});
     // The midline, nose and the eyes' line; the folds at the limbs' roots.
     plan.marks.append(groove({{0, -0.58}, {0, 0.7}}, 2.5));
     plan.marks.append(groove({{-0.06, -0.86}, {0, -0.82}, {0.06, -0.86}}, 2));

@@ -151,8 +151,11 @@ void SurfacePainter::specimen(const PictureLayout& layout, const QColor& color, 
                 a = {base.r * kk, base.g * kk, base.b * kk};
                 h += (fib - 0.5f) * float(1.2 * s) * detail;
                 gloss = model ? 0.6f : 0.38f;
-                const float m = smooth(0.63f, 0.75f, Raster::fbm2(px * 0.17 + oy, py * 0.17 + ox)) *
-                                smooth(0.1f, 0.5f, q);
+                const float m =
+                    ground == Ground::Skin
+                        ? 0.0f
+                        : smooth(0.63f, 0.75f, Raster::fbm2(px * 0.17 + oy, py * 0.17 + ox)) *
+                              smooth(0.1f, 0.5f, q);
                 if (m > 0) {
                     const float warp = Raster::fbm(px * 0.08 + oy, py * 0.08) * 6.0f;
                     const Raster::Cell cell =

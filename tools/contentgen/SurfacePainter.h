@@ -21,6 +21,7 @@ public:
         Soft,  // fascia, fat and small vessels between the structures
         Bone,  // a bony specimen: the structures are parts of it
         Brain, // gyri and sulci between the structures, which are parts of the brain
+        Skin,  // the skin of a whole animal: soft, with its veins but without fat
     };
 
     SurfacePainter(int width, int height, Kind::Style style, bool dark, double scale);
