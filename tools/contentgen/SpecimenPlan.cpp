@@ -217,8 +217,27 @@ void heart(SpecimenPlan& plan, double side)
     plan.marks.append(groove({at(0.4, -0.22), at(0.42, 0.2), at(0.5, 0.64), at(0.56, 0.8)}, 4));
     plan.marks.append(groove({at(-0.14, -0.36), at(-0.14, -0.78)}, 2.5));
     plan.marks.append(groove({at(0.1, -0.34), at(0.14, -0.66)}, 2.5));
-    if (side < 0)
+    if (side < 0) {
+        // From behind: the left atrium with the pulmonary veins entering it from both sides,
+        // the coronary sinus in the sulcus below it, the inferior vena cava entering the right
+        // atrium, the posterior interventricular artery in its sulcus.
+        plan.parts.append(
+            {QStringLiteral("left-atrium"), {ellipse({-0.1, -0.48}, 0.26, 0.14)}, {-0.1, -0.48}});
+        plan.parts.append({QStringLiteral("pulmonary-veins"),
+                           {tube({{-0.38, -0.5}, {-0.62, -0.56}}, 0.09),
+                            tube({{0.18, -0.5}, {0.4, -0.56}}, 0.09)},
+                           {-0.5, -0.53}});
+        plan.parts.append({QStringLiteral("coronary-sinus"),
+                           {tube({{-0.56, -0.16}, {-0.3, -0.26}, {0.04, -0.31}}, 0.075)},
+                           {-0.26, -0.27}});
+        plan.parts.append({QStringLiteral("inferior-vena-cava"),
+                           {tube({{0.44, -0.12}, {0.47, 0.1}, {0.5, 0.3}}, 0.14)},
+                           {0.47, 0.1}});
+        plan.parts.append({QStringLiteral("posterior-interventricular-artery"),
+                           {tube({{-0.4, -0.16}, {-0.42, 0.2}, {-0.49, 0.6}}, 0.045)},
+                           {-0.42, 0.2}});
         return;
+    }
     const auto ring = [&](std::initializer_list<QPointF> points) {
         Ring r;
         for (const QPointF& p : points)
@@ -610,6 +629,39 @@ void cat(SpecimenPlan& plan)
     muscle("external-oblique",
            {{-0.34, 0.15}, {-0.22, 0.05}, {-0.14, 0.1}, {-0.15, 0.5}, {-0.3, 0.5}, {-0.36, 0.3}},
            {-0.26, 0.3});
+    // The abdominal viscera opened from below: the liver under the diaphragm with the
+    // gallbladder at its edge on the right, the stomach and spleen on the left, the omentum
+    // over the small intestine, the bladder last.
+    muscle("liver",
+           {{-0.32, -0.14},
+            {-0.1, -0.2},
+            {0.12, -0.2},
+            {0.3, -0.12},
+            {0.26, 0.0},
+            {0.08, 0.04},
+            {-0.08, 0.0},
+            {-0.2, 0.04},
+            {-0.32, 0.02}},
+           {0.0, -0.1});
+    plan.parts.append(
+        {QStringLiteral("gallbladder"), {ellipse({-0.13, 0.09}, 0.045, 0.055)}, {-0.13, 0.09}});
+    muscle("stomach", {{0.06, 0.09}, {0.24, 0.05}, {0.3, 0.14}, {0.24, 0.24}, {0.1, 0.2}},
+           {0.18, 0.14});
+    plan.parts.append(
+        {QStringLiteral("spleen"), {tube({{0.29, 0.24}, {0.31, 0.38}}, 0.07)}, {0.3, 0.31}});
+    muscle("greater-omentum",
+           {{-0.28, 0.16},
+            {-0.18, 0.18},
+            {0.04, 0.25},
+            {0.2, 0.29},
+            {0.24, 0.4},
+            {0.0, 0.44},
+            {-0.26, 0.4}},
+           {-0.04, 0.33});
+    muscle("small-intestine",
+           {{-0.26, 0.47}, {0.24, 0.47}, {0.2, 0.55}, {0.06, 0.53}, {-0.2, 0.56}}, {-0.02, 0.51});
+    plan.parts.append(
+        {QStringLiteral("urinary-bladder"), {ellipse({0, 0.63}, 0.06, 0.045)}, {0, 0.63}});
     muscle("rectus-abdominis", {{-0.02, 0.04}, {-0.09, 0.06}, {-0.1, 0.56}, {-0.02, 0.62}},
            {-0.06, 0.32});
     // The midline, nose and the eyes' line; the folds at the limbs' roots.
