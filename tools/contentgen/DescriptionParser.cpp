@@ -294,7 +294,7 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
                                QStringLiteral("hand"),          QStringLiteral("pig"),
                                QStringLiteral("pig-ventral"),   QStringLiteral("cat"),
                                QStringLiteral("brain-section"), QStringLiteral("pig-opened"),
-                               QStringLiteral("heart-opened")};
+                               QStringLiteral("heart-opened"),  QStringLiteral("cranial-base")};
     if (!img.outline.isEmpty() && !outlines.contains(img.outline))
         return fail(node, QStringLiteral("outline must be one of ") +
                               outlines.join(QStringLiteral(", ")));

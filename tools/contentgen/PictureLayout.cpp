@@ -234,6 +234,11 @@ Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, co
         bar({0.0, -0.84}, {0.38 * side, -0.92}, 0.12);
         bar({0.3 * side, -0.4}, {0.32 * side, -0.7}, 0.14);
         tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("cranial-base")) {
+        // The floor of the skull from above: an egg, narrower in front.
+        oval(0, 0.02, 0.86, 0.92);
+        oval(0, -0.5, 0.66, 0.46);
+        tilt = rng.range(-0.03, 0.03);
     } else if (name == QLatin1String("vertebra")) {
         // From above, the body in front (at the top): the arch behind it round the vertebral
         // foramen, a transverse process to each side and the spinous process behind.

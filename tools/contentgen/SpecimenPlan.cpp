@@ -518,6 +518,54 @@ void heartOpened(SpecimenPlan& plan)
     plan.marks.append(groove(ellipse({0.04, -0.42}, 0.1, 0.07, 0, 12), 2.5));
 }
 
+// The floor of the cranial cavity from above, front at the top: the crista galli between the
+// cribriform plates, the three fossae stepping down from front to back (labelled on one side,
+// their rims drawn on the other), the sella turcica in the middle with the optic canals before
+// it, the petrous ridge, the foramen magnum behind.
+void cranialBase(SpecimenPlan& plan)
+{
+    const auto mirrored = [](const Ring& ring) {
+        Ring out;
+        for (const QPointF& p : ring)
+            out.append({-p.x(), p.y()});
+        return out;
+    };
+    plan.parts.append(
+        {QStringLiteral("crista-galli"), {ellipse({0, -0.72}, 0.035, 0.09)}, {0, -0.72}});
+    plan.parts.append({QStringLiteral("cribriform-plate"),
+                       {ellipse({-0.09, -0.6}, 0.045, 0.11), ellipse({0.09, -0.6}, 0.045, 0.11)},
+                       {-0.09, -0.6}});
+    const Ring anterior{{-0.16, -0.76}, {-0.48, -0.7}, {-0.66, -0.46},
+                        {-0.56, -0.32}, {-0.2, -0.36}, {-0.15, -0.5}};
+    plan.parts.append({QStringLiteral("anterior-fossa"), {anterior}, {-0.4, -0.52}});
+    plan.parts.append(
+        {QStringLiteral("sella-turcica"), {ellipse({0, -0.08}, 0.09, 0.07)}, {0, -0.08}});
+    plan.parts.append({QStringLiteral("optic-canals"),
+                       {ellipse({-0.13, -0.22}, 0.035, 0.03), ellipse({0.13, -0.22}, 0.035, 0.03)},
+                       {-0.13, -0.22}});
+    const Ring middle{{-0.2, -0.22}, {-0.5, -0.28}, {-0.74, -0.1}, {-0.76, 0.2},
+                      {-0.5, 0.15},  {-0.26, 0.03}, {-0.16, -0.05}};
+    plan.parts.append({QStringLiteral("middle-fossa"), {middle}, {-0.5, -0.04}});
+    const Ring petrous{{-0.18, 0.09}, {-0.42, 0.24}, {-0.68, 0.34}};
+    plan.parts.append({QStringLiteral("petrous"), {tube(petrous, 0.09)}, {-0.42, 0.24}});
+    const Ring posterior{{0.16, 0.36}, {0.3, 0.28},  {0.6, 0.36}, {0.7, 0.56},
+                         {0.5, 0.8},   {0.16, 0.78}, {0.17, 0.6}};
+    plan.parts.append({QStringLiteral("posterior-fossa"), {posterior}, {0.42, 0.56}});
+    plan.parts.append(
+        {QStringLiteral("foramen-magnum"), {ellipse({0, 0.5}, 0.11, 0.13)}, {0, 0.5}});
+    // The other side's rims, the lesser wings of the sphenoid and the dorsum sellae.
+    plan.marks.append(groove(mirrored(anterior) + Ring{mirrored(anterior).first()}, 3));
+    plan.marks.append(groove(mirrored(middle) + Ring{mirrored(middle).first()}, 3));
+    plan.marks.append(groove(mirrored(petrous), 5));
+    Ring left;
+    for (const QPointF& p : posterior)
+        left.append({-p.x(), p.y()});
+    plan.marks.append(groove(left + Ring{left.first()}, 3));
+    plan.marks.append(groove({{-0.12, -0.3}, {-0.4, -0.33}, {-0.62, -0.38}}, 3.5));
+    plan.marks.append(groove({{0.12, -0.3}, {0.4, -0.33}, {0.62, -0.38}}, 3.5));
+    plan.marks.append(groove({{-0.08, 0.0}, {0, 0.02}, {0.08, 0.0}}, 3));
+}
+
 void pigSide(SpecimenPlan& plan)
 {
     plan.parts.append(
@@ -688,6 +736,8 @@ SpecimenPlan SpecimenPlan::of(const QString& outline)
         heartOpened(plan);
     else if (outline == QLatin1String("brain-top"))
         brainTop(plan);
+    else if (outline == QLatin1String("cranial-base"))
+        cranialBase(plan);
     else if (outline == QLatin1String("brain-side"))
         brainSide(plan);
     else if (outline == QLatin1String("brain-section"))
