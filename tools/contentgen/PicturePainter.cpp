@@ -83,6 +83,7 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
                                           : skin                     ? SurfacePainter::Ground::Skin
                                                                      : SurfacePainter::Ground::Soft;
     surface.specimen(layout, specimenColor(image, style), ground, specimenRng);
+    surface.marks(layout, true);
     for (int i = 0; i < layout.structures.size(); ++i) {
         const PlacedStructure& s = layout.structures.at(i);
         Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);
@@ -90,7 +91,7 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
             s.structure->color.isEmpty() ? s.kind->color(style) : QColor(s.structure->color);
         surface.structure(s, c, i, own);
     }
-    surface.marks(layout);
+    surface.marks(layout, false);
     QImage picture = surface.render();
     finish(picture, dark, image.id);
     return picture;

@@ -518,6 +518,104 @@ void heartOpened(SpecimenPlan& plan)
     plan.marks.append(groove(ellipse({0.04, -0.42}, 0.1, 0.07, 0, 12), 2.5));
 }
 
+// The skull from the front: the frontal bone over the orbits, the nasal bones between them
+// above the piriform aperture, the zygomatic bone at the cheek, the maxilla with the upper
+// teeth, the mandible below; the rims of the orbits and the line of the teeth drawn.
+void skullFront(SpecimenPlan& plan)
+{
+    plan.parts.append({QStringLiteral("frontal"),
+                       {{{-0.7, -0.56},
+                         {-0.55, -0.85},
+                         {0, -0.97},
+                         {0.55, -0.85},
+                         {0.7, -0.56},
+                         {0.68, -0.38},
+                         {0.12, -0.38},
+                         {0, -0.36},
+                         {-0.12, -0.38},
+                         {-0.68, -0.38}}},
+                       {0.2, -0.64}});
+    plan.parts.append({QStringLiteral("glabella"), {ellipse({0, -0.29}, 0.08, 0.045)}, {0, -0.29}});
+    plan.parts.append({QStringLiteral("supraorbital-foramen"),
+                       {ellipse({-0.34, -0.31}, 0.03, 0.024)},
+                       {-0.34, -0.31}});
+    plan.parts.append({QStringLiteral("orbits"),
+                       {ellipse({-0.37, -0.1}, 0.18, 0.16, 0.05, 16),
+                        ellipse({0.37, -0.1}, 0.18, 0.16, -0.05, 16)},
+                       {-0.37, -0.1}});
+    plan.parts.append({QStringLiteral("nasal-bones"),
+                       {ellipse({-0.045, -0.07}, 0.04, 0.11), ellipse({0.045, -0.07}, 0.04, 0.11)},
+                       {-0.045, -0.07}});
+    plan.parts.append({QStringLiteral("piriform-aperture"),
+                       {{{0, 0.06},
+                         {0.09, 0.12},
+                         {0.12, 0.24},
+                         {0.05, 0.3},
+                         {-0.05, 0.3},
+                         {-0.12, 0.24},
+                         {-0.09, 0.12}}},
+                       {0, 0.2}});
+    plan.parts.append({QStringLiteral("vomer"), {ellipse({0, 0.19}, 0.022, 0.09)}, {0, 0.19}});
+    plan.parts.append({QStringLiteral("infraorbital-foramina"),
+                       {ellipse({-0.3, 0.13}, 0.03, 0.026), ellipse({0.3, 0.13}, 0.03, 0.026)},
+                       {-0.3, 0.13}});
+    plan.parts.append({QStringLiteral("zygomatic"),
+                       {{{-0.58, -0.02}, {-0.8, 0.0}, {-0.84, 0.16}, {-0.62, 0.22}, {-0.5, 0.12}}},
+                       {-0.66, 0.09}});
+    plan.parts.append({QStringLiteral("sphenoid"),
+                       {{{-0.71, -0.31}, {-0.59, -0.33}, {-0.58, -0.14}, {-0.69, -0.09}}},
+                       {-0.64, -0.21}});
+    plan.parts.append(
+        {QStringLiteral("ethmoid"), {ellipse({-0.23, -0.19}, 0.035, 0.045)}, {-0.23, -0.19}});
+    plan.parts.append(
+        {QStringLiteral("lacrimal"), {ellipse({-0.23, -0.05}, 0.03, 0.04)}, {-0.23, -0.05}});
+    plan.parts.append({QStringLiteral("maxilla"),
+                       {{{-0.5, 0.24},
+                         {-0.2, 0.31},
+                         {-0.12, 0.35},
+                         {0.12, 0.35},
+                         {0.2, 0.31},
+                         {0.5, 0.24},
+                         {0.56, 0.38},
+                         {0.4, 0.5},
+                         {0, 0.54},
+                         {-0.4, 0.5},
+                         {-0.56, 0.38}}},
+                       {0.3, 0.4}});
+    // The mandible holds the mental foramen as a hole, so that the foramen shows.
+    const Ring mental = ellipse({-0.28, 0.75}, 0.05, 0.04);
+    plan.parts.append(
+        {QStringLiteral("mental-foramen"), {ellipse({-0.28, 0.75}, 0.032, 0.026)}, {-0.28, 0.75}});
+    plan.parts.append({QStringLiteral("mandible"),
+                       {{{-0.56, 0.52},
+                         {-0.4, 0.6},
+                         {0, 0.63},
+                         {0.4, 0.6},
+                         {0.56, 0.52},
+                         {0.58, 0.68},
+                         {0.3, 0.88},
+                         {0, 0.92},
+                         {-0.3, 0.88},
+                         {-0.58, 0.68}},
+                        reversed(mental)},
+                       {0.2, 0.78}});
+    // The orbits and the aperture are holes that the bones within them stand in.
+    for (const SpecimenPlan::Part& part : plan.parts) {
+        if (part.name == QLatin1String("orbits") ||
+            part.name == QLatin1String("piriform-aperture")) {
+            for (const Ring& ring : part.rings)
+                plan.marks.append({ring, true, 1.5, Tone::Hollow});
+        }
+    }
+    plan.marks.append(groove({{-0.42, 0.56}, {0, 0.585}, {0.42, 0.56}}, 3));
+    for (int k = -4; k <= 4; ++k) {
+        const double x = 0.085 * k;
+        plan.marks.append(groove({{x, 0.5}, {x * 1.02, 0.66}}, 1.6));
+    }
+    plan.marks.append({ellipse({0.28, 0.75}, 0.03, 0.024, 0, 8), true, 1, Tone::Cavity});
+    plan.marks.append({ellipse({0.34, -0.31}, 0.028, 0.022, 0, 8), true, 1, Tone::Cavity});
+}
+
 // The floor of the cranial cavity from above, front at the top: the crista galli between the
 // cribriform plates, the three fossae stepping down from front to back (labelled on one side,
 // their rims drawn on the other), the sella turcica in the middle with the optic canals before
@@ -738,6 +836,8 @@ SpecimenPlan SpecimenPlan::of(const QString& outline)
         brainTop(plan);
     else if (outline == QLatin1String("cranial-base"))
         cranialBase(plan);
+    else if (outline == QLatin1String("skull"))
+        skullFront(plan);
     else if (outline == QLatin1String("brain-side"))
         brainSide(plan);
     else if (outline == QLatin1String("brain-section"))

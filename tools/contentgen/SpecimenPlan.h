@@ -24,6 +24,7 @@ public:
         {
             Groove, // a furrow: darker and lower
             Cavity, // an opening of a section: dark and deep
+            Hollow, // an opening that structures lie in: dark and deep, under them
         };
         QList<QPointF> points;
         bool closed = false;

@@ -415,9 +415,12 @@ void SurfacePainter::structure(const PlacedStructure& placed, const QColor& colo
     }
 }
 
-void SurfacePainter::marks(const PictureLayout& layout)
+void SurfacePainter::marks(const PictureLayout& layout, bool under)
 {
-    if (layout.marks.isEmpty())
+    using Tone = SpecimenPlan::Mark::Tone;
+    const bool any = std::any_of(layout.marks.cbegin(), layout.marks.cend(),
+                                 [&](const auto& m) { return (m.tone == Tone::Hollow) == under; });
+    if (!any)
         return;
     const QRect all(0, 0, m_w, m_h);
     QPainterPath grooves;
@@ -427,11 +430,13 @@ void SurfacePainter::marks(const PictureLayout& layout)
     shoulders.setFillRule(Qt::WindingFill);
     cavities.setFillRule(Qt::WindingFill);
     for (const PlacedMark& mark : layout.marks) {
+        if ((mark.tone == Tone::Hollow) != under)
+            continue;
         QPainterPathStroker stroker;
         stroker.setCapStyle(Qt::RoundCap);
         stroker.setJoinStyle(Qt::RoundJoin);
         stroker.setWidth(mark.width);
-        if (mark.tone == SpecimenPlan::Mark::Tone::Cavity) {
+        if (mark.tone != Tone::Groove) {
             cavities.addPath(mark.path);
             cavities.addPath(stroker.createStroke(mark.path));
             continue;

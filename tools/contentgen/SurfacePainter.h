@@ -29,8 +29,9 @@ public:
     void specimen(const PictureLayout& layout, const QColor& color, Ground ground, Rng& rng);
     // index: the structure's place in its image, for the colours of painted models.
     void structure(const PlacedStructure& placed, const QColor& color, int index, Rng& rng);
-    // The specimen's drawn lines and openings, over its structures.
-    void marks(const PictureLayout& layout);
+    // The specimen's drawn lines and openings: the hollows that structures lie in (under), or
+    // the lines and openings over its structures.
+    void marks(const PictureLayout& layout, bool under);
     QImage render() const;
 
 private:
