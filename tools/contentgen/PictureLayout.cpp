@@ -151,7 +151,6 @@ Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, co
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
-    QPainterPath hollow; // cut out of the shape
     const auto oval = [&](double x, double y, double rx, double ry) {
         shape.addEllipse(QPointF(x, y), rx, ry);
     };
@@ -394,38 +393,48 @@ Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, co
         return {};
     }
     // Parts that the picture's structures take belong to the specimen, such as a ureter
-    // leaving the kidney.
-    for (QList<QPointF> ring : extra) {
-        if (twiceArea(ring) < 0)
-            std::reverse(ring.begin(), ring.end());
-        shape.addPolygon(QPolygonF(ring));
-        shape.closeSubpath();
-    }
+    // leaving the kidney, with a narrow rim round them that joins them to what they touch.
+    for (const QList<QPointF>& ring : extra)
+        rounded(ring, 0.03);
     // Merged and flattened at a hundred times the size, so that its curves stay round.
     const QTransform up = QTransform::fromScale(100, 100);
-    QPainterPath merged = up.map(shape).simplified();
-    if (!hollow.isEmpty())
-        merged = merged.subtracted(up.map(hollow));
-    const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(merged.toFillPolygon());
-    // Even steps along the edge.
-    QList<double> along{0};
-    for (qsizetype i = 1; i < polygon.size(); ++i) {
-        const QPointF d = polygon.at(i) - polygon.at(i - 1);
-        along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
-    }
-    const int n = 120;
-    QList<QPointF> points;
-    qsizetype k = 1;
-    for (int i = 0; i < n; ++i) {
-        const double target = along.last() * i / n;
-        while (k < polygon.size() - 1 && along.at(k) < target)
-            ++k;
-        const double span = std::max(1e-9, along.at(k) - along.at(k - 1));
-        const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
-        points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
-    }
+    const QPainterPath merged = up.map(shape).simplified();
+    // Its outer edge and each pocket its parts enclose, walked round on their own: walking
+    // round both at once would bridge them with a spike.
+    QList<QPolygonF> rings = merged.toSubpathPolygons();
+    std::stable_sort(rings.begin(), rings.end(), [](const QPolygonF& a, const QPolygonF& b) {
+        return std::abs(twiceArea(a)) > std::abs(twiceArea(b));
+    });
+    const auto walk = [](const QPolygonF& ring, int n) {
+        const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(ring);
+        // Even steps along the edge.
+        QList<double> along{0};
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF d = polygon.at(i) - polygon.at(i - 1);
+            along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
+        }
+        QList<QPointF> points;
+        qsizetype k = 1;
+        for (int i = 0; i < n; ++i) {
+            const double target = along.last() * i / n;
+            while (k < polygon.size() - 1 && along.at(k) < target)
+                ++k;
+            const double span = std::max(1e-9, along.at(k) - along.at(k - 1));
+            const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
+            points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
+        }
+        return points;
+    };
     *tilted = tilt;
-    return contour(area, points, tilt, even, rng);
+    if (rings.isEmpty())
+        return {};
+    Outline outline = contour(area, walk(rings.first(), 120), tilt, even, rng);
+    const double whole = std::abs(twiceArea(rings.first()));
+    for (qsizetype i = 1; i < rings.size(); ++i) {
+        if (std::abs(twiceArea(rings.at(i))) > whole * 0.005)
+            outline.add(contour(area, walk(rings.at(i), 40), tilt, true, rng));
+    }
+    return outline;
 }
 
 // The specimen's area narrowed, where need be, so that the longest word of a label, which the

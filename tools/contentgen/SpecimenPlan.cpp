@@ -616,6 +616,70 @@ void skullFront(SpecimenPlan& plan)
     plan.marks.append({ellipse({0.34, -0.31}, 0.028, 0.022, 0, 8), true, 1, Tone::Cavity});
 }
 
+// The skull from its left side, face to the viewer's left: parietal bone over the temporal
+// squama, the occipital bone behind, the greater wing of the sphenoid in the temple, the
+// zygomatic arch running back to the ear, the external acoustic meatus behind the mandible's
+// condyle with the mastoid below and behind it and the styloid process pointing down and
+// forwards; the orbit, the nasal aperture, the mandible and its teeth drawn.
+void skullSide(SpecimenPlan& plan)
+{
+    plan.parts.append({QStringLiteral("parietal"),
+                       {{{-0.3, -0.86},
+                         {0.3, -0.9},
+                         {0.6, -0.72},
+                         {0.55, -0.42},
+                         {0.2, -0.33},
+                         {-0.2, -0.36},
+                         {-0.36, -0.6}}},
+                       {0.1, -0.64}});
+    plan.parts.append({QStringLiteral("temporal"),
+                       {{{-0.18, -0.28},
+                         {0.2, -0.26},
+                         {0.48, -0.3},
+                         {0.47, -0.02},
+                         {0.36, 0.02},
+                         {0.2, -0.01},
+                         {-0.16, 0.0},
+                         {-0.22, -0.14}}},
+                       {0.14, -0.14}});
+    plan.parts.append({QStringLiteral("occipital"),
+                       {{{0.66, -0.66},
+                         {0.84, -0.52},
+                         {0.92, -0.25},
+                         {0.84, -0.04},
+                         {0.64, 0.12},
+                         {0.55, -0.02},
+                         {0.62, -0.38}}},
+                       {0.76, -0.2}});
+    plan.parts.append(
+        {QStringLiteral("sphenoid"),
+         {{{-0.46, -0.3}, {-0.29, -0.29}, {-0.26, -0.06}, {-0.42, 0.0}, {-0.5, -0.12}}},
+         {-0.38, -0.15}});
+    plan.parts.append({QStringLiteral("zygomatic-arch"),
+                       {tube({{-0.6, 0.12}, {-0.3, 0.14}, {0.05, 0.08}}, 0.07)},
+                       {-0.3, 0.14}});
+    plan.parts.append({QStringLiteral("external-acoustic-meatus"),
+                       {ellipse({0.28, 0.1}, 0.045, 0.05)},
+                       {0.28, 0.1}});
+    plan.parts.append(
+        {QStringLiteral("mastoid"), {ellipse({0.39, 0.27}, 0.065, 0.1, -0.2)}, {0.39, 0.27}});
+    plan.parts.append({QStringLiteral("styloid"),
+                       {tube({{0.27, 0.18}, {0.23, 0.3}, {0.2, 0.42}}, 0.028)},
+                       {0.23, 0.3}});
+    plan.parts.append({QStringLiteral("condylar-process"),
+                       {tube({{0.16, 0.07}, {0.14, 0.16}, {0.12, 0.26}}, 0.07)},
+                       {0.14, 0.17}});
+    plan.marks.append({ellipse({-0.7, -0.1}, 0.11, 0.14, 0, 14), true, 1.5, Tone::Hollow});
+    plan.marks.append({ellipse({-0.83, 0.1}, 0.035, 0.08, 0.2, 10), true, 1.5, Tone::Hollow});
+    plan.marks.append(groove({{0.18, 0.3}, {0.1, 0.56}, {0.02, 0.86}, {-0.6, 0.87}}, 3));
+    plan.marks.append(groove({{0.08, 0.3}, {-0.02, 0.14}, {-0.1, 0.3}}, 2.5));
+    plan.marks.append(groove({{-0.7, 0.5}, {-0.4, 0.49}, {-0.1, 0.46}}, 3));
+    for (int k = 0; k < 7; ++k) {
+        const double x = -0.66 + 0.085 * k;
+        plan.marks.append(groove({{x, 0.43}, {x, 0.56}}, 1.6));
+    }
+}
+
 // The floor of the cranial cavity from above, front at the top: the crista galli between the
 // cribriform plates, the three fossae stepping down from front to back (labelled on one side,
 // their rims drawn on the other), the sella turcica in the middle with the optic canals before
@@ -838,6 +902,8 @@ SpecimenPlan SpecimenPlan::of(const QString& outline)
         cranialBase(plan);
     else if (outline == QLatin1String("skull"))
         skullFront(plan);
+    else if (outline == QLatin1String("skull-side"))
+        skullSide(plan);
     else if (outline == QLatin1String("brain-side"))
         brainSide(plan);
     else if (outline == QLatin1String("brain-section"))
