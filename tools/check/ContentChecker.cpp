@@ -120,8 +120,9 @@ bool hasThumbnail(const QDomElement& row, int setKind)
 
 } // namespace
 
-ContentChecker::ContentChecker(const QString& root)
+ContentChecker::ContentChecker(const QString& root, const ViewerGeometry& viewer)
     : m_files(root)
+    , m_viewer(viewer)
 {}
 
 QList<Problem> ContentChecker::checkAll()
@@ -771,7 +772,7 @@ void ContentChecker::checkLabels(const QString& imageId, bool insetShown)
     QList<LabelChecker::Hotspot> hotspots;
     for (const Hotspot& hotspot : std::as_const(image.hotspots))
         hotspots.append({hotspot.id, hotspot.name, hotspot.leader, !hotspot.animation.isEmpty()});
-    const LabelChecker labels(root, photo, photoRect, dark);
+    const LabelChecker labels(root, photo, photoRect, dark, m_viewer);
     for (const QString& problem : labels.check(hotspots, insetShown))
         report(image.artwork, problem);
 }

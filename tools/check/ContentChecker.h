@@ -2,6 +2,7 @@
 
 #include "ContentFiles.h"
 #include "Problem.h"
+#include "ViewerGeometry.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -32,7 +33,8 @@ public:
     // Largest picture decoded to look at what lies under its texts.
     static constexpr qint64 MAX_PICTURE_BYTES = 32 * 1024 * 1024;
 
-    explicit ContentChecker(const QString& root);
+    // viewer: the image viewer of the stage that the labels are checked at.
+    explicit ContentChecker(const QString& root, const ViewerGeometry& viewer = ViewerGeometry());
 
     // The catalogue with everything it leads to, the animation index and the rotation list.
     QList<Problem> checkAll();
@@ -110,6 +112,7 @@ private:
     void requireFrame(const QString& file, const QString& source);
 
     ContentFiles m_files;
+    ViewerGeometry m_viewer;
     QList<Problem> m_problems;
     QSet<QString> m_reported;
     QSet<QString> m_activities;

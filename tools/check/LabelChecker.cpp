@@ -70,11 +70,12 @@ QString quoted(const QString& text)
 } // namespace
 
 LabelChecker::LabelChecker(const QDomElement& artwork, const QImage& photo, const QRectF& photoRect,
-                           bool dark)
+                           bool dark, const ViewerGeometry& viewer)
     : m_tree(artwork)
     , m_photo(photo.convertToFormat(QImage::Format_RGB32))
     , m_photoRect(photoRect)
     , m_dark(dark)
+    , m_viewer(viewer)
 {
     QSizeF natural(number(artwork, "width"), number(artwork, "height"));
     const QStringList box =
@@ -82,7 +83,7 @@ LabelChecker::LabelChecker(const QDomElement& artwork, const QImage& photo, cons
     if (box.size() == 4)
         natural = QSizeF(box.at(2).toDouble(), box.at(3).toDouble());
     if (natural.width() > 0 && natural.height() > 0)
-        m_scale = ViewerGeometry::fit(natural.width(), natural.height());
+        m_scale = m_viewer.fit(natural.width(), natural.height());
 }
 
 QRectF LabelChecker::toPhoto(const QRectF& shown) const
@@ -109,7 +110,7 @@ QRectF LabelChecker::insetRect() const
     }
     if (bounds.isEmpty())
         return {};
-    return ViewerGeometry::inset(bounds);
+    return m_viewer.inset(bounds);
 }
 
 std::optional<LabelChecker::Label> LabelChecker::place(const Hotspot& hotspot) const
@@ -181,7 +182,7 @@ QStringList LabelChecker::check(const QList<Hotspot>& hotspots, bool insetShown)
         return QStringLiteral("hs_") + label.hotspot->id + QLatin1Char(' ') +
                quoted(label.hotspot->name);
     };
-    const QRectF area(0, 0, ViewerGeometry::IMAGE_WIDTH, ViewerGeometry::IMAGE_HEIGHT);
+    const QRectF area(0, 0, m_viewer.imageWidth(), m_viewer.imageHeight());
     const QRectF inset = insetShown ? insetRect() : QRectF();
     const QColor text = m_dark ? DARK_SCHEME_TEXT : LIGHT_SCHEME_TEXT;
     const QColor ground = m_dark ? Qt::black : Qt::white;
@@ -192,11 +193,19 @@ QStringList LabelChecker::check(const QList<Hotspot>& hotspots, bool insetShown)
             problems.append(name(label) +
                             QStringLiteral(": label reaches outside the image area at the "
                                            "fitted size (%1 x %2)")
-                                .arg(ViewerGeometry::IMAGE_WIDTH)
-                                .arg(ViewerGeometry::IMAGE_HEIGHT));
+                                .arg(m_viewer.imageWidth())
+                                .arg(m_viewer.imageHeight()));
         if (!inset.isNull() && inset.intersects(label.rect))
             problems.append(name(label) +
                             QStringLiteral(": label lies under the orientation inset"));
+        const bool throughInset =
+            !inset.isNull() &&
+            std::any_of(label.strokes.cbegin(), label.strokes.cend(), [&](const auto& stroke) {
+                return crosses(QLineF(stroke.first, stroke.second), inset);
+            });
+        if (throughInset)
+            problems.append(name(label) +
+                            QStringLiteral(": leader line crosses the orientation inset"));
         for (qsizetype j = i + 1; j < labels.size(); ++j) {
             if (label.rect.intersects(labels.at(j).rect))
                 problems.append(name(label) + QStringLiteral(": label overlaps the label of ") +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtworkTree.h"
+#include "ViewerGeometry.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -10,9 +11,9 @@
 #include <QStringList>
 
 // Whether a student can read the labels of one artwork as the viewer sets them at the
-// fitted size of a 1024 x 768 stage: every label inside the image area, clear of the
-// orientation inset and of the other labels and their leader lines, and its text in enough
-// contrast with the picture beneath it.
+// fitted size of the stage: every label inside the image area, clear of the orientation inset
+// and of the other labels and their leader lines, no leader line through the inset, and its
+// text in enough contrast with the picture beneath it.
 class LabelChecker
 {
 public:
@@ -26,7 +27,7 @@ public:
 
     // dark: labels in the light-on-dark scheme on a black image area.
     LabelChecker(const QDomElement& artwork, const QImage& photo, const QRectF& photoRect,
-                 bool dark);
+                 bool dark, const ViewerGeometry& viewer = ViewerGeometry());
 
     // One line per problem, naming the structure.
     QStringList check(const QList<Hotspot>& hotspots, bool insetShown) const;
@@ -47,5 +48,6 @@ private:
     QImage m_photo;
     QRectF m_photoRect;
     bool m_dark;
+    ViewerGeometry m_viewer;
     double m_scale = 1;
 };

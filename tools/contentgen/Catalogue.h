@@ -24,6 +24,7 @@ struct Structure
     QString llt = QStringLiteral("0");
     QString an;
     QString color;       // "#rrggbb" or empty for the kind's own colour
+    QString part;        // a region of the image's named outline that is its shape, or empty
     bool placed = false; // at holds where the structure lies
     double atX = 0;      // percent of the picture's specimen area, from its left
     double atY = 0;      // and from its top
@@ -41,7 +42,7 @@ struct ImageSpec
     QString specimen; // pictures sharing a specimen key show the same specimen
     QString ground;   // kind of the unlabelled tissue around the structures
     QString inset;    // "", "tl", "ml", "bl" or "br": corner of the orientation inset
-    QString outline;  // "", "long", "limb", "triangle" or "skull": the specimen's outline
+    QString outline;  // "" or a named outline ("skull", "kidney", ...): the specimen's outline
     int width = 1000;
     int height = 750;
     bool darkBackground = false;

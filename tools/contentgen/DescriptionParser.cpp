@@ -1,6 +1,7 @@
 #include "DescriptionParser.h"
 
 #include "Kind.h"
+#include "SpecimenPlan.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -281,15 +282,19 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
     img.ground = node.setting(QStringLiteral("ground"));
     img.inset = node.setting(QStringLiteral("inset"));
     img.outline = node.setting(QStringLiteral("outline"));
-    const QStringList outlines{
-        QStringLiteral("long"),       QStringLiteral("limb"),       QStringLiteral("triangle"),
-        QStringLiteral("skull"),      QStringLiteral("skull-side"), QStringLiteral("heart"),
-        QStringLiteral("heart-back"), QStringLiteral("kidney"),     QStringLiteral("vertebra"),
-        QStringLiteral("sternum"),    QStringLiteral("rib"),        QStringLiteral("thorax"),
-        QStringLiteral("lung"),       QStringLiteral("brain-side"), QStringLiteral("brain-top"),
-        QStringLiteral("column"),     QStringLiteral("pelvis"),     QStringLiteral("eye"),
-        QStringLiteral("hand"),       QStringLiteral("pig"),        QStringLiteral("pig-ventral"),
-        QStringLiteral("cat")};
+    const QStringList outlines{QStringLiteral("long"),          QStringLiteral("limb"),
+                               QStringLiteral("triangle"),      QStringLiteral("skull"),
+                               QStringLiteral("skull-side"),    QStringLiteral("heart"),
+                               QStringLiteral("heart-back"),    QStringLiteral("kidney"),
+                               QStringLiteral("vertebra"),      QStringLiteral("sternum"),
+                               QStringLiteral("rib"),           QStringLiteral("thorax"),
+                               QStringLiteral("lung"),          QStringLiteral("brain-side"),
+                               QStringLiteral("brain-top"),     QStringLiteral("column"),
+                               QStringLiteral("pelvis"),        QStringLiteral("eye"),
+                               QStringLiteral("hand"),          QStringLiteral("pig"),
+                               QStringLiteral("pig-ventral"),   QStringLiteral("cat"),
+                               QStringLiteral("brain-section"), QStringLiteral("pig-opened"),
+                               QStringLiteral("heart-opened"),  QStringLiteral("cranial-base")};
     if (!img.outline.isEmpty() && !outlines.contains(img.outline))
         return fail(node, QStringLiteral("outline must be one of ") +
                               outlines.join(QStringLiteral(", ")));
@@ -317,6 +322,13 @@ bool DescriptionParser::image(const DescriptionNode& node, const QString& mod, b
                 return fail(child, QStringLiteral("hotspot id %1 used twice").arg(s.id));
         }
         img.structures.append(s);
+    }
+    const SpecimenPlan plan = SpecimenPlan::of(img.outline);
+    for (const DescriptionNode& child : node.children) {
+        const QString part = child.setting(QStringLiteral("part"));
+        if (!part.isEmpty() && !plan.part(part))
+            return fail(child,
+                        QStringLiteral("outline \"%1\" has no part \"%2\"").arg(img.outline, part));
     }
     if (img.structures.isEmpty() || img.structures.size() > 24)
         return fail(node, QStringLiteral("an image holds 1 to 24 structures"));
@@ -365,6 +377,7 @@ bool DescriptionParser::structure(const DescriptionNode& node, Structure& s, int
     s.llt = node.setting(QStringLiteral("llt"), s.llt);
     s.an = node.setting(QStringLiteral("an"));
     s.color = node.setting(QStringLiteral("color"));
+    s.part = node.setting(QStringLiteral("part"));
     if (!QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                      QStringLiteral("3")}
              .contains(s.t))

@@ -2,6 +2,7 @@
 
 #include "DetMath.h"
 #include "Draw.h"
+#include "PoissonDisc.h"
 #include "Raster.h"
 #include "Rng.h"
 
@@ -597,10 +598,9 @@ void MicroPainter::fibreNuclei(QPainter& p, const QRectF& box, double spacing, Q
 void MicroPainter::scatterNuclei(QPainter& p, const QRectF& box, double density, double size,
                                  double elongation, Rng& rng) const
 {
-    const int n = std::min(maxItems, int(box.width() * box.height() * density / (m_u * m_u * 12)));
     QPainterPath dark, pale;
-    for (int i = 0; i < n; ++i) {
-        const QPointF c = rng.in(box);
+    const double spacing = m_u * std::sqrt(8.4 / std::max(density, 0.01));
+    for (const QPointF& c : PoissonDisc::fill(box, spacing, maxItems, rng)) {
         const double r = std::max(1.2, m_u * size * rng.range(0.7, 1.2));
         QPainterPath& into = rng.chance(0.3) ? pale : dark;
         nucleus(into, c, r * elongation, r, rng.range(0, DetMath::pi));
@@ -612,10 +612,8 @@ void MicroPainter::scatterNuclei(QPainter& p, const QRectF& box, double density,
 void MicroPainter::adiposeNuclei(QPainter& p, const QRectF& box, const Frame& f, Rng& rng) const
 {
     Q_UNUSED(f);
-    const int n = std::min(maxItems, int(box.width() * box.height() / (m_u * m_u * 90)) + 1);
     QPainterPath rims;
-    for (int i = 0; i < n; ++i) {
-        const QPointF at = rng.in(box);
+    for (const QPointF& at : PoissonDisc::fill(box, m_u * 7.9, maxItems, rng)) {
         nucleus(rims, at, m_u * 0.55, m_u * 0.18, rng.range(0, DetMath::pi));
     }
     drawNuclei(p, rims, 215);
@@ -624,13 +622,10 @@ void MicroPainter::adiposeNuclei(QPainter& p, const QRectF& box, const Frame& f,
 // Chondrocytes in their lacunae, alone or in small isogenous groups.
 void MicroPainter::cartilage(QPainter& p, const QRectF& box, const QColor& base, Rng& rng) const
 {
-    const int groups =
-        std::min(maxItems / 4, int(box.width() * box.height() / (m_u * m_u * 60)) + 1);
     QPainterPath spaces;
     QPainterPath cellsPath;
     QPainterPath nucl;
-    for (int g = 0; g < groups; ++g) {
-        const QPointF c = rng.in(box);
+    for (const QPointF& c : PoissonDisc::fill(box, m_u * 6.5, maxItems / 4, rng)) {
         const int n = 1 + rng.below(4);
         const double a = rng.range(0, DetMath::pi);
         const double cs = DetMath::cos(a), sn = DetMath::sin(a);
@@ -653,11 +648,12 @@ void MicroPainter::cartilage(QPainter& p, const QRectF& box, const QColor& base,
 
 void MicroPainter::lacunae(QPainter& p, const QRectF& box, Rng& rng) const
 {
-    const int n = std::min(maxItems, int(box.width() * box.height() / (m_u * m_u * 6)));
     QPainterPath spots;
-    for (int i = 0; i < n; ++i) {
+    for (const QPointF& c : PoissonDisc::fill(box, m_u * 2.05, maxItems, rng)) {
         const double a = rng.range(0, DetMath::pi);
-        Draw::ellipse(spots, rng.in(box), m_u * 0.38, m_u * 0.14, DetMath::cos(a), DetMath::sin(a));
+        const double size = rng.range(0.8, 1.2);
+        Draw::ellipse(spots, c, m_u * 0.38 * size, m_u * 0.14 * size, DetMath::cos(a),
+                      DetMath::sin(a));
     }
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x5a, 0x30, 0x58, 200));
@@ -669,11 +665,10 @@ void MicroPainter::blood(QPainter& p, const QRectF& box, double density, Rng& rn
                          double clearRadius) const
 {
     const double r = m_u * 0.55;
-    const int n = std::min(maxItems, int(box.width() * box.height() * density / (r * r * 4.2)));
     QPainterPath discs;
     QPainterPath centres;
-    for (int i = 0; i < n; ++i) {
-        const QPointF c = rng.in(box);
+    const double spacing = r * std::sqrt(2.9 / std::max(density, 0.01));
+    for (const QPointF& c : PoissonDisc::fill(box, spacing, maxItems, rng)) {
         const double rr = r * rng.range(0.9, 1.08);
         const double a = rng.range(0, 3);
         const double squash = rng.range(0.9, 1.0);
@@ -810,19 +805,19 @@ void MicroPainter::acini(QPainter& p, const QRectF& box, const QColor& base, Rng
 {
     const double r0 = m_u * 3.2;
     QPainterPath lobes, lumens, nucl;
-    int count = 0;
-    for (double y = box.top(); y < box.bottom() + r0 && count < maxItems; y += r0 * 2.1) {
-        for (double x = box.left(); x < box.right() + r0 && count < maxItems; x += r0 * 2.2) {
-            const QPointF c = QPointF(x, y) + rng.offset(0.25 * r0, 0.25 * r0);
-            Draw::ellipseAt(lobes, c, r0, r0 * 0.9, rng.range(0, 3));
-            for (int k = 0; k < 9; ++k) {
-                const double phi = 2 * DetMath::pi * k / 9;
-                nucleus(nucl, c + QPointF(DetMath::cos(phi), DetMath::sin(phi)) * r0 * 0.72,
-                        m_u * 0.42, m_u * 0.34, phi);
-            }
-            Draw::ellipse(lumens, c, r0 * 0.22, r0 * 0.2);
-            ++count;
+    const QRectF reach = box.adjusted(-r0, -r0, r0, r0);
+    for (const QPointF& c : PoissonDisc::fill(reach, r0 * 2.0, maxItems, rng)) {
+        const double r = r0 * rng.range(0.8, 1.12);
+        const double turn = rng.range(0, 3);
+        Draw::ellipseAt(lobes, c, r, r * rng.range(0.75, 0.95), turn);
+        const int cells = 7 + rng.below(4);
+        const double start = rng.range(0, 1);
+        for (int k = 0; k < cells; ++k) {
+            const double phi = 2 * DetMath::pi * (k + start + rng.range(-0.2, 0.2)) / cells;
+            nucleus(nucl, c + QPointF(DetMath::cos(phi), DetMath::sin(phi)) * r * 0.7,
+                    m_u * 0.42 * rng.range(0.85, 1.15), m_u * 0.34, phi);
         }
+        Draw::ellipse(lumens, c, r * 0.22, r * 0.2);
     }
     p.setPen(QPen(Draw::shade(base, 0.7, 150), std::max(1.0, m_u * 0.08)));
     p.setBrush(base);

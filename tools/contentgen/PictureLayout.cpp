@@ -4,6 +4,7 @@
 #include "PackedLayout.h"
 #include "Rng.h"
 #include "ShapeMaker.h"
+#include "SpecimenPlan.h"
 #include "TextWidths.h"
 #include "ViewerGeometry.h"
 
@@ -96,8 +97,9 @@ Outline specimenOutline(const QRectF& area, bool micrograph, Rng& rng)
     return o;
 }
 
-// A closed contour through the points (x, y in [-1, 1] of the area), tilted, slightly uneven.
-Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng)
+// A closed contour through the points (x, y in [-1, 1] of the area), tilted, slightly uneven
+// unless even.
+Outline contour(const QRectF& area, QList<QPointF> points, double tilt, bool even, Rng& rng)
 {
     const double cs = DetMath::cos(tilt), sn = DetMath::sin(tilt);
     const double p1 = rng.range(0, 6.28), p2 = rng.range(0, 6.28);
@@ -116,7 +118,8 @@ Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng
     for (qsizetype i = 0; i < points.size(); ++i) {
         const double phi = 2 * DetMath::pi * double(i) / double(points.size());
         const double wob =
-            1 + 0.025 * DetMath::cos(5 * phi + p1) + 0.015 * DetMath::cos(9 * phi + p2);
+            even ? 1.0
+                 : 1 + 0.025 * DetMath::cos(5 * phi + p1) + 0.015 * DetMath::cos(9 * phi + p2);
         const QPointF p = points.at(i) * wob;
         const double x = p.x() * cs - p.y() * sn, y = p.x() * sn + p.y() * cs;
         ring.append(
@@ -129,24 +132,31 @@ Outline contour(const QRectF& area, QList<QPointF> points, double tilt, Rng& rng
     return o;
 }
 
+// Twice the area the ring encloses, negative when it turns the other way.
+double twiceArea(const QList<QPointF>& ring)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF a = ring.at(i), b = ring.at((i + 1) % ring.size());
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum;
+}
+
 // Outlines of whole specimens, for pictures whose description names one: a union of simple
-// shapes (x and y in [-1, 1] of the area), walked round at even steps.
-Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
+// shapes (x and y in [-1, 1] of the area), walked round at even steps. Gives the outline's
+// tilt through tilted.
+Outline namedOutline(const QString& name, const QList<QList<QPointF>>& extra, const QRectF& area,
+                     Rng& rng, double* tilted)
 {
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
-    QPainterPath hollow; // cut out of the shape
     const auto oval = [&](double x, double y, double rx, double ry) {
         shape.addEllipse(QPointF(x, y), rx, ry);
     };
     const auto rounded = [&](QList<QPointF> corners, double radius) {
         // One winding for every part, so that a mirrored part adds to the shape.
-        double twiceArea = 0;
-        for (qsizetype i = 0; i < corners.size(); ++i) {
-            const QPointF a = corners.at(i), b = corners.at((i + 1) % corners.size());
-            twiceArea += a.x() * b.y() - b.x() * a.y();
-        }
-        if (twiceArea < 0)
+        if (twiceArea(corners) < 0)
             std::reverse(corners.begin(), corners.end());
         QPainterPath p;
         p.addPolygon(QPolygonF(corners));
@@ -167,6 +177,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         shape.addPath(stroker.createStroke(p));
     };
     double tilt = 0;
+    bool even = false; // its parts reach its edge
     if (name == QLatin1String("long")) {
         // A long bone standing upright: the round head on its neck and the greater trochanter
         // above, the shaft, the two condyles below.
@@ -206,10 +217,11 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
                 0.07);
         oval(0.36, 0.22, 0.16, 0.2);
         tilt = rng.range(-0.03, 0.03);
-    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back")) {
+    } else if (name == QLatin1String("heart") || name == QLatin1String("heart-back") ||
+               name == QLatin1String("heart-opened")) {
         // The base above with the great vessels leaving it, the apex below towards the
         // heart's left: the viewer's right from the front, the viewer's left from behind.
-        const double side = name == QLatin1String("heart") ? 1 : -1;
+        const double side = name == QLatin1String("heart-back") ? -1 : 1;
         // The ventricles taper to the apex; the right atrium bulges on the heart's right.
         oval(0.08 * side, 0.02, 0.62, 0.52);
         rounded({{-0.36 * side, 0.28}, {0.56 * side, -0.16}, {0.6 * side, 0.9}}, 0.14);
@@ -221,6 +233,11 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         bar({0.0, -0.84}, {0.38 * side, -0.92}, 0.12);
         bar({0.3 * side, -0.4}, {0.32 * side, -0.7}, 0.14);
         tilt = rng.range(-0.04, 0.04);
+    } else if (name == QLatin1String("cranial-base")) {
+        // The floor of the skull from above: an egg, narrower in front.
+        oval(0, 0.02, 0.86, 0.92);
+        oval(0, -0.5, 0.66, 0.46);
+        tilt = rng.range(-0.03, 0.03);
     } else if (name == QLatin1String("vertebra")) {
         // From above, the body in front (at the top): the arch behind it round the vertebral
         // foramen, a transverse process to each side and the spinous process behind.
@@ -266,7 +283,7 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
                  {-0.75, -0.2},
                  {-0.4, -0.75}},
                 0.1);
-    } else if (name == QLatin1String("brain-side")) {
+    } else if (name == QLatin1String("brain-side") || name == QLatin1String("brain-section")) {
         // The cerebrum with the frontal pole at the left, the temporal lobe below it, the
         // cerebellum behind and below, the brainstem running down.
         oval(0, -0.14, 0.92, 0.66);
@@ -314,68 +331,110 @@ Outline namedOutline(const QString& name, const QRectF& area, Rng& rng)
         bar({0.37, -0.05}, {0.45, -0.7}, 0.09);
         bar({0.5, 0.42}, {0.92, -0.05}, 0.11);
     } else if (name == QLatin1String("pig")) {
-        // A fetal pig lying on its side, head to the left: snout, ear, four legs, the
-        // umbilical cord below the belly and the tail behind.
-        oval(0.06, -0.06, 0.7, 0.5);
-        oval(-0.6, -0.1, 0.3, 0.32);
-        rounded({{-0.7, -0.3}, {-0.97, -0.04}, {-0.97, 0.12}, {-0.62, 0.2}}, 0.1);
-        bar({-0.55, -0.38}, {-0.42, -0.8}, 0.1);
-        bar({-0.38, 0.3}, {-0.42, 0.92}, 0.1);
-        bar({-0.18, 0.3}, {-0.16, 0.9}, 0.1);
-        bar({0.44, 0.3}, {0.42, 0.92}, 0.11);
-        bar({0.62, 0.22}, {0.66, 0.9}, 0.1);
-        bar({0.7, -0.16}, {0.96, -0.36}, 0.1);
-        bar({0.06, 0.4}, {0.12, 0.82}, 0.08);
-    } else if (name == QLatin1String("pig-ventral")) {
-        // A fetal pig on its back, head at the top, limbs spread as for dissection.
-        oval(0, 0.05, 0.46, 0.72);
-        oval(0, -0.7, 0.3, 0.26);
-        bar({0, -0.8}, {0, -0.98}, 0.14);
-        bar({-0.3, -0.32}, {-0.86, -0.56}, 0.11);
-        bar({0.3, -0.32}, {0.86, -0.56}, 0.11);
-        bar({-0.3, 0.55}, {-0.84, 0.84}, 0.12);
-        bar({0.3, 0.55}, {0.84, 0.84}, 0.12);
-        bar({0, 0.74}, {0, 0.98}, 0.05);
+        // A fetal pig lying on its right side, head to the left: the snout with its disc, the
+        // ear flap laid back, near and far legs ending in hooves, the umbilical cord hanging
+        // from the belly and the tail curling up behind.
+        oval(0.08, -0.05, 0.6, 0.42);
+        oval(-0.58, -0.12, 0.28, 0.26);
+        rounded({{-0.7, -0.2}, {-0.97, -0.12}, {-0.97, 0.06}, {-0.7, 0.12}}, 0.05);
+        rounded({{-0.62, -0.32}, {-0.3, -0.68}, {-0.36, -0.33}}, 0.04);
+        bar({-0.37, 0.2}, {-0.41, 0.84}, 0.07);
+        bar({-0.22, 0.2}, {-0.25, 0.8}, 0.06);
+        rounded({{0.36, 0.04},
+                 {0.58, 0.02},
+                 {0.6, 0.4},
+                 {0.55, 0.84},
+                 {0.47, 0.84},
+                 {0.45, 0.46},
+                 {0.34, 0.3}},
+                0.05);
+        bar({0.66, 0.1}, {0.7, 0.8}, 0.06);
+        bar({0.66, -0.16}, {0.8, -0.28}, 0.035);
+        bar({0.8, -0.28}, {0.92, -0.3}, 0.035);
+        bar({0.92, -0.3}, {0.95, -0.18}, 0.035);
+        bar({0.04, 0.3}, {0.1, 0.72}, 0.05);
+    } else if (name == QLatin1String("pig-ventral") || name == QLatin1String("pig-opened")) {
+        // A fetal pig on its back, head at the top, its limbs spread and tied as for
+        // dissection: forelimbs out and forwards, hindlimbs out and back, the tail between.
+        oval(0, 0.08, 0.4, 0.66);
+        oval(0, -0.68, 0.26, 0.22);
+        bar({0, -0.8}, {0, -0.93}, 0.1);
+        for (const double side : {-1.0, 1.0}) {
+            bar({0.3 * side, -0.36}, {0.62 * side, -0.52}, 0.1);
+            bar({0.62 * side, -0.52}, {0.86 * side, -0.62}, 0.075);
+            bar({0.28 * side, 0.5}, {0.6 * side, 0.66}, 0.11);
+            bar({0.6 * side, 0.66}, {0.84 * side, 0.74}, 0.075);
+        }
+        bar({0, 0.72}, {0.03, 0.96}, 0.035);
     } else if (name == QLatin1String("cat")) {
-        // A cat laid out for dissection, head at the top, limbs spread.
-        oval(0, 0.1, 0.42, 0.74);
-        oval(0, -0.8, 0.26, 0.2);
-        bar({-0.32, -0.42}, {-0.9, -0.62}, 0.12);
-        bar({0.32, -0.42}, {0.9, -0.62}, 0.12);
-        bar({-0.3, 0.68}, {-0.8, 0.96}, 0.13);
-        bar({0.3, 0.68}, {0.8, 0.96}, 0.13);
+        // A cat laid out for dissection, head at the top with its ears, limbs spread, the
+        // long tail below.
+        oval(0, 0.05, 0.36, 0.62);
+        oval(0, -0.76, 0.2, 0.15);
+        bar({0, -0.64}, {0, -0.45}, 0.15);
+        for (const double side : {-1.0, 1.0}) {
+            rounded({{0.18 * side, -0.82}, {0.16 * side, -0.98}, {0.06 * side, -0.88}}, 0.03);
+            bar({0.26 * side, -0.38}, {0.55 * side, -0.52}, 0.09);
+            bar({0.55 * side, -0.52}, {0.8 * side, -0.68}, 0.07);
+            oval(0.84 * side, -0.7, 0.07, 0.06);
+            bar({0.26 * side, 0.5}, {0.55 * side, 0.66}, 0.1);
+            bar({0.55 * side, 0.66}, {0.74 * side, 0.9}, 0.07);
+            oval(0.76 * side, 0.93, 0.07, 0.05);
+        }
+        bar({0, 0.64}, {0.04, 0.82}, 0.04);
+        bar({0.04, 0.82}, {0.14, 0.98}, 0.04);
     } else if (name == QLatin1String("kidney")) {
         // A bean with its hilum, where vessels and ureter leave it, facing the viewer's right.
-        oval(0, 0, 0.8, 0.92);
-        hollow.addEllipse(QPointF(0.98, 0.04), 0.42, 0.4);
+        shape.addPolygon(QPolygonF(SpecimenPlan::kidneyOutline()));
+        shape.closeSubpath();
         tilt = rng.range(-0.05, 0.05);
+        even = true;
     } else {
         return {};
     }
+    // Parts that the picture's structures take belong to the specimen, such as a ureter
+    // leaving the kidney, with a narrow rim round them that joins them to what they touch.
+    for (const QList<QPointF>& ring : extra)
+        rounded(ring, 0.03);
     // Merged and flattened at a hundred times the size, so that its curves stay round.
     const QTransform up = QTransform::fromScale(100, 100);
-    QPainterPath merged = up.map(shape).simplified();
-    if (!hollow.isEmpty())
-        merged = merged.subtracted(up.map(hollow));
-    const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(merged.toFillPolygon());
-    // Even steps along the edge.
-    QList<double> along{0};
-    for (qsizetype i = 1; i < polygon.size(); ++i) {
-        const QPointF d = polygon.at(i) - polygon.at(i - 1);
-        along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
+    const QPainterPath merged = up.map(shape).simplified();
+    // Its outer edge and each pocket its parts enclose, walked round on their own: walking
+    // round both at once would bridge them with a spike.
+    QList<QPolygonF> rings = merged.toSubpathPolygons();
+    std::stable_sort(rings.begin(), rings.end(), [](const QPolygonF& a, const QPolygonF& b) {
+        return std::abs(twiceArea(a)) > std::abs(twiceArea(b));
+    });
+    const auto walk = [](const QPolygonF& ring, int n) {
+        const QPolygonF polygon = QTransform::fromScale(0.01, 0.01).map(ring);
+        // Even steps along the edge.
+        QList<double> along{0};
+        for (qsizetype i = 1; i < polygon.size(); ++i) {
+            const QPointF d = polygon.at(i) - polygon.at(i - 1);
+            along.append(along.last() + std::sqrt(d.x() * d.x() + d.y() * d.y()));
+        }
+        QList<QPointF> points;
+        qsizetype k = 1;
+        for (int i = 0; i < n; ++i) {
+            const double target = along.last() * i / n;
+            while (k < polygon.size() - 1 && along.at(k) < target)
+                ++k;
+            const double span = std::max(1e-9, along.at(k) - along.at(k - 1));
+            const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
+            points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
+        }
+        return points;
+    };
+    *tilted = tilt;
+    if (rings.isEmpty())
+        return {};
+    Outline outline = contour(area, walk(rings.first(), 120), tilt, even, rng);
+    const double whole = std::abs(twiceArea(rings.first()));
+    for (qsizetype i = 1; i < rings.size(); ++i) {
+        if (std::abs(twiceArea(rings.at(i))) > whole * 0.005)
+            outline.add(contour(area, walk(rings.at(i), 40), tilt, true, rng));
     }
-    const int n = 120;
-    QList<QPointF> points;
-    qsizetype k = 1;
-    for (int i = 0; i < n; ++i) {
-        const double target = along.last() * i / n;
-        while (k < polygon.size() - 1 && along.at(k) < target)
-            ++k;
-        const double span = std::max(1e-9, along.at(k) - along.at(k - 1));
-        const double t = std::clamp((target - along.at(k - 1)) / span, 0.0, 1.0);
-        points.append(polygon.at(k - 1) + (polygon.at(k) - polygon.at(k - 1)) * t);
-    }
-    return contour(area, points, tilt, rng);
+    return outline;
 }
 
 // The specimen's area narrowed, where need be, so that the longest word of a label, which the
@@ -424,7 +483,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.area = QRectF(w * 0.22, h * 0.04, w * 0.56, h * 0.92);
     else
         layout.area = QRectF(w * 0.235, h * 0.06, w * 0.53, h * 0.88);
-    layout.fit = ViewerGeometry::fit(w, h);
+    layout.fit = ViewerGeometry().fit(w, h);
     if (!image.fullFrame)
         layout.area = besideLongestWord(layout.area, image, layout.fit, micrograph);
     layout.magnification = parseMagnification(image.mag);
@@ -451,8 +510,22 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.specimen = field;
     } else {
         layout.specimen = specimenOutline(layout.area, micrograph, specimenRng);
-        if (!image.outline.isEmpty())
-            layout.specimen = namedOutline(image.outline, layout.area, specimenRng);
+        if (!image.outline.isEmpty()) {
+            double tilt = 0;
+            const SpecimenPlan plan = SpecimenPlan::of(image.outline);
+            QList<QList<QPointF>> taken;
+            for (const Structure& s : image.structures) {
+                if (const SpecimenPlan::Part* part = plan.part(s.part))
+                    taken += part->rings;
+            }
+            layout.specimen = namedOutline(image.outline, taken, layout.area, specimenRng, &tilt);
+            // Tilted, then stretched over the area, as the outline's contour is.
+            const double rx = layout.area.width() / 2, ry = layout.area.height() / 2;
+            const double cs = DetMath::cos(tilt), sn = DetMath::sin(tilt);
+            layout.frame = QTransform(rx * cs, ry * sn, -rx * sn, ry * cs, layout.area.center().x(),
+                                      layout.area.center().y());
+            layout.addMarks(plan, image.width / 1000.0);
+        }
     }
     if (image.inset == QLatin1String("tl"))
         layout.inset = QRectF(insetMargin, insetMargin, insetWidth, insetHeight);
@@ -465,7 +538,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
         layout.inset = QRectF(w - insetMargin - insetWidth, h - insetMargin - insetHeight,
                               insetWidth, insetHeight);
     if (!layout.inset.isNull()) {
-        const QRectF shown = ViewerGeometry::inset(layout.inset);
+        const QRectF shown = ViewerGeometry().inset(layout.inset);
         layout.shownInset = QRectF(shown.topLeft() / layout.fit, shown.size() / layout.fit);
     }
 
@@ -481,6 +554,7 @@ PictureLayout PictureLayout::make(const ImageSpec& image)
             Rng rng(QStringLiteral("layout:") + image.specimen + QLatin1Char(':') + image.id +
                     (attempt ? QStringLiteral(":%1").arg(attempt) : QString()));
             PackedLayout::place(image, layout.specimen, layout.area, layout.structures, rng);
+            layout.shapeParts(image);
             layout.placeMarkers();
             layout.arrangeLabels(image);
             if (layout.crossings() == 0)
@@ -850,10 +924,16 @@ int PictureLayout::crossings() const
 {
     int n = 0;
     for (const PlacedStructure& a : structures) {
+        n += throughInset(a);
         for (const PlacedStructure& b : structures)
             n += &a != &b && a.leaderCrosses(b);
     }
     return n;
+}
+
+bool PictureLayout::throughInset(const PlacedStructure& p) const
+{
+    return !shownInset.isNull() && p.leaderThrough(shownInset.adjusted(-2, -2, 2, 2));
 }
 
 // Labels in their columns; a label whose leader runs through another label, or that a leader
@@ -864,10 +944,12 @@ void PictureLayout::arrangeLabels(const ImageSpec& image)
     int count = crossings();
     for (qsizetype i = 0; i < structures.size() && count > 0; ++i) {
         PlacedStructure& p = structures[i];
-        const bool involved =
-            std::any_of(structures.cbegin(), structures.cend(), [&](const PlacedStructure& other) {
-                return &other != &p && (p.leaderCrosses(other) || other.leaderCrosses(p));
-            });
+        const bool involved = std::any_of(structures.cbegin(), structures.cend(),
+                                          [&](const PlacedStructure& other) {
+                                              return &other != &p && (p.leaderCrosses(other) ||
+                                                                      other.leaderCrosses(p));
+                                          }) ||
+                              throughInset(p);
         if (!involved)
             continue;
         // A bracket or split leader takes its markers along to the side of its label.
@@ -913,14 +995,18 @@ QList<QLineF> PlacedStructure::leaderStrokes() const
 
 bool PlacedStructure::leaderCrosses(const PlacedStructure& other) const
 {
-    const QRectF theirs = QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
-                              .adjusted(-2, -2, 2, 2);
-    const QLineF edges[] = {{theirs.topLeft(), theirs.topRight()},
-                            {theirs.topRight(), theirs.bottomRight()},
-                            {theirs.bottomRight(), theirs.bottomLeft()},
-                            {theirs.bottomLeft(), theirs.topLeft()}};
+    return leaderThrough(QRectF(other.labelTopLeft, QSizeF(other.labelWidth, other.labelHeight))
+                             .adjusted(-2, -2, 2, 2));
+}
+
+bool PlacedStructure::leaderThrough(const QRectF& box) const
+{
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
     for (const QLineF& stroke : leaderStrokes()) {
-        if (theirs.contains(stroke.p1()) || theirs.contains(stroke.p2()))
+        if (box.contains(stroke.p1()) || box.contains(stroke.p2()))
             return true;
         for (const QLineF& edge : edges) {
             if (stroke.intersects(edge, nullptr) == QLineF::BoundedIntersection)
@@ -968,5 +1054,83 @@ void PictureLayout::placeMarkers()
         snapped(p.snap);
         snapped(p.snap1);
         snapped(p.snap2);
+    }
+}
+
+void PictureLayout::addMarks(const SpecimenPlan& plan, double scale)
+{
+    for (const SpecimenPlan::Mark& mark : plan.marks) {
+        QList<QPointF> points;
+        for (const QPointF& p : mark.points)
+            points.append(frame.map(p));
+        QPainterPath path;
+        if (mark.closed) {
+            Outline ring;
+            ring.addRing(points);
+            path = ring.path();
+        } else {
+            // A smooth curve through the points (Catmull-Rom), its ends held straight.
+            const qsizetype n = points.size();
+            path.moveTo(points.first());
+            for (qsizetype i = 0; i + 1 < n; ++i) {
+                const QPointF p0 = points.at(std::max<qsizetype>(i - 1, 0));
+                const QPointF p1 = points.at(i), p2 = points.at(i + 1);
+                const QPointF p3 = points.at(std::min(i + 2, n - 1));
+                path.cubicTo(p1 + (p2 - p0) / 6, p2 - (p3 - p1) / 6, p2);
+            }
+        }
+        marks.append({path, mark.width * scale, mark.tone});
+    }
+}
+
+void PictureLayout::shapeParts(const ImageSpec& image)
+{
+    const SpecimenPlan plan = SpecimenPlan::of(image.outline);
+    for (PlacedStructure& placed : structures) {
+        const SpecimenPlan::Part* part = plan.part(placed.structure->part);
+        if (!part)
+            continue;
+        StructureShape shape;
+        QList<QPointF> centres;
+        for (const QList<QPointF>& ring : part->rings) {
+            QList<QPointF> mapped;
+            QPointF sum;
+            for (const QPointF& p : ring) {
+                mapped.append(frame.map(p));
+                sum += mapped.last();
+            }
+            shape.outline.addRing(mapped);
+            centres.append(sum / double(mapped.size()));
+        }
+        const QPainterPath path = shape.outline.path();
+        const QRectF b = path.boundingRect();
+        shape.core = frame.map(part->core);
+        shape.centre = b.center();
+        shape.pair = centres.size() > 1;
+        shape.axis = b.height() > b.width() ? QPointF(0, 1) : QPointF(1, 0);
+        shape.length = std::max(b.width(), b.height());
+        shape.width = std::min(b.width(), b.height());
+        if (shape.pair) {
+            shape.end1 = centres.first();
+            shape.end2 = centres.last();
+        } else {
+            // Each end as far along the long axis as the part reaches from its core.
+            const auto end = [&](double sign) {
+                QPointF q = shape.core;
+                for (double t = 0.05; t <= 0.5; t += 0.05) {
+                    const QPointF next = shape.core + shape.axis * (sign * t * shape.length);
+                    if (!path.contains(next))
+                        break;
+                    q = next;
+                }
+                return q;
+            };
+            shape.end1 = end(-0.7);
+            shape.end2 = end(0.7);
+        }
+        if (shape.end1.y() > shape.end2.y())
+            std::swap(shape.end1, shape.end2);
+        placed.shape = shape;
+        placed.labelLeft = shape.core.x() < area.center().x();
     }
 }

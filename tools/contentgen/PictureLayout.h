@@ -2,13 +2,16 @@
 
 #include "Catalogue.h"
 #include "Kind.h"
+#include "SpecimenPlan.h"
 #include "StructureShape.h"
 
 #include <QLineF>
 #include <QList>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QStringList>
+#include <QTransform>
 #include <optional>
 #include <utility>
 
@@ -32,6 +35,15 @@ struct PlacedStructure
     QList<QLineF> leaderStrokes() const;
     // Whether a stroke of this leader runs through the other's label.
     bool leaderCrosses(const PlacedStructure& other) const;
+    bool leaderThrough(const QRectF& box) const;
+};
+
+// A line or opening drawn on the specimen, in the picture's pixels.
+struct PlacedMark
+{
+    QPainterPath path;
+    double width = 3;
+    SpecimenPlan::Mark::Tone tone = SpecimenPlan::Mark::Tone::Groove;
 };
 
 // Where everything of one picture goes: the specimen, each structure's region, the labels in
@@ -51,6 +63,8 @@ struct PictureLayout
     bool micrograph = false;
     bool filled = false; // a section that fills the whole picture
     QList<PlacedStructure> structures;
+    QTransform frame; // from the named outline's frame to the picture
+    QList<PlacedMark> marks;
 
     static PictureLayout make(const ImageSpec& image);
     // Most of the image's structures are bone, openings in bone or teeth: a bony specimen.
@@ -65,8 +79,13 @@ private:
     void placeGrid(const ImageSpec& image, const QList<int>& items, const QRectF& region, Rng& rng);
     void arrangeLabels(const ImageSpec& image);
     void placeLabels(const ImageSpec& image);
+    // Leaders through another label or the inset.
     int crossings() const;
+    bool throughInset(const PlacedStructure& p) const;
     void fitLabel(PlacedStructure& p, double room) const;
     std::optional<std::pair<double, double>> reach(double top, double bottom) const;
     void placeMarkers();
+    void addMarks(const SpecimenPlan& plan, double scale);
+    // Structures that name a part of their specimen take its region as their shape.
+    void shapeParts(const ImageSpec& image);
 };

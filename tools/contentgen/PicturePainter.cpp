@@ -75,10 +75,15 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
         return micro.render(image.id);
     }
     SurfacePainter surface(image.width, image.height, style, dark, scale);
+    // The intact skin of a whole animal shows no fat.
+    const bool skin =
+        image.outline == QLatin1String("pig") || image.outline == QLatin1String("pig-ventral");
     const SurfacePainter::Ground ground = PictureLayout::bony(image) ? SurfacePainter::Ground::Bone
                                           : brainy(image)            ? SurfacePainter::Ground::Brain
+                                          : skin                     ? SurfacePainter::Ground::Skin
                                                                      : SurfacePainter::Ground::Soft;
     surface.specimen(layout, specimenColor(image, style), ground, specimenRng);
+    surface.marks(layout, true);
     for (int i = 0; i < layout.structures.size(); ++i) {
         const PlacedStructure& s = layout.structures.at(i);
         Rng own(QStringLiteral("structure:") + image.specimen + s.structure->name);
@@ -86,6 +91,7 @@ QImage PicturePainter::paint(const ImageSpec& image, const PictureLayout& layout
             s.structure->color.isEmpty() ? s.kind->color(style) : QColor(s.structure->color);
         surface.structure(s, c, i, own);
     }
+    surface.marks(layout, false);
     QImage picture = surface.render();
     finish(picture, dark, image.id);
     return picture;

@@ -240,8 +240,9 @@ Cell cellular(double x, double y, std::uint64_t seed)
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             const std::int64_t cx = ix + dx, cy = iy + dy;
-            const double px = double(cx) + 0.1 + 0.8 * hash01(seed, cx, cy);
-            const double py = double(cy) + 0.1 + 0.8 * hash01(seed ^ 0xabcdefull, cx, cy);
+            // Anywhere in its cell: cells of tissue keep to no lattice.
+            const double px = double(cx) + 0.02 + 0.96 * hash01(seed, cx, cy);
+            const double py = double(cy) + 0.02 + 0.96 * hash01(seed ^ 0xabcdefull, cx, cy);
             const double d = (px - x) * (px - x) + (py - y) * (py - y);
             if (d < c.f1) {
                 c.f2 = c.f1;

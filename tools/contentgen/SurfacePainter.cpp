@@ -5,6 +5,7 @@
 #include "Rng.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
 
@@ -150,8 +151,11 @@ void SurfacePainter::specimen(const PictureLayout& layout, const QColor& color, 
                 a = {base.r * kk, base.g * kk, base.b * kk};
                 h += (fib - 0.5f) * float(1.2 * s) * detail;
                 gloss = model ? 0.6f : 0.38f;
-                const float m = smooth(0.63f, 0.75f, Raster::fbm2(px * 0.17 + oy, py * 0.17 + ox)) *
-                                smooth(0.1f, 0.5f, q);
+                const float m =
+                    ground == Ground::Skin
+                        ? 0.0f
+                        : smooth(0.63f, 0.75f, Raster::fbm2(px * 0.17 + oy, py * 0.17 + ox)) *
+                              smooth(0.1f, 0.5f, q);
                 if (m > 0) {
                     const float warp = Raster::fbm(px * 0.08 + oy, py * 0.08) * 6.0f;
                     const Raster::Cell cell =
@@ -280,10 +284,10 @@ SurfacePainter::Surface SurfacePainter::material(const PlacedStructure& placed, 
         break;
     }
     case T::Brain: {
-        // Gyri: rounded ridges between the sulci, which are the lines where the noise crosses
-        // its middle.
-        const float warp = Raster::fbm2(px * 0.1 + o, py * 0.1) * 34.0f;
-        const float n = Raster::fbm((px + warp) * 0.3 / s + o, (py - warp) * 0.3 / s);
+        // Gyri: rounded ridges a finger wide between the sulci, which are the lines where the
+        // noise crosses its middle.
+        const float warp = Raster::fbm2(px * 0.02 / s + o, py * 0.02 / s) * 30.0f;
+        const float n = Raster::fbm((px + warp) * 0.05 / s + o, (py - warp) * 0.05 / s);
         const float ridge = std::abs(2 * n - 1);
         const float gyrus = smooth(0.0f, 0.45f, ridge);
         const float sulcus = 1 - smooth(0.0f, 0.12f, ridge);
@@ -407,6 +411,61 @@ void SurfacePainter::structure(const PlacedStructure& placed, const QColor& colo
             out.b = mixf(out.b, m.b, c);
             out.gloss = mixf(out.gloss, m.gloss, c);
             out.h = mixf(out.h, out.base + m.h, c);
+        }
+    }
+}
+
+void SurfacePainter::marks(const PictureLayout& layout, bool under)
+{
+    using Tone = SpecimenPlan::Mark::Tone;
+    const bool any = std::any_of(layout.marks.cbegin(), layout.marks.cend(),
+                                 [&](const auto& m) { return (m.tone == Tone::Hollow) == under; });
+    if (!any)
+        return;
+    const QRect all(0, 0, m_w, m_h);
+    QPainterPath grooves;
+    QPainterPath shoulders;
+    QPainterPath cavities;
+    grooves.setFillRule(Qt::WindingFill);
+    shoulders.setFillRule(Qt::WindingFill);
+    cavities.setFillRule(Qt::WindingFill);
+    for (const PlacedMark& mark : layout.marks) {
+        if ((mark.tone == Tone::Hollow) != under)
+            continue;
+        QPainterPathStroker stroker;
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        stroker.setWidth(mark.width);
+        if (mark.tone != Tone::Groove) {
+            cavities.addPath(mark.path);
+            cavities.addPath(stroker.createStroke(mark.path));
+            continue;
+        }
+        grooves.addPath(stroker.createStroke(mark.path));
+        stroker.setWidth(mark.width * 2.6);
+        shoulders.addPath(stroker.createStroke(mark.path));
+    }
+    const Raster::Plane groove = Raster::coverage(grooves, all);
+    const Raster::Plane shoulder = Raster::coverage(shoulders, all);
+    const Raster::Plane cavity = Raster::coverage(cavities, all);
+    const float s = float(m_scale);
+    const Rgb dark =
+        m_style == Kind::Style::Cadaver ? Rgb{0.07f, 0.045f, 0.035f} : Rgb{0.26f, 0.12f, 0.1f};
+    for (int y = 0; y < m_h; ++y) {
+        for (int x = 0; x < m_w; ++x) {
+            const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+            if (m_specimen.v[i] <= 0)
+                continue;
+            const float g = groove.v[i], sh = shoulder.v[i], c = cavity.v[i];
+            if (g <= 0 && sh <= 0 && c <= 0)
+                continue;
+            Surface& out = m_s[i];
+            const float k = (1 - 0.42f * g) * (1 - 0.1f * sh);
+            out.r = mixf(out.r * k, dark.r, c * 0.9f);
+            out.g = mixf(out.g * k, dark.g, c * 0.9f);
+            out.b = mixf(out.b * k, dark.b, c * 0.9f);
+            out.h -= (2.5f * g + 1.5f * sh + 7 * c) * s;
+            out.gloss *= 1 - 0.6f * std::max(g, c);
         }
     }
 }

@@ -21,6 +21,7 @@ public:
         Soft,  // fascia, fat and small vessels between the structures
         Bone,  // a bony specimen: the structures are parts of it
         Brain, // gyri and sulci between the structures, which are parts of the brain
+        Skin,  // the skin of a whole animal: soft, with its veins but without fat
     };
 
     SurfacePainter(int width, int height, Kind::Style style, bool dark, double scale);
@@ -28,6 +29,9 @@ public:
     void specimen(const PictureLayout& layout, const QColor& color, Ground ground, Rng& rng);
     // index: the structure's place in its image, for the colours of painted models.
     void structure(const PlacedStructure& placed, const QColor& color, int index, Rng& rng);
+    // The specimen's drawn lines and openings: the hollows that structures lie in (under), or
+    // the lines and openings over its structures.
+    void marks(const PictureLayout& layout, bool under);
     QImage render() const;
 
 private:

@@ -245,6 +245,7 @@ private Q_SLOTS:
     void symbolicLinkOutsideIsRefused();
     void toolStatusAndSummary();
     void unreadableLabels();
+    void labelsAtStageSize();
     void unreadablePanel();
     void toolUsageErrors();
 };
@@ -439,16 +440,20 @@ void TestContentChecker::toolUsageErrors()
     QCOMPARE(runTool({QStringLiteral("/nonexistent/osmira-content")}).status, 2);
     const Fixture fixture;
     QCOMPARE(runTool({fixture.path(), fixture.path()}).status, 2);
+    for (const char* stage : {"800x600", "1280", "wide", "99999x900"})
+        QCOMPARE(runTool({QStringLiteral("--stage"), QLatin1String(stage), fixture.path()}).status,
+                 2);
 }
 
 QTEST_GUILESS_MAIN(TestContentChecker)
 #include "tst_contentchecker.moc"
 
+namespace {
+
 // One image with one of each label fault, in the cadaver module's light-on-black labels, and a
 // label with none.
-void TestContentChecker::unreadableLabels()
+void writeUnreadableLabels(const Fixture& fixture)
 {
-    const Fixture fixture;
     QByteArray review = fixture.read(QStringLiteral("data/A_1_0_sr.xml"));
     fixture.write(QStringLiteral("data/A_1_0_sr.xml"),
                   review.replace("img=\"A0001\" imgsr=\"-1\" ot=\"0\"",
@@ -458,7 +463,8 @@ void TestContentChecker::unreadableLabels()
                       hotspotRecord("01", "Crista galli") + hotspotRecord("02", "Frontal bone") +
                       hotspotRecord("03", "Nasal bone") + hotspotRecord("04", "Occipital bone") +
                       hotspotRecord("05", "Vomer") + hotspotRecord("06", "Mandible") +
-                      hotspotRecord("07", "Maxilla") + hotspotRecord("08", "Sphenoid") + "</img>");
+                      hotspotRecord("07", "Maxilla") + hotspotRecord("08", "Sphenoid") +
+                      hotspotRecord("09", "Ethmoid") + "</img>");
     fixture.write(QStringLiteral("images/A0001.jpg"),
                   picture({742, 538}, QRect(400, 300, 200, 100)));
     fixture.write(
@@ -474,8 +480,17 @@ void TestContentChecker::unreadableLabels()
             labelledItem("06", {100, 470}, {500, 380}) +
             labelledItem("07", {290, 420}, {290, 427}) +
             labelledItem("08", {100, 250}, {100, 257}) +
+            // Label and structure both clear of the inset, the leader between them through it.
+            labelledItem("09", {175, 30}, {20, 140}) +
             "<g id=\"thumbnail\"><rect x=\"0\" y=\"0\" width=\"150\" height=\"112\"/></g></svg>");
+}
 
+} // namespace
+
+void TestContentChecker::unreadableLabels()
+{
+    const Fixture fixture;
+    writeUnreadableLabels(fixture);
     const QStringList found = lines(ContentChecker(fixture.path()).checkAll());
     const QString file = QStringLiteral("images/A0001.svg: ");
     const QStringList expected{
@@ -484,6 +499,7 @@ void TestContentChecker::unreadableLabels()
         file + "hs_04 \"Occipital bone\": label reaches outside the image area at the fitted "
                "size (742 x 538)",
         file + "hs_06 \"Mandible\": leader line crosses the label of hs_07 \"Maxilla\"",
+        file + "hs_09 \"Ethmoid\": leader line crosses the orientation inset",
     };
     for (const QString& line : expected)
         QVERIFY2(found.contains(line), qPrintable(found.join(QLatin1Char('\n'))));
@@ -492,8 +508,37 @@ void TestContentChecker::unreadableLabels()
         return line.startsWith(contrast) &&
                line.endsWith(" against the picture beneath, under 4.5:1");
     }));
-    for (const QString& line : found)
+    for (const QString& line : found) {
         QVERIFY2(!line.contains(QLatin1String("hs_08")), qPrintable(line));
+        QVERIFY2(!line.startsWith(file + "hs_09 \"Ethmoid\": label"), qPrintable(line));
+    }
+}
+
+// On a larger stage the image area and the fitted size grow: the label at the right edge
+// fits, and the tool takes the stage from its option.
+void TestContentChecker::labelsAtStageSize()
+{
+    const Fixture fixture;
+    writeUnreadableLabels(fixture);
+    const QString outside = QStringLiteral(
+        "images/A0001.svg: hs_04 \"Occipital bone\": label reaches outside the image area");
+    const auto reportsOutside = [&](const QStringList& found) {
+        return std::any_of(found.cbegin(), found.cend(),
+                           [&](const QString& line) { return line.startsWith(outside); });
+    };
+    QVERIFY(reportsOutside(lines(ContentChecker(fixture.path()).checkAll())));
+    const QStringList wide =
+        lines(ContentChecker(fixture.path(), ViewerGeometry({1280, 900})).checkAll());
+    QVERIFY2(!reportsOutside(wide), qPrintable(wide.join(QLatin1Char('\n'))));
+    QVERIFY(wide.contains(QStringLiteral(
+        "images/A0001.svg: hs_01 \"Crista galli\": label lies under the orientation inset")));
+
+    QVERIFY(reportsOutside(runTool({fixture.path()}).output));
+    const Run tool =
+        runTool({QStringLiteral("--stage"), QStringLiteral("1280x900"), fixture.path()});
+    QCOMPARE(tool.status, 1);
+    QVERIFY(!tool.output.isEmpty());
+    QVERIFY2(!reportsOutside(tool.output), qPrintable(tool.output.join(QLatin1Char('\n'))));
 }
 
 // A light panel picture and a system title too long for the panel's text column.

@@ -198,6 +198,14 @@ void TestContentDescription::reportsFaultsWithTheirLine_data()
     QTest::newRow("placement") << head + image +
                                       QStringLiteral("          bone \"Vomer\" at=120,5\n")
                                << QStringLiteral("line 6: at must be X,Y");
+    QTest::newRow("part of another outline")
+        << head + QStringLiteral("        image A2031 \"Kidney\" outline=kidney\n"
+                                 "          organ \"Renal cortex\" part=cortex\n"
+                                 "          organ \"Left ventricle\" part=left-ventricle\n")
+        << QStringLiteral("line 7: outline \"kidney\" has no part \"left-ventricle\"");
+    QTest::newRow("part without an outline")
+        << head + image + QStringLiteral("          organ \"Renal cortex\" part=cortex\n")
+        << QStringLiteral("line 6: outline \"\" has no part \"cortex\"");
     QTest::newRow("hotspot id twice")
         << head + image +
                QStringLiteral("          bone \"Vomer\" id=01\n          bone \"Vomer\" id=01\n")

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -50,6 +51,12 @@ module A "Human Cadaver"
           fat "Fat & fascia"
           organ "Lymph node"
           tendon "Bicipital aponeurosis"
+        image A0003 "Kidney, frontal section" outline=kidney size=500x375
+          organ "Renal cortex" color=#8a3a34 part=cortex
+          organ "Renal medulla" color=#a85a4a part=medulla
+          organ "Renal pyramid" color=#a85a4a llt=1 part=pyramid
+          cavity "Renal pelvis" part=pelvis
+          duct "Ureter" part=ureter
       commented-act "Animation Quiz"
 module H "Histology"
   txt "Select a tissue."
@@ -144,6 +151,7 @@ private Q_SLOTS:
     void picturesHaveTheirSizes();
     void structuresStandOutFromTheirSurroundings();
     void aLayersNucleusLiesInThatLayer();
+    void partsLieWhereTheSectionShowsThem();
     void namesThePackageOfAMissingTool();
 
 private:
@@ -336,6 +344,95 @@ void TestContentGeneration::structuresStandOutFromTheirSurroundings()
             QVERIFY2(diff >= 4, qPrintable(what + QStringLiteral(": %1").arg(diff)));
         }
     }
+}
+
+namespace {
+
+// Where the hotspot of a structure covers the picture.
+QImage hotspotMask(QSvgRenderer& svg, const QString& hotspot, QSize size)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter p(&mask);
+    const QString element = hotspot + QStringLiteral("_hotspot");
+    svg.render(&p, element, svg.boundsOnElement(element));
+    return mask;
+}
+
+struct Coverage
+{
+    int pixels = 0;
+    int left = INT_MAX;
+    int bottom = -1;
+    QPointF centre;
+};
+
+Coverage coverageOf(const QImage& mask)
+{
+    Coverage c;
+    QPointF sum;
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x) {
+            if (mask.constScanLine(y)[x] < 128)
+                continue;
+            ++c.pixels;
+            c.left = std::min(c.left, x);
+            c.bottom = std::max(c.bottom, y);
+            sum += QPointF(x, y);
+        }
+    }
+    if (c.pixels)
+        c.centre = sum / c.pixels;
+    return c;
+}
+
+} // namespace
+
+// Structures that take a region of their kidney lie where a frontal section shows them: the
+// cortex under the convex border outside the medulla, the pelvis towards the hilum, the
+// ureter leaving it downwards; no two regions overlap and each leader ends in its own.
+void TestContentGeneration::partsLieWhereTheSectionShowsThem()
+{
+    const QString base = m_pack + QStringLiteral("/images/A0003");
+    QSvgRenderer svg(base + QStringLiteral(".svg"));
+    QVERIFY(svg.isValid());
+    const ImageSpec& image = m_catalogue.image(QStringLiteral("A0003"));
+    const QSize size(image.width, image.height);
+    QMap<QString, QImage> masks;
+    QMap<QString, Coverage> cover;
+    for (const Structure& s : image.structures) {
+        const QString hotspot = QStringLiteral("hs_") + s.id;
+        masks.insert(s.part, hotspotMask(svg, hotspot, size));
+        cover.insert(s.part, coverageOf(masks.value(s.part)));
+        QVERIFY2(cover.value(s.part).pixels > 50, qPrintable(s.name));
+        const QPoint snap =
+            svg.boundsOnElement(hotspot + QStringLiteral("_snap_point")).center().toPoint();
+        if (s.llt == QLatin1String("0"))
+            QVERIFY2(masks.value(s.part).pixelColor(snap).value() > 0, qPrintable(s.name));
+    }
+    const QStringList parts = masks.keys();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        for (qsizetype j = i + 1; j < parts.size(); ++j) {
+            const QImage& a = masks.value(parts.at(i));
+            const QImage& b = masks.value(parts.at(j));
+            int both = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x)
+                    both += a.constScanLine(y)[x] > 128 && b.constScanLine(y)[x] > 128;
+            }
+            const int smaller =
+                std::min(cover.value(parts.at(i)).pixels, cover.value(parts.at(j)).pixels);
+            QVERIFY2(both * 50 < smaller, qPrintable(parts.at(i) + QLatin1Char('/') + parts.at(j)));
+        }
+    }
+    for (const char* inner : {"medulla", "pyramid", "pelvis"})
+        QVERIFY2(cover.value(QStringLiteral("cortex")).left <
+                     cover.value(QLatin1String(inner)).left,
+                 inner);
+    QVERIFY(cover.value(QStringLiteral("pelvis")).centre.x() >
+            cover.value(QStringLiteral("medulla")).centre.x());
+    QVERIFY(cover.value(QStringLiteral("ureter")).bottom >
+            cover.value(QStringLiteral("pelvis")).bottom);
 }
 
 // "Nucleus of squamous cell" points into the squamous epidermis, not into the dermis below.
