@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("images"), QStringLiteral("Photographs taken in turn."),
                       QStringLiteral("n"), QStringLiteral("8")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each."), QStringLiteral("n"),
-                      QStringLiteral("40")});
+                      QStringLiteral("150")});
     parser.addOption({QStringLiteral("views"), QStringLiteral("Views in the memory run."),
                       QStringLiteral("n"), QStringLiteral("50")});
     parser.process(app);

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries opened in turn."),
                       QStringLiteral("n"), QStringLiteral("6")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each."), QStringLiteral("n"),
-                      QStringLiteral("30")});
+                      QStringLiteral("60")});
     parser.process(app);
     const QString content = parser.value(QStringLiteral("content"));
     const int entries = std::max(1, parser.value(QStringLiteral("entries")).toInt());
