@@ -122,7 +122,7 @@ int main(int argc, char** argv)
 {
     if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
         return *code;
-    Allocator::useOneArena();
+    Allocator::configure();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("content"), QStringLiteral("Content folder."),
