@@ -14,6 +14,7 @@
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QPen>
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +68,7 @@ ImageViewerWindow::ImageViewerWindow(Platform& platform, Settings& settings,
     m_help->setDefaultTextColor(QColor(Common::color6));
     m_help->setTextWidth(Common::IMAGE_OFFSET_LEFT - 2 * Common::TEXT_LEFT_OFFSET);
     m_help->setPlainText(
-        QStringLiteral("%1\n%2\n\n+ and - zoom\n%3")
+        QStringLiteral("%1\n%2\n\n+ and - zoom\n%3\nF or F11 full screen")
             .arg(imageId,
                  assessment ? QStringLiteral("assessment: ") + assessmentHotspots.join(u',')
                             : QStringLiteral("self review"),
@@ -140,8 +141,29 @@ void ImageViewerWindow::layOut()
     if (!m_backdrop)
         return;
     m_backdrop->setRect(0, 0, DStageWidth, DStageHeight);
-    if (m_image)
-        m_image->resizeImageClip();
+    if (!m_image)
+        return;
+    m_image->resizeImageClip();
+    // Full screen gives the whole window to the image's frame, kept in its proportions.
+    const bool full = isFullScreen();
+    m_help->setVisible(!full);
+    if (!full || m_image->imageWidth() <= 0 || m_image->imageHeight() <= 0) {
+        m_image->setScale(1);
+        m_image->setPos(Common::IMAGE_OFFSET_LEFT, Common::IMAGETOOLBAR_HEIGHT);
+        return;
+    }
+    const qreal scale =
+        std::min(DStageWidth / m_image->imageWidth(), DStageHeight / m_image->imageHeight());
+    m_image->setScale(scale);
+    m_image->setPos((DStageWidth - scale * m_image->imageWidth()) / 2,
+                    (DStageHeight - scale * m_image->imageHeight()) / 2);
+}
+
+void ImageViewerWindow::changeEvent(QEvent* event)
+{
+    Osmira3::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layOut();
 }
 
 void ImageViewerWindow::keyPressEvent(QKeyEvent* event)
@@ -156,6 +178,17 @@ void ImageViewerWindow::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_L:
         m_image->setShowAllLabels(!m_image->showAllLabels());
+        break;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        break;
+    case Qt::Key_Escape:
+        if (!isFullScreen()) {
+            Osmira3::keyPressEvent(event);
+            return;
+        }
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         break;
     case Qt::Key_H:
         m_hotspotsShown = !m_hotspotsShown;

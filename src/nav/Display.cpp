@@ -14,7 +14,9 @@
 #include "review/SelfReview.h"
 #include "widgets/ArtworkStates.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QPen>
 
 namespace nav {
 namespace {
@@ -205,12 +207,27 @@ void Display::sizeBackground()
     m_background->setSize({Stage::DStageWidth - 2 * BACKGROUND_X, Stage::DStageHeight - 125});
 }
 
+// The activities' borders reach a margin below their image area that fits the panel of a
+// 768-pixel stage; on a taller one it would run past the panel's foot.
+void Display::keepInPanel(QGraphicsRectItem* border) const
+{
+    const qreal foot = border->mapFromItem(m_background, 0, m_background->height()).y() -
+                       border->pen().widthF() / 2;
+    QRectF rect = border->rect();
+    if (rect.bottom() <= foot)
+        return;
+    rect.setBottom(foot);
+    border->setRect(rect);
+}
+
 void Display::displayResize()
 {
     sizeBackground();
     m_selfReview->resizeSr();
     m_quiz->resizeQz();
     m_lab->resizeLb();
+    for (QGraphicsRectItem* border : {m_selfReview->blueBorder(), m_quiz->frame(), m_lab->frame()})
+        keepInPanel(border);
     if (m_showAnimBtn)
         m_animations->resizeAnim();
     if (m_alertUp)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Alert;
+class QGraphicsRectItem;
 class AssessedActivity;
 class Lab;
 class Quiz;
@@ -104,6 +105,7 @@ Q_SIGNALS:
     void entryLoaded();
 
 private:
+    void keepInPanel(QGraphicsRectItem* border) const;
     void sizeBackground();
     // The shell this tab host belongs to, which alerts cover and whose Home link it follows.
     Shell* shell() const;

@@ -97,23 +97,24 @@ void Index::build()
         Xml::childElements(m_catalogue.documentElement(), QStringLiteral("mod"));
     for (qsizetype m = 0; m < modules.size(); ++m) {
         const QDomElement& mod = modules.at(m);
-        placeModule(mod, m == 0, at);
+        TextField* title = placeModule(mod, m == 0, at);
         const QList<QDomElement> systems = Xml::childElements(mod, QStringLiteral("sys"));
-        for (const QDomElement& sys : systems)
-            placeSystem(sys, mod, at);
+        for (const QDomElement& sys : systems) {
+            placeSystem(sys, mod, title, at);
+            title = nullptr;
+        }
     }
     resizeIdx();
 }
 
-void Index::placeModule(const QDomElement& mod, bool first, Cursor& at)
+TextField* Index::placeModule(const QDomElement& mod, bool first, Cursor& at)
 {
     TextField* field = TM().newMultiLineTF(m_entries, mod.attribute(QStringLiteral("id")), 0, 0, 0,
                                            MODULE_WIDTH, 0, MODULE_SHEET);
     field->setMarkup(QStringLiteral("<p>%1</p>").arg(titleOf(mod)));
     field->setAcceptedMouseButtons(Qt::NoButton);
-    // A title that would stand alone at the foot of a column starts the next one.
-    const qreal below = at.y + 10 + field->height() + 15;
-    if (first || at.y >= m_maxHeight || below >= m_maxHeight)
+    // A title left alone at the foot of a column is carried over by its first system.
+    if (first || at.y >= m_maxHeight)
         startColumn(at);
     field->setX(at.x);
     if (first || at.y == columnTop()) {
@@ -125,6 +126,15 @@ void Index::placeModule(const QDomElement& mod, bool first, Cursor& at)
     }
     at.widest = std::max(at.widest, field->width());
     m_moduleFields.append(field);
+    return field;
+}
+
+// The module's title follows its first system into the next column, at the column's top.
+void Index::carryOver(TextField* moduleTitle, Cursor& at) const
+{
+    moduleTitle->setPos(at.x, at.y);
+    at.y += moduleTitle->height() + 5;
+    at.widest = std::max(at.widest, moduleTitle->width());
 }
 
 widgets::LinkItem* Index::addItem(const QString& name, QPointF pos)
@@ -136,16 +146,24 @@ widgets::LinkItem* Index::addItem(const QString& name, QPointF pos)
     return item;
 }
 
-void Index::placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& at)
+void Index::placeSystem(const QDomElement& sys, const QDomElement& mod, TextField* moduleTitle,
+                        Cursor& at)
 {
     const QString title = titleOf(sys);
-    if (at.y >= m_maxHeight)
-        startColumn(at);
-    widgets::LinkItem* item = addItem(sys.attribute(QStringLiteral("id")), {at.x, at.y});
-    item->setMarkup(QStringLiteral("<none>%1</none>").arg(title));
-    at.y += item->label()->height() + 5;
-    at.widest = std::max(at.widest, item->label()->width());
     const QList<QDomElement> regions = Xml::childElements(sys, QStringLiteral("reg"));
+    widgets::LinkItem* item = addItem(sys.attribute(QStringLiteral("id")), {});
+    item->setMarkup(QStringLiteral("<none>%1</none>").arg(title));
+    const qreal height = item->label()->height() + 5;
+    // A divided system's heading, like a module title, never stands alone at a column's foot.
+    const bool alone = !regions.isEmpty() && at.y + height >= m_maxHeight;
+    if (at.y >= m_maxHeight || alone) {
+        startColumn(at);
+        if (moduleTitle)
+            carryOver(moduleTitle, at);
+    }
+    item->setPos(at.x, at.y);
+    at.y += height;
+    at.widest = std::max(at.widest, item->label()->width());
     if (regions.isEmpty()) {
         LinkRecord record;
         record.id = sys.attribute(QStringLiteral("id"));

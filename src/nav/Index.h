@@ -52,8 +52,11 @@ private:
     void defineSheets();
     void build();
     void startColumn(Cursor& at) const;
-    void placeModule(const QDomElement& mod, bool first, Cursor& at);
-    void placeSystem(const QDomElement& sys, const QDomElement& mod, Cursor& at);
+    TextField* placeModule(const QDomElement& mod, bool first, Cursor& at);
+    // moduleTitle: the module's title when this is its first system.
+    void placeSystem(const QDomElement& sys, const QDomElement& mod, TextField* moduleTitle,
+                     Cursor& at);
+    void carryOver(TextField* moduleTitle, Cursor& at) const;
     void placeRegion(const QDomElement& reg, const QDomElement& sys, const QDomElement& mod,
                      Cursor& at);
     widgets::LinkItem* addItem(const QString& name, QPointF pos);

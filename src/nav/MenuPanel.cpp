@@ -119,6 +119,15 @@ void MenuPanel::setInitW(qreal width)
 {
     prepareGeometryChange();
     m_initW = width;
+    fitEntries();
+}
+
+// The title runs down the tab's strip, over which no entry may reach.
+void MenuPanel::fitEntries()
+{
+    const qreal room = m_initW - _tLWidth - ENTRY_MARGIN - m_linksGroup->x();
+    for (nav::PanelEntry* entry : std::as_const(m_links))
+        entry->fitWidth(room);
 }
 
 void MenuPanel::setTitle(const QString& title)
@@ -184,6 +193,7 @@ void MenuPanel::setData(const QDomElement& mod)
             addEntry(new nav::PanelEntry(TM(), child, moduleTitle, m_id, m_linksGroup));
         }
     }
+    fitEntries();
     placeEntries();
 }
 

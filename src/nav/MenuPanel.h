@@ -32,6 +32,8 @@ public:
     static constexpr qreal ROUND_RECT_ELLIPSE = 18;
     static constexpr int SLIDE_MS = 300;
     static constexpr qreal FOOTNOTE_WIDTH = 222;
+    // Space kept between the longest entry and the title's strip.
+    static constexpr qreal ENTRY_MARGIN = 5;
     static constexpr quint32 TAB_COLOR = 0x38A6A7;
     static constexpr qreal INACTIVE_TAB_OPACITY = 0.7;
     // Shown in place of a picture that cannot be read.
@@ -91,6 +93,7 @@ private:
     void buildItems();
     void addEntry(nav::PanelEntry* entry);
     void placeEntries();
+    void fitEntries();
     void unfold(nav::PanelEntry* entry);
     void openEntry(const LinkRecord& record);
     void onPictureLoaded(const QByteArray& bytes);

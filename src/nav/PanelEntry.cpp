@@ -108,6 +108,15 @@ qreal PanelEntry::height() const
     return h;
 }
 
+void PanelEntry::fitWidth(qreal width)
+{
+    if (!m_button)
+        return;
+    m_button->fitWidth(width);
+    for (widgets::LinkItem* region : std::as_const(m_regions))
+        region->fitWidth(width);
+}
+
 LinkRecord PanelEntry::record() const
 {
     LinkRecord record;

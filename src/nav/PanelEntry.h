@@ -44,6 +44,8 @@ public:
     bool reacts() const { return m_reacts; }
     bool hasRegions() const { return !m_regions.isEmpty(); }
     qreal height() const;
+    // Shrinks labels longer than width, measured from the entry's left edge, to fit.
+    void fitWidth(qreal width);
 
     const QString& id() const { return m_id; }
     const QString& value() const { return m_value; }

@@ -24,10 +24,24 @@ QString LinkItem::markup() const
     return m_label->markup();
 }
 
+QRectF LinkItem::labelArea() const
+{
+    return m_label->mapRectToParent(QRectF(0, 0, m_label->width(), m_label->height()));
+}
+
 void LinkItem::fitHitArea()
 {
     prepareGeometryChange();
-    m_hitArea = QRectF(m_label->pos(), QSizeF(m_label->width(), m_label->height()));
+    m_hitArea = labelArea();
+}
+
+void LinkItem::fitWidth(qreal width)
+{
+    const qreal natural = m_label->width();
+    const qreal room = width - m_label->x();
+    m_label->setScale(natural > room && room > 0 ? room / natural : 1);
+    if (!m_hitArea.isEmpty())
+        fitHitArea();
 }
 
 void LinkItem::setHitArea(const QRectF& area)
@@ -44,12 +58,12 @@ void LinkItem::setHoverMarkup(const QString& over, const QString& out)
 
 qreal LinkItem::width() const
 {
-    return std::max(m_hitArea.right(), m_label->x() + m_label->width());
+    return std::max(m_hitArea.right(), labelArea().right());
 }
 
 qreal LinkItem::height() const
 {
-    return std::max(m_hitArea.bottom(), m_label->y() + m_label->height());
+    return std::max(m_hitArea.bottom(), labelArea().bottom());
 }
 
 void LinkItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)

@@ -30,6 +30,8 @@ public:
     // Sizes the hit rectangle to the label's text as it is now.
     void fitHitArea();
     void setHitArea(const QRectF& area);
+    // Shrinks the label, never enlarges it, so that it ends within width of the item's origin.
+    void fitWidth(qreal width);
 
     // A linked item takes presses and the pointer passing; an unlinked one lets them through.
     void setLinked(bool linked, bool handCursor = true) { setPressable(linked, handCursor); }
@@ -52,6 +54,8 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    QRectF labelArea() const;
+
     TextField* m_label = nullptr;
     QRectF m_hitArea;
     QString m_overMarkup;

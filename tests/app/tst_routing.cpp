@@ -70,6 +70,7 @@ private Q_SLOTS:
     void startsOnHomePage();
     void commands_data();
     void commands();
+    void commandsFromEveryPage();
     void openingAnEntryShowsShellOnceFilesLoaded();
     void failedFileKeepsHomeInFront();
     void indexFromActivityHidesWithoutReset();
@@ -143,6 +144,40 @@ void TestRouting::commands()
     Osmira3::appOjbect->homeHandler(command, argument);
     QCOMPARE(visibleParts(), visible);
     QCOMPARE(border(), expectedBorder);
+}
+
+// Each page a command shows hides whatever page another command showed before it; the pages
+// other than home and shell keep the border as they found it.
+void TestRouting::commandsFromEveryPage()
+{
+    struct Route
+    {
+        QString command;
+        QString argument;
+        QString visible;
+        // Empty: left as it was.
+        QString border;
+    };
+    const QList<Route> routes = {
+        {App::SHOW_SHELL, {}, "shell searchIcon", "-"},
+        {App::TO_HOME, {}, "home", "border"},
+        {App::ON_LAUNCH_INDEX, "index", "shell index", {}},
+        {App::ON_LAUNCH_ANIMATION, "AX", "shell ax", {}},
+        {App::SHOW_HELP, {}, "shell help", {}},
+        {App::SHOW_CREDITS, {}, "shell credits", {}},
+    };
+    for (const Route& from : routes) {
+        for (const Route& to : routes) {
+            Osmira3::appOjbect->homeHandler(from.command, from.argument);
+            QCOMPARE(visibleParts(), from.visible);
+            const QString before = border();
+            Osmira3::appOjbect->homeHandler(to.command, to.argument);
+            const QString step = from.command + QStringLiteral(" then ") + to.command;
+            QVERIFY2(visibleParts() == to.visible,
+                     qPrintable(step + QStringLiteral(": ") + visibleParts()));
+            QVERIFY2(border() == (to.border.isEmpty() ? before : to.border), qPrintable(step));
+        }
+    }
 }
 
 void TestRouting::openingAnEntryShowsShellOnceFilesLoaded()

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
+#include "assess/Lab.h"
+#include "assess/Quiz.h"
+#include "assets/Asset.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
 #include "nav/Display.h"
@@ -100,6 +103,14 @@ void TestWindow::expectEverythingFits(const Osmira3& main)
     const QRectF frame = frameOf(review);
     QVERIFY(within(frame, stageRect));
     QVERIFY(within(review->mapRectToScene(review->blueBorder()->rect()), stageRect));
+    // The activities' borders, drawn or not, end inside the panel behind them, with their pen.
+    const nav::Display* host = Osmira3::shellObject->display();
+    const QRectF panel = host->background()->sceneBoundingRect();
+    for (const QGraphicsRectItem* border :
+         {review->blueBorder(), host->quiz()->frame(), host->lab()->frame()}) {
+        const QRectF drawn = border->sceneBoundingRect();
+        QVERIFY2(within(drawn, panel, 0.01), qPrintable(describe(drawn) + u' ' + describe(panel)));
+    }
     for (const Image* view : {review->currentView(), review->oldView()}) {
         if (!view)
             continue;

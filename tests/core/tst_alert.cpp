@@ -36,6 +36,8 @@ private Q_SLOTS:
     void buttons();
     void layout();
     void recentresOnResize();
+    void cancelFollowsTheShownButtonOfAnyWidth_data();
+    void cancelFollowsTheShownButtonOfAnyWidth();
     void buttonsCallOwner();
     void noOwnerNoCall();
     void dimLayerSwallowsPresses();
@@ -119,6 +121,31 @@ void TestAlert::recentresOnResize()
     m_alert->resizeArt();
     QCOMPARE(m_alert->boxPos(), QPointF(450, 350));
     QCOMPARE(m_alert->dimLayer()->rect(), QRectF(0, 0, 1400, 1000));
+}
+
+void TestAlert::cancelFollowsTheShownButtonOfAnyWidth_data()
+{
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<qreal>("widen");
+    QTest::newRow("exit wider") << true << 40.0;
+    QTest::newRow("exit narrower") << true << -30.0;
+    QTest::newRow("submit wider") << false << 40.0;
+}
+
+// Submit and exit both end 20 pixels left of the box's middle, whatever their artwork's width;
+// the cancel button starts 20 pixels right of that, at the middle.
+void TestAlert::cancelFollowsTheShownButtonOfAnyWidth()
+{
+    QFETCH(bool, warning);
+    QFETCH(qreal, widen);
+    m_alert->setData(QStringLiteral("WARNING !!"), QStringLiteral("Text"), warning);
+    Asset* shown = warning ? m_alert->exit() : m_alert->submit();
+    shown->setSize({shown->width() + widen, shown->height()});
+    m_alert->resizeArt();
+    const qreal middle = m_alert->boxPos().x() + 250;
+    QCOMPARE(shown->x() + shown->width(), middle - 20);
+    QCOMPARE(m_alert->cancel()->x(), middle);
+    QCOMPARE(m_alert->cancel()->y(), shown->y());
 }
 
 void TestAlert::buttonsCallOwner()

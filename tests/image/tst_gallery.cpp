@@ -99,6 +99,7 @@ private Q_SLOTS:
     void holdsTheLeftArrowAtItsLimit();
     void rightArrowStopsAtTheEndOfTheRow();
     void raisesLowersAndResets();
+    void dimsAnArrowWhoseWayIsExhausted();
     void leavesAMissingThumbnailEmpty();
 
 private:
@@ -349,6 +350,50 @@ void TestGallery::raisesLowersAndResets()
     QVERIFY(g.tabsArray().isEmpty());
     QCOMPARE(g.lyrRzoom(), 0);
     QVERIFY(g.rowBackground()->path().isEmpty());
+}
+
+// While the strip is raised, an arrow that can move the row no further shows at 0.2 and the
+// other at 1. A row at its starting x can still go 10 pixels right, so the left arrow is not
+// dimmed there; a set with tabs starts scrolled to that limit.
+void TestGallery::dimsAnArrowWhoseWayIsExhausted()
+{
+    GalleryStage s(m_folder.path());
+    s.take(plainRows(20));
+    ImageGallery& g = s.gallery();
+    // A look neither state gives, to see the first dimming frame come.
+    g.leftArrow()->setOpacity(0.5);
+    g.rightArrow()->setOpacity(0.5);
+    g.onGalBtnClick();
+    QTRY_VERIFY(!g.open());
+    QTRY_VERIFY(g.leftArrow()->opacity() != 0.5 && g.rightArrow()->opacity() != 0.5);
+    QCOMPARE(g.leftArrow()->opacity(), 1.0);
+    QCOMPARE(g.rightArrow()->opacity(), 1.0);
+
+    TestSupport::press(s.main(), g.leftArrow());
+    QTRY_COMPARE(g.row()->x(), g.origScrollX());
+    TestSupport::release(s.main(), g.leftArrow());
+    QTRY_COMPARE(g.leftArrow()->opacity(), 0.2);
+    QCOMPARE(g.rightArrow()->opacity(), 1.0);
+
+    TestSupport::press(s.main(), g.rightArrow());
+    QTRY_COMPARE(g.rightArrow()->opacity(), 0.2);
+    TestSupport::release(s.main(), g.rightArrow());
+    QCOMPARE(g.leftArrow()->opacity(), 1.0);
+    // Lowered, the arrows keep the look they had.
+    g.onGalBtnClickCloseOnly();
+    QTRY_VERIFY(g.open());
+    const qreal atEnd = g.row()->x();
+    TestSupport::press(s.main(), g.leftArrow());
+    QTRY_VERIFY(g.row()->x() > atEnd);
+    TestSupport::release(s.main(), g.leftArrow());
+    QTest::qWait(Clock::frameInterval() * 3);
+    QCOMPARE(g.rightArrow()->opacity(), 0.2);
+
+    s.take(maleFemaleRows());
+    g.onGalBtnClick();
+    QTRY_VERIFY(!g.open());
+    QTRY_COMPARE(g.row()->x(), g.origScrollX());
+    QTRY_COMPARE(g.leftArrow()->opacity(), 0.2);
 }
 
 void TestGallery::leavesAMissingThumbnailEmpty()

@@ -7,6 +7,7 @@
 #include "util/Clock.h"
 #include "util/TextField.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void showsInsetOnlyWhenAsked();
     void skeletonRegionsAndRotationButtonFollowTheEntryContext();
     void resetDropsArtworkButKeepsTexts();
+    void progressBarFollowsTheBytesLoaded();
+    void fadesInFromItsCreation();
 };
 
 void TestImageLoad::fitsArtworkIntoImageArea_data()
@@ -452,6 +455,74 @@ void TestImageLoad::resetDropsArtworkButKeepsTexts()
     QVERIFY(!plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))).isEmpty());
     QCOMPARE(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc"))->childItems().size(),
              1);
+}
+
+// The bar beside "Loading" is twice the text's width; its fill is the part of the bytes that has
+// arrived, full once the artwork is in, and empty again when the next load begins.
+void TestImageLoad::progressBarFollowsTheBytesLoaded()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID, .size = {600, 400}});
+    Harness h(folder.path());
+    Image& image = h.image();
+    auto* bar = findView<ProgressIndicator>(&image, QStringLiteral("progress_mc"));
+    QVERIFY(bar);
+    QCOMPARE(bar->pos(), QPointF(5, 5));
+    const TextField* text = bar->text();
+    QCOMPARE(text->toPlainText(), QStringLiteral("Loading"));
+    const QRectF frame = bar->frameRect();
+    QCOMPARE(frame, QRectF(text->width() + 1, std::ceil((text->height() - 5) / 2),
+                           std::floor(2 * text->width() + 0.5), 5));
+
+    const QList<std::tuple<qint64, qint64, qreal>> reports = {
+        {0, 100, 0}, {25, 100, 0.25}, {100, 100, 1}, {150, 100, 1}, {10, 0, 0}, {-5, 100, 0}};
+    for (const auto& [loaded, total, part] : reports) {
+        bar->setProgress(loaded, total);
+        QCOMPARE(bar->fillRect(), QRectF(frame.topLeft(), QSizeF(frame.width() * part, 5)));
+    }
+
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}, {ID, QString()}}));
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    QCOMPARE(bar->fillRect(), QRectF(frame.topLeft(), QSizeF(frame.width(), 5)));
+    image.loadImg(1);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->opacity(), 1.0);
+    QCOMPARE(bar->fillRect().width(), 0.0);
+    QVERIFY(h.waitForEnable());
+    QCOMPARE(bar->fillRect().width(), frame.width());
+}
+
+// The image layer fades in over 0.25 s and the artwork's holder over 0.5 s, from the view's
+// creation, with no artwork asked for. Animations never end early, so the lower bounds hold on a
+// loaded machine.
+void TestImageLoad::fadesInFromItsCreation()
+{
+    ContentFolder folder;
+    Harness h(folder.path());
+    Clock::setSpeed(1);
+    QElapsedTimer since;
+    since.start();
+    auto* view = new Image;
+    h.stage().main().scene()->addItem(view);
+    const QGraphicsItem* layer = findView(view, QStringLiteral("image_mc"));
+    const QGraphicsItem* holder = findView(view, QStringLiteral("image_mc/holder_mc"));
+    QVERIFY(layer && holder);
+    QCOMPARE(layer->opacity(), 0.0);
+    QCOMPARE(holder->opacity(), 0.0);
+    qint64 layerDone = -1;
+    qint64 holderDone = -1;
+    const bool done = TestSupport::waitFor([&] {
+        if (layerDone < 0 && layer->opacity() == 1)
+            layerDone = since.elapsed();
+        if (holderDone < 0 && holder->opacity() == 1)
+            holderDone = since.elapsed();
+        return layerDone >= 0 && holderDone >= 0;
+    });
+    Clock::setSpeed(0);
+    QVERIFY(done);
+    QVERIFY2(layerDone >= 250, qPrintable(QString::number(layerDone)));
+    QVERIFY2(holderDone >= 500 && holderDone >= layerDone, qPrintable(QString::number(holderDone)));
 }
 
 QTEST_MAIN(TestImageLoad)

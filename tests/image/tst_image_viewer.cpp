@@ -44,6 +44,7 @@ private Q_SLOTS:
 
     void selfReviewShowsEveryLabel();
     void assessmentShowsTheListedHotspots();
+    void keysZoomAndFullScreen();
 };
 
 void TestImageViewer::selfReviewShowsEveryLabel()
@@ -91,6 +92,57 @@ void TestImageViewer::assessmentShowsTheListedHotspots()
 
     QTest::keyClick(&window, Qt::Key_H);
     QVERIFY(!image->hotspotItem(QStringLiteral("01"))->isVisible());
+}
+
+// The keys of the image viewer in an activity, on the one image of this window.
+void TestImageViewer::keysZoomAndFullScreen()
+{
+    ContentFolder folder;
+    writePicture(folder);
+    Platform platform;
+    Settings settings;
+    ImageViewerWindow window(platform, settings, folder.path(), ID, {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Image* image = window.image();
+    QSignalSpy enabled(image, &Image::enableButtons);
+    QVERIFY(enabled.wait());
+    const QPointF normalPos = image->pos();
+    const qreal start = image->scaleX();
+
+    QTest::keyClick(&window, Qt::Key_Plus);
+    const qreal zoomed = image->scaleX();
+    QVERIFY(zoomed > start);
+    QTest::keyClick(&window, Qt::Key_Minus);
+    const qreal back = image->scaleX();
+    QVERIFY(back < zoomed);
+    // Left and Right have no other image to go to: the view stays as it is.
+    QTest::keyClick(&window, Qt::Key_Right);
+    QTest::keyClick(&window, Qt::Key_Left);
+    QCOMPARE(image->scaleX(), back);
+    QCOMPARE(image->pos(), normalPos);
+
+    // Escape with nothing to leave keeps the window as it is.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isFullScreen());
+
+    const auto fillsTheWindow = [&window, image] {
+        const QRectF frame =
+            image->mapRectToScene(QRectF(0, 0, image->imageWidth(), image->imageHeight()));
+        const QRectF stage(QPointF(0, 0), window.size());
+        const bool wide = std::abs(frame.width() - stage.width()) < 1;
+        const bool high = std::abs(frame.height() - stage.height()) < 1;
+        return stage.contains(frame.adjusted(1, 1, -1, -1)) && (wide || high);
+    };
+    for (const auto enter : {Qt::Key_F, Qt::Key_F11}) {
+        QTest::keyClick(&window, enter);
+        QVERIFY(TestSupport::waitFor([&window] { return window.isFullScreen(); }));
+        QVERIFY(TestSupport::waitFor(fillsTheWindow));
+        QTest::keyClick(&window, enter == Qt::Key_F ? Qt::Key_Escape : Qt::Key_F11);
+        QVERIFY(TestSupport::waitFor([&window] { return !window.isFullScreen(); }));
+        QVERIFY(TestSupport::waitFor([image, normalPos] { return image->pos() == normalPos; }));
+        QCOMPARE(image->scale(), 1.0);
+    }
 }
 
 QTEST_MAIN(TestImageViewer)

@@ -18,6 +18,7 @@
 #include "widgets/LinkItem.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void resizePlacesCollapsedPanelsAtOnce();
     void pressDuringSplashReachesHomePage();
     void splashFadesAwayAndGoes();
+    void splashHoldsTwoSecondsThenFadesForTwo();
+    void leftColumnLaidOutAndFollowsTheHeight();
     void topBarLabelLosesBoldAfterPointerPassed();
     void topBarLinksRoute_data();
     void topBarLinksRoute();
@@ -251,6 +254,77 @@ void TestHome::splashFadesAwayAndGoes()
     QCOMPARE(loading->x(), (1024 - loading->width()) / 2);
     QVERIFY(waitFor([&splash] { return splash.isNull(); }, 3000));
     QVERIFY(!home()->splashScreen());
+}
+
+// Timers never fire early, so the lower bounds hold however loaded the machine is; the last step
+// shows that both durations are the shared clock's, which a real 2000 ms would overrun.
+void TestHome::splashHoldsTwoSecondsThenFadesForTwo()
+{
+    Clock::setSpeed(1);
+    start(1);
+    QElapsedTimer since;
+    since.start();
+    const QPointer<OsmiraSplashScreen> splash = home()->splashScreen();
+    QVERIFY(splash);
+    QVERIFY(waitFor([&splash] { return !splash || splash->opacity() < 1; }, 10000));
+    const qint64 fadeStart = since.elapsed();
+    // Building the pages after the hold began takes well under half a second.
+    QVERIFY2(fadeStart >= 1500, qPrintable(QString::number(fadeStart)));
+    QVERIFY(splash && splash->opacity() > 0);
+    QVERIFY(waitFor([&splash] { return splash.isNull(); }, 10000));
+    const qint64 fade = since.elapsed() - fadeStart;
+    QVERIFY2(fade >= 1500, qPrintable(QString::number(fade)));
+
+    m_stage.reset();
+    Clock::setSpeed(1000);
+    start(1);
+    since.restart();
+    const QPointer<OsmiraSplashScreen> quick = home()->splashScreen();
+    QVERIFY(waitFor([&quick] { return quick.isNull(); }, 10000));
+    QVERIFY2(since.elapsed() < 1500, qPrintable(QString::number(since.elapsed())));
+}
+
+// The column top down from the logo, the copyright line and the small links kept at the foot as
+// the stage grows, the panels' place fixed by the column's width at start.
+void TestHome::leftColumnLaidOutAndFollowsTheHeight()
+{
+    start(2);
+    const widgets::Group* column = home()->hcontent();
+    const auto field = [column](const char* name) {
+        return dynamic_cast<const TextField*>(findView(column, QString::fromLatin1(name)));
+    };
+    const QGraphicsItem* logo = findView(column, QStringLiteral("logo_mc"));
+    const TextField* welcome = field("welcome_tf");
+    const TextField* desc = field("desc_tf");
+    const TextField* instr = field("instr_tf");
+    const TextField* cprt = field("cprt_tf");
+    const QList<const TextField*> links = {field("legal_tf"), field("privacy_tf"),
+                                           field("permissions_tf"), field("credit_tf")};
+    QVERIFY(logo && welcome && desc && instr && cprt && !links.contains(nullptr));
+    const qreal logoWidth = logo->boundingRect().width();
+    QCOMPARE(column->pos(), QPointF(20, home()->tbar()->childrenBoundingRect().height() + 20));
+    QCOMPARE(home()->menuPanel_mc()->pos(), QPointF(20 + home()->columnWidth() + 20, 60));
+    const QPointF panels = home()->menuPanel_mc()->pos();
+    for (const TextField* text : {welcome, desc, instr})
+        QCOMPARE(text->width(), logoWidth);
+    QVERIFY(desc->height() >= 22);
+
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 900)}) {
+        m_stage->resize(size);
+        const qreal h = size.height();
+        QCOMPARE(logo->pos(), QPointF(0, 10));
+        QCOMPARE(welcome->y(), 10 + logo->boundingRect().height() + 30);
+        QCOMPARE(desc->y(), welcome->y() + welcome->height() + 20);
+        QCOMPARE(instr->y(), desc->y() + desc->height() + 20);
+        QCOMPARE(cprt->y(), std::floor(h - column->y() - cprt->height() - 3 + 0.5) - 50);
+        QCOMPARE(links.first()->pos(), QPointF(0, cprt->y() + cprt->height() + 20));
+        for (qsizetype i = 1; i < links.size(); ++i) {
+            QCOMPARE(links.at(i)->y(), links.first()->y());
+            QCOMPARE(links.at(i)->x(), links.at(i - 1)->x() + links.at(i - 1)->width() + 3);
+        }
+        QVERIFY(instr->y() + instr->height() < cprt->y());
+        QCOMPARE(home()->menuPanel_mc()->pos(), panels);
+    }
 }
 
 void TestHome::topBarLabelLosesBoldAfterPointerPassed()

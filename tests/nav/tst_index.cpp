@@ -47,6 +47,30 @@ QByteArray longCatalogue(int systems)
     return out + NavFixtures::acts(QStringLiteral("H_1")) + "</sys></mod></osmira>";
 }
 
+QByteArray dividedSystem(const QString& id)
+{
+    QByteArray out = QStringLiteral("<sys id=\"%1\"><![CDATA[Divided %1]]>").arg(id).toUtf8();
+    for (int r = 0; r < 2; ++r) {
+        const QString reg = QStringLiteral("%1_%2").arg(id).arg(r);
+        out += QStringLiteral("<reg id=\"%1\"><![CDATA[Region %1]]>").arg(reg).toUtf8() +
+               NavFixtures::acts(reg) + "</reg>";
+    }
+    return out + "</sys>";
+}
+
+// Systems without regions, then a divided one; then a module whose first system is divided.
+QByteArray dividedCatalogue(int systems)
+{
+    QByteArray out = "<osmira><![CDATA[Test]]><mod id=\"A\"><![CDATA[Human Cadaver]]>";
+    for (int s = 0; s < systems; ++s) {
+        out += QStringLiteral("<sys id=\"A_%1\"><![CDATA[System number %1]]>").arg(s).toUtf8();
+        out += NavFixtures::acts(QStringLiteral("A_%1").arg(s)) + "</sys>";
+    }
+    out += dividedSystem(QStringLiteral("A_D"));
+    out += "</mod><mod id=\"H\"><![CDATA[Histology]]>" + dividedSystem(QStringLiteral("H_D"));
+    return out + "</mod></osmira>";
+}
+
 bool sameRecord(const LinkRecord& a, const LinkRecord& b)
 {
     return a.value == b.value && a.node == b.node && a.id == b.id && a.prnVal == b.prnVal &&
@@ -70,9 +94,10 @@ private Q_SLOTS:
     void titleCentredOnResize();
     void moduleTitleNeverEndsAColumn();
     void dividedSystemHeadingsRead();
+    void dividedHeadingNeverEndsAColumn();
 
 private:
-    void start(const QByteArray& catalogue);
+    void start(const QByteArray& catalogue, QSize stage = {1024, 768});
     std::unique_ptr<ContentFolder> m_content;
     std::unique_ptr<TestStage> m_stage;
 };
@@ -89,12 +114,12 @@ void TestIndex::cleanup()
     Clock::setSpeed(1);
 }
 
-void TestIndex::start(const QByteArray& catalogue)
+void TestIndex::start(const QByteArray& catalogue, QSize stage)
 {
     m_content = std::make_unique<ContentFolder>();
     m_content->write(QStringLiteral("config.xml"), catalogue);
     NavFixtures::writeActivityFiles(*m_content, NavFixtures::panelModuleActs);
-    m_stage = std::make_unique<TestStage>(m_content->path());
+    m_stage = std::make_unique<TestStage>(m_content->path(), stage);
     QVERIFY(m_stage->waitUntilReady());
 }
 
@@ -183,21 +208,22 @@ void TestIndex::titleCentredOnResize()
     QCOMPARE(index()->moduleFields().first()->pos(), first);
 }
 
-// However many systems come before it, the second module's title stands in the column of its
-// first system.
+// Wherever the column's foot falls, the second module's title stands in the column of its first
+// system. The stage heights step through more than one line's height, so the foot falls at every
+// place in the last lines.
 void TestIndex::moduleTitleNeverEndsAColumn()
 {
     bool movedOnce = false;
-    for (int systems = 24; systems <= 34; ++systems) {
+    for (int height = 768; height <= 800; height += 2) {
         // One stage at a time: the one left clears the stage values as it goes.
         m_stage.reset();
-        start(longCatalogue(systems));
+        start(longCatalogue(28), {1024, height});
         const TextField* title = index()->moduleFields().at(1);
         const widgets::LinkItem* first = item(QStringLiteral("H_1"));
-        QVERIFY2(title->x() == first->x(), qPrintable(QString::number(systems)));
+        QVERIFY2(title->x() == first->x(), qPrintable(QString::number(height)));
         QVERIFY(first->y() > title->y());
         movedOnce = movedOnce || (title->y() == index()->title_tf()->height() + 15 &&
-                                  item(QStringLiteral("A_%1").arg(systems - 1))->x() < title->x());
+                                  item(QStringLiteral("A_27"))->x() < title->x());
     }
     QVERIFY(movedOnce);
 }
@@ -217,6 +243,40 @@ void TestIndex::dividedSystemHeadingsRead()
     const qreal contrast = (1.0 + 0.05) / (luminance(grey) + 0.05);
     QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     QVERIFY(grey != QColor(Qt::black));
+}
+
+// A divided system's heading stands in the column of its first region, and a module's title in
+// the column of its first heading, wherever the column ends.
+void TestIndex::dividedHeadingNeverEndsAColumn()
+{
+    bool headingMoved = false;
+    bool titleMoved = false;
+    // With 27 systems before it the heading nears the foot; with 25 the next module's title does.
+    for (const int systems : {27, 25}) {
+        for (int height = 768; height <= 800; height += 2) {
+            m_stage.reset();
+            start(dividedCatalogue(systems), {1024, height});
+            const qreal columnTop = index()->title_tf()->height() + 15;
+            const QString at = QStringLiteral("%1 systems, %2 high").arg(systems).arg(height);
+            const widgets::LinkItem* heading = item(QStringLiteral("A_D"));
+            const widgets::LinkItem* region = item(QStringLiteral("A_D_0"));
+            QVERIFY2(region->x() == heading->x() + 20, qPrintable(at));
+            QVERIFY(region->y() > heading->y());
+            const qreal lastSystemX = item(QStringLiteral("A_%1").arg(systems - 1))->x();
+            headingMoved =
+                headingMoved || (heading->y() == columnTop && lastSystemX < heading->x());
+
+            const TextField* title = index()->moduleFields().at(1);
+            const widgets::LinkItem* firstHeading = item(QStringLiteral("H_D"));
+            const widgets::LinkItem* firstRegion = item(QStringLiteral("H_D_0"));
+            QVERIFY2(title->x() == firstHeading->x(), qPrintable(at));
+            QVERIFY2(firstRegion->x() == firstHeading->x() + 20, qPrintable(at));
+            QVERIFY(title->y() < firstHeading->y() && firstHeading->y() < firstRegion->y());
+            titleMoved = titleMoved || (title->y() == columnTop && region->x() < title->x());
+        }
+    }
+    QVERIFY(headingMoved);
+    QVERIFY(titleMoved);
 }
 
 QTEST_MAIN(TestIndex)

@@ -46,6 +46,57 @@ int titleFontPixels(const TextField* field, int position)
     return cursor.charFormat().font().pixelSize();
 }
 
+QRectF sceneArea(const TextField* field)
+{
+    return field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+}
+
+// Every entry and region label of the active panel, its regions unfolded one system at a time,
+// lies inside the panel and off the strip its title runs down; the failures found, empty when
+// none.
+QStringList entriesOutside(MenuPanel* p)
+{
+    QStringList outside;
+    const QRectF panelArea = p->mapRectToScene(p->boundingRect());
+    const QRectF title = p->title_bg_mc()->sceneBoundingRect().united(sceneArea(p->title_tf()));
+    const auto check = [&](const widgets::LinkItem* item) {
+        const QRectF label = sceneArea(item->label());
+        if (!panelArea.contains(label) || label.intersects(title))
+            outside << item->label()->toPlainText();
+    };
+    for (const nav::PanelEntry* e : p->links()) {
+        if (e->isSeparator())
+            continue;
+        p->showSystem(e->id());
+        check(e->button());
+        for (const widgets::LinkItem* region : e->regions())
+            check(region);
+    }
+    return outside;
+}
+
+const QByteArray longEntries = R"(<?xml version="1.0" encoding="utf-8"?>
+<osmira><![CDATA[Test]]>
+  <mod id="P"><![CDATA[Fetal Pig]]>
+    <sys id="P_1"><![CDATA[Circulatory and Respiratory Systems of the Thorax]]>
+      <act id="P_1_sr"><![CDATA[Self Review]]></act>
+    </sys>
+    <sys id="P_2"><![CDATA[Digestive System]]>
+      <reg id="P_2_0"><![CDATA[Oral Cavity, Pharynx, Larynx and the Neck]]>
+        <act id="P_2_0_sr"><![CDATA[Self Review]]></act>
+      </reg>
+    </sys>
+    <sys id="P_3"><![CDATA[Nervous System]]><act id="P_3_sr"><![CDATA[Self Review]]></act></sys>
+  </mod>
+  <mod id="C"><![CDATA[Cat]]>
+    <sys id="C_1"><![CDATA[Muscular System]]><act id="C_1_sr"><![CDATA[Self Review]]></act></sys>
+  </mod>
+  <mod id="A"><![CDATA[Human]]><sys id="A_1"><![CDATA[Skeletal]]></sys></mod>
+  <mod id="M"><![CDATA[Models]]><sys id="M_1"><![CDATA[Skeletal]]></sys></mod>
+  <mod id="H"><![CDATA[Histology]]><sys id="H_1"><![CDATA[Tissues]]></sys></mod>
+</osmira>
+)";
+
 } // namespace
 
 class TestMenuPanel : public QObject
@@ -62,6 +113,8 @@ private Q_SLOTS:
     void titleKeepsParenthesesSmaller();
     void drawsPictureTabBorderAndTitle();
     void activeAndInactiveLooks();
+    void longEntriesFitTheirPanel();
+    void sampleEntriesInsideTheirPanels();
 
 private:
     std::unique_ptr<ContentFolder> m_content;
@@ -245,6 +298,47 @@ void TestMenuPanel::activeAndInactiveLooks()
     QVERIFY(isShown(inactive->links_mc()));
     QVERIFY(!active->links_mc()->isVisible());
     QCOMPARE(active->title_bg_mc()->opacity(), 0.7);
+}
+
+// Five modules leave the narrowest panels. At the smallest window a long entry shrinks to fit
+// beside the title and keeps its place; at a wider one it is shown at its own size again.
+void TestMenuPanel::longEntriesFitTheirPanel()
+{
+    m_stage.reset();
+    m_content = std::make_unique<ContentFolder>();
+    m_content->write(QStringLiteral("config.xml"), longEntries);
+    m_stage = std::make_unique<TestStage>(m_content->path());
+    QVERIFY(m_stage->waitUntilReady());
+    QVERIFY(waitFor([] { return panel(0)->pictureReady(); }));
+    QCOMPARE(entriesOutside(panel(0)), QStringList());
+    const widgets::LinkItem* longest = entry(QStringLiteral("P_1"))->button();
+    const qreal shrunk = sceneArea(longest->label()).width();
+    QVERIFY(entriesChained(panel(0)));
+    // The shrunk entry still takes the press where it is drawn.
+    QVERIFY(longest->mapRectToScene(longest->boundingRect()).contains(sceneArea(longest->label())));
+
+    m_stage->resize({1600, 900});
+    QCOMPARE(entriesOutside(panel(0)), QStringList());
+    QVERIFY(sceneArea(longest->label()).width() > shrunk);
+    QCOMPARE(longest->label()->scale(), 1.0);
+}
+
+void TestMenuPanel::sampleEntriesInsideTheirPanels()
+{
+    m_stage.reset();
+    m_stage = std::make_unique<TestStage>(sampleContent());
+    QVERIFY(m_stage->waitUntilReady());
+    const auto& panels = Osmira3::homeObject->mpanels();
+    QVERIFY(panels.size() >= 5);
+    for (MenuPanel* p : panels) {
+        QVERIFY(waitFor([p] { return p->pictureReady(); }));
+        Osmira3::homeObject->menuPanelClick(p);
+        QVERIFY(waitFor([p] { return !p->isSliding(); }));
+        QVERIFY(p->active());
+        QVERIFY2(entriesOutside(p).isEmpty(),
+                 qPrintable(p->id() + QStringLiteral(": ") +
+                            entriesOutside(p).join(QStringLiteral(", "))));
+    }
 }
 
 QTEST_MAIN(TestMenuPanel)

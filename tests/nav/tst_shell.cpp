@@ -23,6 +23,7 @@
 #include "widgets/Group.h"
 #include "widgets/LinkItem.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void entryLeftBeforeItsFilesStaysClosed();
     void headerLinks();
     void searchIconTogglesField();
+    void searchFieldTakesTextCursorAndCaret();
     void searchTerms_data();
     void searchTerms();
     void searchFromQuizAsksOnceUntilHome();
@@ -356,6 +358,30 @@ void TestShell::searchIconTogglesField()
     QCOMPARE(input->text(), QStringLiteral("ulna"));
     click(m_stage->main(), shell()->newSearch());
     QVERIFY(!shell()->searchField()->isVisible());
+}
+
+// Over the field the pointer is the text cursor, and the caret shows there and blinks.
+void TestShell::searchFieldTakesTextCursorAndCaret()
+{
+    open(entry(QStringLiteral("A_3"))->record());
+    click(m_stage->main(), shell()->newSearch());
+    SearchInput* input = shell()->searchInput();
+    QVERIFY(input->hasFocus());
+    hover(m_stage->main(), input);
+    QCOMPARE(m_stage->main().viewport()->cursor().shape(), Qt::IBeamCursor);
+
+    // The caret is drawn in the empty field at its left margin, and is gone half a blink later.
+    const QRect caret =
+        m_stage->main()
+            .mapFromScene(input->mapRectToScene(QRectF(0, 0, 8, input->boundingRect().height())))
+            .boundingRect();
+    const auto grabCaret = [this, &caret] {
+        return m_stage->main().viewport()->grab(caret).toImage();
+    };
+    const int flash = QApplication::cursorFlashTime();
+    QVERIFY(flash > 0);
+    const QImage first = grabCaret();
+    QVERIFY(waitFor([&] { return grabCaret() != first; }, flash * 2));
 }
 
 void TestShell::searchTerms_data()

@@ -6,6 +6,8 @@
 #include <QGraphicsEffect>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 using namespace TestSupport;
@@ -27,9 +29,12 @@ private Q_SLOTS:
     void knobStaysOnTrack();
     void leavingWhileDraggingFolds();
     void pointerLeavingFolds();
+    void iconShowsTheLevelOnScreen();
 
 private:
     QPointF toView(QPointF local) const;
+    QImage iconOnScreen() const;
+    int stateLookedLike(const QImage& shown) const;
     void dragKnobTo(qreal y);
     std::unique_ptr<QGraphicsScene> m_scene;
     std::unique_ptr<QGraphicsView> m_view;
@@ -194,6 +199,69 @@ void TestVolume::pointerLeavingFolds()
     hover(*m_view, m_volume->bg_mc(), QPointF(100, 150));
     QVERIFY(!m_volume->isUnfolded());
     QVERIFY(!m_volume->bg_mc()->isVisible());
+}
+
+// The icon as the window shows it: the viewport grabbed, cut to the icon's rectangle.
+QImage TestVolume::iconOnScreen() const
+{
+    const Asset* icon = m_volume->icon_mc();
+    const QRect area = m_view->mapFromScene(icon->sceneBoundingRect()).boundingRect();
+    return m_view->viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The state whose drawing the shown icon is closest to: the artwork's body with one state's
+// part, drawn on the window's background.
+int TestVolume::stateLookedLike(const QImage& shown) const
+{
+    QSvgRenderer artwork(QStringLiteral(":/assets/AudioSliderIcon.svg"));
+    const QRectF whole(QPointF(0, 0), artwork.viewBoxF().size());
+    int best = 0;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    for (int state = 1; state <= 4; ++state) {
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(m_view->viewport()->palette().color(QPalette::Base));
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(drawn.width() / whole.width(), drawn.height() / whole.height());
+        for (const QString& id : {QStringLiteral("body"), QStringLiteral("state%1").arg(state)})
+            artwork.render(&painter, id, artwork.boundsOnElement(id));
+        painter.end();
+        qint64 distance = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                distance += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                            std::abs(qBlue(a) - qBlue(b));
+            }
+        }
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = state;
+        }
+    }
+    return best;
+}
+
+// What the student sees, not only the state the control records: the icon on screen changes
+// with the level, folded and unfolded.
+void TestVolume::iconShowsTheLevelOnScreen()
+{
+    QCOMPARE(stateLookedLike(iconOnScreen()), 4);
+    const QImage loudUnfolded = [this] {
+        click(*m_view, m_volume->icon_mc());
+        return iconOnScreen();
+    }();
+    dragKnobTo(m_volume->max_y());
+    QCOMPARE(m_volume->iconState(), 1);
+    QVERIFY(iconOnScreen() != loudUnfolded);
+    click(*m_view, m_volume->icon_mc());
+    QVERIFY(!m_volume->isUnfolded());
+    QCOMPARE(stateLookedLike(iconOnScreen()), 1);
+    click(*m_view, m_volume->icon_mc());
+    dragKnobTo(m_volume->min_y() + 50);
+    click(*m_view, m_volume->icon_mc());
+    QCOMPARE(stateLookedLike(iconOnScreen()), 3);
 }
 
 QTEST_MAIN(TestVolume)
