@@ -1,6 +1,7 @@
-// Opening an entry: from the press on a region link in its module panel to the first image's
-// "ENABLE_BUTTONS" in Self Review (the fixed fades run in no time), against one image view
-// loading the same row on its own, alternately in one run; medians are printed, then "ratio: X".
+// Opening an entry: from the press on a region link in its module panel to the first frame painted
+// with the first image up in Self Review (the fixed fades run in no time), in a shown window,
+// opening different entries in turn, against one image view loading and painting the same row on
+// its own, alternately in one run; medians are printed, then "ratio: X".
 #include "../BenchSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
@@ -14,6 +15,7 @@
 #include "nav/PanelEntry.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "util/Allocator.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
 #include "widgets/LinkItem.h"
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -47,20 +50,32 @@ bool waitFor(const std::function<bool()>& done)
     return done();
 }
 
-// The first region link of the first module panel that has one.
-widgets::LinkItem* firstRegionLink()
+constexpr QSize WINDOW{1024, 768};
+
+// The first region link of each entry of the module panels, up to count.
+QList<widgets::LinkItem*> regionLinks(qsizetype count)
 {
+    QList<widgets::LinkItem*> links;
     for (MenuPanel* panel : Osmira3::homeObject->mpanels()) {
         for (nav::PanelEntry* entry : panel->links()) {
-            if (!entry->isSeparator() && entry->hasRegions() && !entry->regions().isEmpty())
-                return entry->regions().first();
+            if (links.size() < count && !entry->isSeparator() && entry->hasRegions() &&
+                !entry->regions().isEmpty())
+                links << entry->regions().first();
         }
     }
-    return nullptr;
+    return links;
 }
 
-// Milliseconds from the press to the first image's buttons; negative on failure.
-double openEntry(widgets::LinkItem* link)
+// Waits for the frame that shows what is ready: the one pending, or one asked for when it was
+// painted before it reported ready.
+bool painted(QWidget* viewport)
+{
+    viewport->update();
+    return BenchSupport::waitForPaint(viewport);
+}
+
+// Milliseconds from the press to the first image's frame; negative on failure.
+double openEntry(Osmira3& main, widgets::LinkItem* link)
 {
     SelfReview* review = Osmira3::shellObject->display()->selfReview();
     const Image* before = review->currentView();
@@ -69,10 +84,11 @@ double openEntry(widgets::LinkItem* link)
     Q_EMIT link->pressed();
     // The image may be ready before the page shows: the entry is open once both are.
     const bool opened = waitFor([review, before] {
-        const Image* view = review->currentView();
-        return view && view != before && view->loaded() && !review->buttonsStopped() &&
-               review->isVisible();
-    });
+                            const Image* view = review->currentView();
+                            return view && view != before && view->loaded() &&
+                                   !review->buttonsStopped() && review->isVisible();
+                        }) &&
+                        painted(main.viewport());
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
     BenchSupport::settle(*review->scene());
@@ -92,7 +108,8 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
     QElapsedTimer clock;
     clock.start();
     image->loadImg(0);
-    const bool loaded = waitFor([&] { return enabled && image->loaded(); });
+    const bool loaded =
+        waitFor([&] { return enabled && image->loaded(); }) && painted(main.viewport());
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     image.reset();
     BenchSupport::settle(*main.scene());
@@ -103,62 +120,82 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
+        return *code;
+    Allocator::configure();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("content"), QStringLiteral("Content folder."),
                       QStringLiteral("dir"), QStringLiteral(OSMIRA_CONTENT)});
+    parser.addOption({QStringLiteral("entries"), QStringLiteral("Entries opened in turn."),
+                      QStringLiteral("n"), QStringLiteral("6")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each."), QStringLiteral("n"),
-                      QStringLiteral("15")});
+                      QStringLiteral("60")});
     parser.process(app);
     const QString content = parser.value(QStringLiteral("content"));
+    const int entries = std::max(1, parser.value(QStringLiteral("entries")).toInt());
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
 
     Clock::setSpeed(0);
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, content);
-    main.resize(1024, 768);
+    main.resize(WINDOW);
+    main.show();
+    (void)QTest::qWaitForWindowExposed(&main);
     if (!waitFor([&main] { return main.isReady(); })) {
         std::fputs("open_entry: the catalogue did not load\n", stderr);
         return 1;
     }
-    widgets::LinkItem* link = firstRegionLink();
-    if (!link) {
-        std::fputs("open_entry: no module panel has a region\n", stderr);
-        return 1;
+    // Each entry with the first row of its set.
+    struct Entry
+    {
+        widgets::LinkItem* link;
+        LinkRecord record;
+        QDomDocument set;
+    };
+    QList<Entry> opened;
+    const QList<widgets::LinkItem*> links = regionLinks(entries);
+    for (widgets::LinkItem* link : links) {
+        const LinkRecord record = link->record();
+        QFile file(content + QStringLiteral("/data/%1_sr.xml").arg(record.id));
+        if (const auto set =
+                file.open(QIODevice::ReadOnly) ? Xml::parse(file.readAll()) : std::nullopt)
+            opened.append({link, record, *set});
     }
-    const LinkRecord record = link->record();
-    QFile file(content + QStringLiteral("/data/%1_sr.xml").arg(record.id));
-    const auto set = file.open(QIODevice::ReadOnly) ? Xml::parse(file.readAll()) : std::nullopt;
-    if (!set) {
-        std::fprintf(stderr, "open_entry: no self-review set for %s\n", qPrintable(record.id));
+    if (opened.isEmpty()) {
+        std::fputs("open_entry: no module panel has a region with a self-review set\n", stderr);
         return 1;
     }
 
-    // Warm both paths up once: file cache, decoders, fonts.
-    if (openEntry(link) < 0 || loadAlone(main, record, *set) < 0) {
-        std::fprintf(stderr, "open_entry: %s did not open\n", qPrintable(record.id));
-        return 1;
+    // Warm both paths up once for each entry: file cache, decoders, fonts.
+    QStringList names;
+    for (const Entry& entry : opened) {
+        if (openEntry(main, entry.link) < 0 || loadAlone(main, entry.record, entry.set) < 0) {
+            std::fprintf(stderr, "open_entry: %s did not open\n", qPrintable(entry.record.id));
+            return 1;
+        }
+        names << QStringLiteral("%1 (%2)").arg(entry.record.id, entry.record.value);
     }
     std::vector<double> ours;
     std::vector<double> reference;
     for (int i = 0; i < runs; ++i) {
-        const double alone = loadAlone(main, record, *set);
-        const double opened = openEntry(link);
-        if (alone < 0 || opened < 0) {
+        const Entry& entry = opened[i % opened.size()];
+        const double alone = loadAlone(main, entry.record, entry.set);
+        const double ms = openEntry(main, entry.link);
+        if (alone < 0 || ms < 0) {
             std::fputs("open_entry: a run did not finish\n", stderr);
             return 1;
         }
         reference.push_back(alone);
-        ours.push_back(opened);
+        ours.push_back(ms);
     }
     const double o = BenchSupport::median(ours);
     const double r = BenchSupport::median(reference);
-    std::printf("entry %s (%s)\n", qPrintable(record.id), qPrintable(record.value));
-    std::printf("press to first image's buttons (median of %d): %.2f ms\n", runs, o);
-    std::printf("the same image loaded on its own (median of %d): %.2f ms\n", runs, r);
+    std::printf("entries in turn: %s; %s; window %d x %d\n", qPrintable(names.join(u", ")),
+                qPrintable(content), WINDOW.width(), WINDOW.height());
+    std::printf("press to the first image's painted frame (median of %d): %.2f ms\n", runs, o);
+    std::printf("the same image loaded and painted on its own (median of %d): %.2f ms\n", runs, r);
     std::printf("ratio: %.2f\n", o / r);
     return 0;
 }

@@ -121,11 +121,48 @@ QImage Artwork::photograph() const
     for (const QList<Step>& steps : m_itemSteps) {
         if (steps.size() == 1 && steps.first().image >= 0) {
             const qsizetype picture = m_images[steps.first().image].picture;
-            if (!m_pictures.value(picture).isNull())
-                return m_pictures[picture];
+            if (!m_pictures.value(picture).image.isNull())
+                return m_pictures[picture].image;
         }
     }
     return {};
+}
+
+QList<qsizetype> Artwork::coarsePictures(qsizetype index, QSizeF unitScale) const
+{
+    QList<qsizetype> coarse;
+    for (const Step& step : m_itemSteps.value(index)) {
+        if (step.image < 0)
+            continue;
+        const Image& image = m_images[step.image];
+        const ArtworkPicture::Decoded picture = m_pictures.value(image.picture);
+        if (!picture.reduced() || coarse.contains(image.picture))
+            continue;
+        // Device pixels per pixel of the picture's own size, and per decoded pixel.
+        const QSizeF target = image.transform.mapRect(imageTarget(image)).size();
+        const qreal shownX = unitScale.width() * target.width() / picture.size.width();
+        const qreal shownY = unitScale.height() * target.height() / picture.size.height();
+        const qreal decodedX = qreal(picture.image.width()) / picture.size.width();
+        const qreal decodedY = qreal(picture.image.height()) / picture.size.height();
+        if (shownX > decodedX || shownY > decodedY)
+            coarse.append(image.picture);
+    }
+    return coarse;
+}
+
+QByteArray Artwork::pictureSource(qsizetype picture) const
+{
+    return m_pictures.value(picture).source;
+}
+
+bool Artwork::sharpen(qsizetype picture, const QImage& full) const
+{
+    if (picture < 0 || picture >= m_pictures.size() || !m_pictures[picture].reduced() ||
+        full.size() != m_pictures[picture].size)
+        return false;
+    m_pictures[picture].image = full;
+    m_pictures[picture].source.clear();
+    return true;
 }
 
 void Artwork::paintItem(QPainter* painter, qsizetype index) const
@@ -210,7 +247,7 @@ void Artwork::paintStep(QPainter* painter, const Step& step) const
 
 void Artwork::paintImage(QPainter* painter, const Image& image) const
 {
-    const QImage picture = m_pictures.value(image.picture);
+    const QImage picture = m_pictures.value(image.picture).image;
     if (picture.isNull())
         return;
     painter->save();
@@ -226,7 +263,7 @@ void Artwork::paintImage(QPainter* painter, const Image& image) const
 
 QRectF Artwork::imageTarget(const Image& image) const
 {
-    const QSizeF natural = m_pictures.value(image.picture).size();
+    const QSizeF natural = m_pictures.value(image.picture).size;
     if (image.rect.isEmpty())
         return QRectF(image.rect.topLeft(), natural);
     if (image.aspect.startsWith(u"none") || natural.isEmpty())

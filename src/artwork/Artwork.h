@@ -1,5 +1,7 @@
 #pragma once
 
+#include "artwork/ArtworkPicture.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -100,8 +102,19 @@ public:
 
     std::optional<QPointF> thumbnailPosition() const;
 
-    // The picture of the first top-level image that could be read; null when there is none.
+    // The picture of the first top-level image that could be read, as decoded (perhaps
+    // reduced); null when there is none.
     QImage photograph() const;
+
+    // The reduced pictures that top-level item `index` draws below their own resolution when one
+    // artwork unit takes unitScale device pixels across and down.
+    QList<qsizetype> coarsePictures(qsizetype index, QSizeF unitScale) const;
+    // The encoded bytes of a reduced picture; empty once it is at full size.
+    QByteArray pictureSource(qsizetype picture) const;
+    // Puts the full decode of a reduced picture in its place; false, and nothing changes, when
+    // the picture is not reduced or the image is not of its own size. Items that draw it must
+    // repaint.
+    bool sharpen(qsizetype picture, const QImage& full) const;
 
     // Draws top-level item `index` as the author drew it, in artwork coordinates; pictures are
     // drawn smoothed.
@@ -156,5 +169,6 @@ private:
     QList<Step> m_shapeSteps;
     mutable QList<std::optional<Coverage>> m_coverage; // by hotspot, once rendered
     QList<Image> m_images;
-    QList<QImage> m_pictures;
+    // Sharpened in place on the thread that paints; the sizes stay.
+    mutable QList<ArtworkPicture::Decoded> m_pictures;
 };

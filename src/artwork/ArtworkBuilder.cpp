@@ -125,7 +125,8 @@ std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& pars
     return artwork;
 }
 
-bool ArtworkBuilder::attachPictures(Artwork& artwork, const QList<QImage>& pictures)
+bool ArtworkBuilder::attachPictures(Artwork& artwork,
+                                    const QList<ArtworkPicture::Decoded>& pictures)
 {
     artwork.m_pictures = pictures;
     for (qsizetype i = 0; i < artwork.m_items.size(); ++i) {

@@ -21,6 +21,6 @@ public:
     // artwork, and paint with its renderer.
     static std::shared_ptr<Artwork> build(const ArtworkParser::Result& parsed, QThread* home);
     // Adds the decoded pictures (indexed as the parse result's) and the bounds that depend on
-    // them; false when the artwork then still has no size.
-    static bool attachPictures(Artwork& artwork, const QList<QImage>& pictures);
+    // their sizes; false when the artwork then still has no size.
+    static bool attachPictures(Artwork& artwork, const QList<ArtworkPicture::Decoded>& pictures);
 };

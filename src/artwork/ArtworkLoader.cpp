@@ -18,7 +18,7 @@ struct ArtworkLoader::Picture
     FileLoader* reader = nullptr; // child of the loader
     qint64 expected = 0;
     qint64 read = 0;
-    QImage image;
+    ArtworkPicture::Decoded decoded;
     bool done = false;
     bool dropped = false; // found by the scan, but the document does not draw it
 };
@@ -47,6 +47,7 @@ struct ArtworkLoader::Job
     QString address;
     QString svgFolder;
     QString contentRoot;
+    QSizeF shownIn;
     qint64 fileBytes = 0;
     QList<Picture> pictures;
     QHash<QString, qsizetype> pictureByPath;
@@ -75,7 +76,7 @@ QString ArtworkLoader::localPath(const QString& address)
     return FileLoader::localPath(address.section(u'?', 0, 0));
 }
 
-void ArtworkLoader::load(const QString& address, const QString& contentRoot)
+void ArtworkLoader::load(const QString& address, const QString& contentRoot, QSizeF shownIn)
 {
     abandon();
     m_job = std::make_unique<Job>();
@@ -84,6 +85,7 @@ void ArtworkLoader::load(const QString& address, const QString& contentRoot)
     const QString path = localPath(address);
     m_job->svgFolder = QFileInfo(path).absolutePath();
     m_job->contentRoot = FileLoader::localPath(contentRoot);
+    m_job->shownIn = shownIn;
     m_file.load(path, ContentLimits::MAX_XML_BYTES);
 }
 
@@ -223,10 +225,10 @@ qsizetype ArtworkLoader::pictureFor(const QString& path)
 
 void ArtworkLoader::decodePicture(qsizetype index, const QByteArray& bytes)
 {
-    offThread([bytes] { return ArtworkPicture::decode(bytes); },
-              [this, index](const QImage& image) {
+    offThread([bytes, box = m_job->shownIn] { return ArtworkPicture::decodeToShow(bytes, box); },
+              [this, index](const ArtworkPicture::Decoded& decoded) {
                   Picture& p = m_job->pictures[index];
-                  p.image = image;
+                  p.decoded = decoded;
                   p.done = true;
                   finishIfReady();
               });
@@ -237,11 +239,11 @@ void ArtworkLoader::finishIfReady()
     Job& job = *m_job;
     if (!job.artwork || !job.drawn)
         return;
-    QList<QImage> images;
+    QList<ArtworkPicture::Decoded> images;
     for (const qsizetype index : *job.drawn) {
         if (!job.pictures[index].done)
             return;
-        images.append(job.pictures[index].image);
+        images.append(job.pictures[index].decoded);
     }
     const std::shared_ptr<Artwork> artwork = std::move(job.artwork);
     if (!ArtworkBuilder::attachPictures(*artwork, images)) {

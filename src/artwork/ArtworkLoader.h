@@ -32,8 +32,10 @@ public:
     ~ArtworkLoader() override;
 
     // address: a local path or a file: URL; a query such as "?nf=123" is ignored. Linked pictures
-    // are followed only when they lie inside contentRoot (a path or a file: URL).
-    void load(const QString& address, const QString& contentRoot);
+    // are followed only when they lie inside contentRoot (a path or a file: URL). shownIn: the
+    // most device pixels a picture is shown in across and down; JPEGs are decoded reduced to
+    // what that needs (ArtworkPicture::decodeToShow), and empty means at full size.
+    void load(const QString& address, const QString& contentRoot, QSizeF shownIn = {});
     void abandon();
     bool isLoading() const { return m_job != nullptr; }
 

@@ -56,8 +56,9 @@ bool exceedsAllocationLimit(const jpeg_decompress_struct& info)
 
 // Only plain old data lives in this frame, so that a jump back from libjpeg leaves nothing
 // half-made; the image belongs to the caller.
+// box empty: the full size. *size is the picture's own size once the header is read.
 bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByteArray& bytes,
-                   QImage* image)
+                   QSizeF box, QImage* image, QSize* size)
 {
     if (setjmp(errors->jump))
         return false;
@@ -68,8 +69,11 @@ bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByte
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || !isPlainColour(*info) ||
         exceedsAllocationLimit(*info))
         return false;
+    *size = QSize(int(info->image_width), int(info->image_height));
     // The rows come out in QImage::Format_RGB32's own byte order, with the padding byte 0xFF.
     info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    info->scale_num = box.isEmpty() ? JPEG_SCALE_DENOMINATOR : reductionFor(*size, box);
+    info->scale_denom = JPEG_SCALE_DENOMINATOR;
     jpeg_start_decompress(info);
     *image = QImage(int(info->output_width), int(info->output_height), QImage::Format_RGB32);
     if (image->isNull())
@@ -84,17 +88,21 @@ bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByte
 
 // A colour JPEG decoded straight into the painting format, which spares the general reader's
 // conversion of every row; null for anything else, and for any picture libjpeg finds fault with.
-QImage decodePlainJpeg(const QByteArray& bytes)
+Decoded decodePlainJpeg(const QByteArray& bytes, QSizeF box)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveJpeg;
     errors.manager.output_message = keepQuiet;
-    QImage image;
-    const bool read = readPlainJpeg(&info, &errors, bytes, &image);
+    Decoded decoded;
+    const bool read = readPlainJpeg(&info, &errors, bytes, box, &decoded.image, &decoded.size);
     jpeg_destroy_decompress(&info);
-    return read ? image : QImage();
+    if (!read)
+        return {};
+    if (decoded.image.size() != decoded.size)
+        decoded.source = bytes;
+    return decoded;
 }
 
 bool hasScheme(const QString& href)
@@ -151,11 +159,31 @@ std::optional<QByteArray> dataUriBytes(const QString& href)
 
 QImage decode(const QByteArray& bytes)
 {
+    return decodeToShow(bytes, {}).image;
+}
+
+int reductionFor(QSize picture, QSizeF box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return JPEG_SCALE_DENOMINATOR;
+    const QSizeF shown = QSizeF(picture).scaled(box, Qt::KeepAspectRatio);
+    // A hair of tolerance: the fitted size is itself computed from the picture's size.
+    constexpr qreal tolerance = 1e-9;
+    for (int m = 1; m < JPEG_SCALE_DENOMINATOR; ++m) {
+        if (picture.width() * m >= JPEG_SCALE_DENOMINATOR * shown.width() * (1 - tolerance) &&
+            picture.height() * m >= JPEG_SCALE_DENOMINATOR * shown.height() * (1 - tolerance))
+            return m;
+    }
+    return JPEG_SCALE_DENOMINATOR;
+}
+
+Decoded decodeToShow(const QByteArray& bytes, QSizeF box)
+{
     const QByteArray format = sniffFormat(bytes);
     if (format.isEmpty())
         return {};
     if (format == "jpeg") {
-        if (QImage plain = decodePlainJpeg(bytes); !plain.isNull())
+        if (Decoded plain = decodePlainJpeg(bytes, box); !plain.image.isNull())
             return plain;
     }
     QBuffer buffer;
@@ -167,7 +195,10 @@ QImage decode(const QByteArray& bytes)
         return {};
     const QImage::Format fast =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return image.format() == fast ? image : image.convertToFormat(fast);
+    if (image.format() != fast)
+        image = image.convertToFormat(fast);
+    const QSize size = image.size();
+    return {std::move(image), size, {}};
 }
 
 } // namespace ArtworkPicture

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <optional>
 
@@ -18,7 +20,26 @@ bool isDataUri(const QString& href);
 // The bytes of a data: URI declared as JPEG or PNG; nothing for any other data: URI.
 std::optional<QByteArray> dataUriBytes(const QString& href);
 
+// libjpeg reduces a picture to M / 8 of its size while it decodes, M from 1 to 8.
+static constexpr int JPEG_SCALE_DENOMINATOR = 8;
+
+// A picture as decoded for showing: perhaps reduced, with what its full decode needs.
+struct Decoded
+{
+    QImage image;
+    QSize size;        // the picture's own size, the image's when it is not reduced
+    QByteArray source; // the encoded picture, kept only while the image is reduced
+
+    bool reduced() const { return !source.isEmpty(); }
+};
+
 // A JPEG or PNG picture, in a format that paints fast; a null image for anything else.
 QImage decode(const QByteArray& bytes);
+// The M of the smallest reduction M / 8 whose output still covers `picture` fitted, its aspect
+// kept, into `box`: 8 (no reduction) when it is shown at its own size or larger.
+int reductionFor(QSize picture, QSizeF box);
+// decode(), a plain colour JPEG reduced as reductionFor() says for the box (in device pixels)
+// the picture is shown in at most; an empty box, or any other picture, decodes at full size.
+Decoded decodeToShow(const QByteArray& bytes, QSizeF box);
 
 } // namespace ArtworkPicture

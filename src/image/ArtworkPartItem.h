@@ -20,6 +20,7 @@ public:
                     QGraphicsItem* parent = nullptr);
 
     const Artwork::Item& item() const;
+    qsizetype itemIndex() const { return m_index; }
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;

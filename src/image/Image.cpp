@@ -19,8 +19,12 @@
 #include <QElapsedTimer>
 #include <QGestureEvent>
 #include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLineF>
 #include <QPen>
 #include <QPropertyAnimation>
 #include <algorithm>
@@ -79,6 +83,7 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
         fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
     });
+    connect(&m_sharpener, &PictureSharpener::sharpened, this, &Image::repaintParts);
     startCreationFades();
 }
 
@@ -259,6 +264,7 @@ void Image::removeArtwork()
     m_holder->show();
     m_hotspotLayer.forgetItems();
     m_artwork.reset();
+    m_sharpener.want({}, {});
 }
 
 void Image::removeInset()
@@ -293,8 +299,11 @@ void Image::onDataLoaded(const QByteArray& bytes)
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;
     m_artworkAddress = artworkAddressFor(m_dataId);
-    // Asked for first: it answers only on a later turn, after the texts are laid out.
-    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot());
+    // Asked for first: it answers only on a later turn, after the texts are laid out. The
+    // photograph is decoded for the image area at first, and in full once it is shown larger.
+    const QSizeF unit = devicePixelsPerUnit(this);
+    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot(),
+                         QSizeF(imageWidth() * unit.width(), imageHeight() * unit.height()));
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
@@ -342,6 +351,7 @@ void Image::onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork)
         enableGestures();
     showPlaced(true);
     m_loaded = true;
+    sharpenPictures();
     fadeProgress();
 }
 
@@ -478,6 +488,7 @@ void Image::reScaleDispAssets()
         m_caption->setPos(right - m_caption->width() - FIELD_MARGIN, FIELD_Y);
     }
     m_hotspotLayer.realignAll();
+    sharpenPictures();
 }
 
 qreal Image::layoutWidth() const
@@ -700,8 +711,57 @@ bool Image::zoomStep(bool zoomingOut, bool fullScreen)
 {
     if (!m_loaded || m_referenceWidth <= 0)
         return false;
-    return m_zoom->step(zoomingOut, fullScreen, m_inFullscreenMode,
-                        QSizeF(m_referenceWidth, m_artwork->naturalSize().height()));
+    const bool stepped = m_zoom->step(zoomingOut, fullScreen, m_inFullscreenMode,
+                                      QSizeF(m_referenceWidth, m_artwork->naturalSize().height()));
+    if (stepped)
+        sharpenPictures();
+    return stepped;
+}
+
+// Device pixels that one unit of the item takes across and down, as the first view of the
+// scene shows it (the screen's pixel ratio without one).
+QSizeF Image::devicePixelsPerUnit(const QGraphicsItem* item) const
+{
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    const QTransform toDevice = views.isEmpty()
+                                    ? item->sceneTransform()
+                                    : item->deviceTransform(views.first()->viewportTransform());
+    const qreal ratio =
+        views.isEmpty() ? qGuiApp->devicePixelRatio() : views.first()->devicePixelRatioF();
+    return QSizeF(QLineF(toDevice.map(QPointF(0, 0)), toDevice.map(QPointF(1, 0))).length(),
+                  QLineF(toDevice.map(QPointF(0, 0)), toDevice.map(QPointF(0, 1))).length()) *
+           ratio;
+}
+
+// The photograph's full decode is asked for once it is drawn beyond its first decode, and
+// dropped when the view is back within it before the decode ends.
+void Image::sharpenPictures()
+{
+    if (!m_loaded || !m_artwork)
+        return;
+    QList<qsizetype> coarse;
+    QList<QGraphicsItem*> parts = m_holder->childItems();
+    if (m_inset)
+        parts += m_inset->childItems();
+    for (const QGraphicsItem* item : parts) {
+        if (const auto* part = qgraphicsitem_cast<const ArtworkPartItem*>(item)) {
+            for (const qsizetype picture :
+                 m_artwork->coarsePictures(part->itemIndex(), devicePixelsPerUnit(part))) {
+                if (!coarse.contains(picture))
+                    coarse.append(picture);
+            }
+        }
+    }
+    m_sharpener.want(m_artwork, coarse);
+}
+
+void Image::repaintParts()
+{
+    QList<QGraphicsItem*> parts = m_holder->childItems();
+    if (m_inset)
+        parts += m_inset->childItems();
+    for (QGraphicsItem* part : parts)
+        part->update();
 }
 
 // Before the artwork is up there is nothing to zoom: the press is dropped, so that the fit and the

@@ -8,6 +8,7 @@
 #include "image/EnableButtonsEvent.h"
 #include "image/HotspotLayer.h"
 #include "image/ImageZoom.h"
+#include "image/PictureSharpener.h"
 #include "image/Pronouncer.h"
 
 #include <QDomDocument>
@@ -146,6 +147,8 @@ public:
     qreal artworkOpacity() const;
 
     Pronouncer& pronouncer() { return m_pronouncer; }
+    // The full decodes of the photograph once the view shows it beyond its first, reduced one.
+    PictureSharpener& sharpener() { return m_sharpener; }
     // The hotspot items of the loaded image, in the data file's order.
     const QList<QPointer<HotspotItem>>& hotspotItems() const
     {
@@ -218,6 +221,9 @@ private:
     void openAnimation(const QString& aniURL);
 
     bool zoomStep(bool zoomingOut, bool fullScreen);
+    QSizeF devicePixelsPerUnit(const QGraphicsItem* item) const;
+    void sharpenPictures();
+    void repaintParts();
     void gestureBoundary(GesturePhase phase);
 
     EntryContext m_context;
@@ -260,6 +266,7 @@ private:
     std::unique_ptr<FileLoader> m_dataLoader;
     ArtworkLoader m_artworkLoader;
     Pronouncer m_pronouncer;
+    PictureSharpener m_sharpener;
     HotspotLayer m_hotspotLayer{this, TM(), m_pronouncer};
     std::unique_ptr<ImageZoom> m_zoom;
     QPointer<QPropertyAnimation> m_progressFade;

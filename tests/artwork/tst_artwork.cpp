@@ -213,6 +213,9 @@ private Q_SLOTS:
     void decodesAsQtReads_data();
     void decodesAsQtReads();
     void refusesWhatQtWouldNotAllocate();
+    void decodesReducedForTheSizeShown_data();
+    void decodesReducedForTheSizeShown();
+    void reducedPictureKeepsItsPlaceAndSharpens();
     void abandonDropsTheLateAnswer();
     void newLoadSupersedesTheOld();
 };
@@ -815,6 +818,90 @@ void TestArtwork::refusesWhatQtWouldNotAllocate()
     QImageReader::setAllocationLimit(limit);
     QVERIFY(decoded.isNull());
     QCOMPARE(ArtworkPicture::decode(bytes).size(), QSize(700, 700));
+}
+
+void TestArtwork::decodesReducedForTheSizeShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSizeF>("box");
+    QTest::addColumn<QSize>("expected");
+    // The smallest M / 8 whose output (rounded up, as libjpeg rounds) still covers the picture
+    // fitted into the box.
+    const QByteArray wide = noisyJpeg({1600, 1200});
+    QTest::newRow("fitted by height: 717 x 538 needs 4/8")
+        << wide << QSizeF(742, 538) << QSize(800, 600);
+    QTest::newRow("exactly half") << wide << QSizeF(800, 600) << QSize(800, 600);
+    QTest::newRow("a pixel over half needs 5/8") << wide << QSizeF(801, 601) << QSize(1000, 750);
+    QTest::newRow("an eighth") << wide << QSizeF(200, 150) << QSize(200, 150);
+    QTest::newRow("below an eighth: 1/8 is the most") << wide << QSizeF(100, 75) << QSize(200, 150);
+    QTest::newRow("shown larger: full size") << wide << QSizeF(2000, 1500) << QSize(1600, 1200);
+    QTest::newRow("no box: full size") << wide << QSizeF() << QSize(1600, 1200);
+    QTest::newRow("odd size rounds up")
+        << noisyJpeg({1001, 751}) << QSizeF(500, 375) << QSize(501, 376);
+    QTest::newRow("tall, fitted by height: 3/8")
+        << noisyJpeg({1200, 1600}) << QSizeF(742, 538) << QSize(450, 600);
+    QImage png(1600, 1200, QImage::Format_RGB32);
+    png.fill(Qt::darkCyan);
+    QTest::newRow("PNG: full size") << encoded(png, "PNG") << QSizeF(742, 538) << QSize(1600, 1200);
+}
+
+// A reduced picture keeps its own size and its source for the full decode; its pixels are what
+// libjpeg gives at that scale, close to the full decode scaled down.
+void TestArtwork::decodesReducedForTheSizeShown()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSizeF, box);
+    QFETCH(QSize, expected);
+    const QImage full = ArtworkPicture::decode(bytes);
+    const ArtworkPicture::Decoded decoded = ArtworkPicture::decodeToShow(bytes, box);
+    QCOMPARE(decoded.image.size(), expected);
+    QCOMPARE(decoded.size, full.size());
+    QCOMPARE(decoded.image.format(), full.format());
+    QCOMPARE(decoded.reduced(), expected != full.size());
+    QCOMPARE(decoded.source, decoded.reduced() ? bytes : QByteArray());
+    if (!decoded.reduced())
+        QCOMPARE(decoded.image, full);
+}
+
+// The photograph decoded for a small box still lays out at its own size; sharpening puts the
+// full decode in its place, and anything else is refused.
+void TestArtwork::reducedPictureKeepsItsPlaceAndSharpens()
+{
+    ContentFolder folder;
+    const QByteArray jpeg = noisyJpeg({800, 600});
+    folder.write(QStringLiteral("images/A1000.jpg"), jpeg);
+    // No size on the image: it takes the picture's own.
+    folder.write(
+        QStringLiteral("images/A1000.svg"),
+        svg(R"(width="100%")", R"(<image id="photo" x="0" y="0" xlink:href="A1000.jpg"/>)"));
+    ArtworkLoader loader;
+    Load load;
+    watch(loader, load);
+    loader.load(folder.filePath(QStringLiteral("images/A1000.svg")), folder.path(), {200, 150});
+    QVERIFY(TestSupport::waitFor([&] { return load.finished(); }));
+    QVERIFY(load.artwork);
+    const Artwork& artwork = *load.artwork;
+    // 800 x 600 in 200 x 150: 2/8.
+    QCOMPARE(artwork.photograph().size(), QSize(200, 150));
+    QCOMPARE(artwork.naturalSize(), QSizeF(800, 600));
+    QCOMPARE(artwork.item(0).bounds, QRectF(0, 0, 800, 600));
+    // Drawn at a quarter of its size the reduced picture is enough; beyond it is not.
+    QCOMPARE(artwork.coarsePictures(0, {0.25, 0.25}), QList<qsizetype>());
+    QCOMPARE(artwork.coarsePictures(0, {0.251, 0.25}), QList<qsizetype>{0});
+    QCOMPARE(artwork.coarsePictures(0, {0.25, 0.251}), QList<qsizetype>{0});
+    QCOMPARE(artwork.pictureSource(0), jpeg);
+
+    const QImage full = ArtworkPicture::decode(jpeg);
+    QVERIFY(!artwork.sharpen(0, full.scaled(400, 300)));
+    QVERIFY(!artwork.sharpen(1, full));
+    QCOMPARE(artwork.photograph().size(), QSize(200, 150));
+    QVERIFY(artwork.sharpen(0, full));
+    QCOMPARE(artwork.photograph(), full);
+    QVERIFY(!artwork.sharpen(0, full.mirrored()));
+    QCOMPARE(artwork.photograph(), full);
+    QCOMPARE(artwork.pictureSource(0), QByteArray());
+    QCOMPARE(artwork.coarsePictures(0, {4, 4}), QList<qsizetype>());
+    QCOMPARE(artwork.item(0).bounds, QRectF(0, 0, 800, 600));
 }
 
 void TestArtwork::abandonDropsTheLateAnswer()

@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ArtworkBuilder::build(parsed, QThread::currentThread());
     if (!artwork)
         return 0;
-    QList<QImage> pictures;
+    QList<ArtworkPicture::Decoded> pictures;
     for (const ArtworkParser::Picture& picture : parsed.pictures)
-        pictures << ArtworkPicture::decode(picture.data);
+        pictures << ArtworkPicture::decodeToShow(picture.data, {});
     if (!ArtworkBuilder::attachPictures(*artwork, pictures))
         return 0;
     hitTest(*artwork);

@@ -1,6 +1,6 @@
 // Shows Self Review on a content pack through the real shell and tab host, in one state:
 //   osmira-reviewshot [--content DIR] [--open ID] [--image N] [--gallery] [--fullscreen]
-//                     [--next N] [--labels] [--grab FILE]
+//                     [--next N] [--labels] [--zoom N] [--grab FILE]
 // With --grab it saves the window once the state is reached and quits; otherwise it stays open.
 // --view-image ID shows one image as osmira --view-image does; --page NAME with --grab saves the
 // home page, the index, help or credits. --search TERM [--module CODE] [--scroll PX] shows the
@@ -52,6 +52,7 @@ struct Script
     bool gallery = false;
     bool fullscreen = false;
     bool labels = false;
+    int zoomSteps = 0;
     QString grab;
 };
 
@@ -70,6 +71,9 @@ void drive(Osmira3& main, Script script)
         } else if (script.labels) {
             script.labels = false;
             review->pressHideLabel();
+        } else if (script.zoomSteps > 0) {
+            --script.zoomSteps;
+            review->zoom(false);
         } else if (script.fullscreen) {
             script.fullscreen = false;
             review->enterFullScreen();
@@ -226,6 +230,7 @@ int main(int argc, char* argv[])
          {QStringLiteral("next"), QStringLiteral("Steps."), QStringLiteral("n")},
          {QStringLiteral("gallery"), QStringLiteral("Raise the gallery.")},
          {QStringLiteral("labels"), QStringLiteral("Show all labels.")},
+         {QStringLiteral("zoom"), QStringLiteral("Zoom steps in."), QStringLiteral("n")},
          {QStringLiteral("fullscreen"), QStringLiteral("Enter full screen.")},
          {QStringLiteral("view-image"), QStringLiteral("Show one image instead."),
           QStringLiteral("id")},
@@ -280,6 +285,7 @@ int main(int argc, char* argv[])
                         .gallery = parser.isSet(QStringLiteral("gallery")),
                         .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
                         .labels = parser.isSet(QStringLiteral("labels")),
+                        .zoomSteps = parser.value(QStringLiteral("zoom")).toInt(),
                         .grab = parser.value(QStringLiteral("grab"))};
     if (parser.isSet(QStringLiteral("search"))) {
         DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
