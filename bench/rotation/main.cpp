@@ -20,6 +20,7 @@
 #include "nav/Display.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "util/Allocator.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
@@ -184,6 +185,8 @@ void close(OsmiraRotationsPlayer* player)
 
 int main(int argc, char** argv)
 {
+    // The heap as the application sets it up.
+    Allocator::useOneArena();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -302,7 +305,8 @@ int main(int argc, char** argv)
     }
     std::vector<double> draws;
     QImage target(main.viewport()->size(), QImage::Format_RGB32);
-    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image();
+    // A copy in memory of its own: the frame would keep its rotation's frame memory up.
+    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image().copy();
     {
         QPainter painter(&target);
         for (int i = 0; i < DRAG_STEPS; ++i) {

@@ -1,6 +1,7 @@
 #include "RotationFrameSource.h"
 
 #include "artwork/ArtworkPicture.h"
+#include "media/rotation/RotationFrameMemory.h"
 #include "util/FileLoader.h"
 
 #include <QBuffer>
@@ -14,7 +15,26 @@ struct RotationFrameSource::Budget
 {
     std::atomic<qint64> used{0};
     std::atomic<bool> cancelled{false};
+    RotationFrameMemory memory;
 };
+
+namespace {
+
+// A colour JPEG is decoded straight into the rotation's frame memory, in the painting format;
+// anything else as any picture is.
+QImage decodeInto(QImageReader& reader, const QByteArray& bytes, QSize size,
+                  RotationFrameMemory& memory)
+{
+    if (reader.format() == "jpeg") {
+        QImage image = memory.image(size, QImage::Format_RGB32);
+        if (!image.isNull() && reader.read(&image) && image.format() == QImage::Format_RGB32 &&
+            image.size() == size)
+            return image;
+    }
+    return ArtworkPicture::decode(bytes);
+}
+
+} // namespace
 
 RotationFrameSource::RotationFrameSource(QObject* parent)
     : QObject(parent)
@@ -95,7 +115,8 @@ RotationFrameSource::Result RotationFrameSource::read(const QString& file, const
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer).size();
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
     if (!size.isValid())
         return {};
     const qint64 cost = qint64(size.width()) * size.height() * 4;
@@ -103,7 +124,7 @@ RotationFrameSource::Result RotationFrameSource::read(const QString& file, const
         budget->used -= cost;
         return {};
     }
-    QImage image = ArtworkPicture::decode(*bytes);
+    QImage image = decodeInto(reader, *bytes, size, budget->memory);
     if (image.isNull()) {
         budget->used -= cost;
         return {};
