@@ -16,6 +16,7 @@
 #include "media/OsmiraRotationsPlayer.h"
 #include "media/rotation/RotationDescription.h"
 #include "media/rotation/RotationFrame.h"
+#include "media/rotation/RotationFramePool.h"
 #include "media/rotation/gyrotel.h"
 #include "nav/Display.h"
 #include "nav/Shell.h"
@@ -161,6 +162,8 @@ double loadComponent(const QString& description)
     gyrotel vr(Osmira3::shellObject);
     vr.hide();
     vr.setContentFolder(Stage::path());
+    // As the shell's rotations do.
+    vr.setFramePool(Osmira3::shellObject->framePool());
     bool done = false;
     QObject::connect(&vr, &gyrotel::complete, &vr, [&done] { done = true; });
     QElapsedTimer clock;

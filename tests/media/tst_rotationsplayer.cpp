@@ -10,6 +10,8 @@
 #include "core/Stage.h"
 #include "image/Image.h"
 #include "media/OsmiraRotationsPlayer.h"
+#include "media/RotationBackground.h"
+#include "media/StagePicture.h"
 #include "media/rotation/RotationFrame.h"
 #include "media/rotation/gyrotel.h"
 #include "nav/Home.h"

@@ -1,8 +1,8 @@
 #include "RotationFrameMemory.h"
 
-#include <cstdint>
+#include "media/rotation/RotationFramePool.h"
+
 #include <limits>
-#include <sys/mman.h>
 
 namespace {
 
@@ -15,57 +15,39 @@ qsizetype roundUp(qsizetype bytes, qsizetype to)
 
 } // namespace
 
-// One mapping, aligned to the huge page size so that the kernel can back all of it with huge
-// pages.
+// One mapping, handed back to its pool when the last frame in it goes.
 class RotationFrameMemory::Block
 {
 public:
-    explicit Block(qsizetype bytes)
+    Block(qsizetype size, std::weak_ptr<RotationFramePool> pool)
+        : m_pool(std::move(pool))
     {
-        const qsizetype reserved = bytes + HUGE_PAGE_BYTES;
-        void* mapped = mmap(nullptr, size_t(reserved), PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            return;
-        auto* start = static_cast<uchar*>(mapped);
-        auto* aligned = reinterpret_cast<uchar*>(
-            roundUp(qsizetype(reinterpret_cast<std::uintptr_t>(start)), HUGE_PAGE_BYTES));
-        const qsizetype head = aligned - start;
-        if (head > 0)
-            munmap(start, size_t(head));
-        if (reserved - head > bytes)
-            munmap(aligned + bytes, size_t(reserved - head - bytes));
-#ifdef MADV_HUGEPAGE
-        madvise(aligned, size_t(bytes), MADV_HUGEPAGE);
-#endif
-        m_data = aligned;
-        m_size = bytes;
+        const auto kept = m_pool.lock();
+        m_mapping = kept ? kept->take(size) : RotationFramePool::map(size);
     }
 
     ~Block()
     {
-        if (m_data)
-            munmap(m_data, size_t(m_size));
+        if (const auto kept = m_pool.lock())
+            kept->give(m_mapping);
+        else
+            RotationFramePool::unmap(m_mapping);
     }
 
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
-    uchar* data() const
-    {
-        return m_data;
-    }
-    qsizetype size() const
-    {
-        return m_size;
-    }
+    uchar* data() const { return m_mapping.data; }
+    qsizetype size() const { return m_mapping.size; }
 
 private:
-    uchar* m_data = nullptr;
-    qsizetype m_size = 0;
+    std::weak_ptr<RotationFramePool> m_pool;
+    RotationFramePool::Mapping m_mapping;
 };
 
-RotationFrameMemory::RotationFrameMemory() = default;
+RotationFrameMemory::RotationFrameMemory(std::shared_ptr<RotationFramePool> pool)
+    : m_pool(pool)
+{}
 
 RotationFrameMemory::~RotationFrameMemory() = default;
 
@@ -85,8 +67,8 @@ QImage RotationFrameMemory::image(QSize size, QImage::Format format)
     {
         const std::lock_guard lock(m_mutex);
         if (!m_block || m_block->size() - m_used < bytes) {
-            auto fresh =
-                std::make_shared<Block>(std::max(BLOCK_BYTES, roundUp(bytes, HUGE_PAGE_BYTES)));
+            auto fresh = std::make_shared<Block>(
+                std::max(BLOCK_BYTES, roundUp(bytes, RotationFramePool::HUGE_PAGE_BYTES)), m_pool);
             if (!fresh->data())
                 return {};
             m_block = std::move(fresh);

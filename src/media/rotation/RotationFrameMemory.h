@@ -5,18 +5,18 @@
 #include <memory>
 #include <mutex>
 
-// The memory of one rotation's decoded frames, taken from the system in large blocks that may be
-// backed by huge pages. A rotation's frames are all new memory: page by page, touching them for
-// the first time costs more than decoding them, and a huge page takes one fault where small ones
-// take 512. A block goes back to the system once its last frame has gone.
+class RotationFramePool;
+
+// The memory of one rotation's decoded frames, taken in large blocks that may be backed by huge
+// pages: page by page, touching a rotation's frames for the first time costs more than decoding
+// them, and a huge page takes one fault where small ones take 512. A block goes back to the pool
+// (or, without one, to the system) once its last frame has gone.
 class RotationFrameMemory
 {
 public:
     static constexpr qsizetype BLOCK_BYTES = qsizetype(32) * 1024 * 1024;
-    // Huge pages are this large and aligned.
-    static constexpr qsizetype HUGE_PAGE_BYTES = qsizetype(2) * 1024 * 1024;
 
-    RotationFrameMemory();
+    explicit RotationFrameMemory(std::shared_ptr<RotationFramePool> pool = {});
     ~RotationFrameMemory();
     RotationFrameMemory(const RotationFrameMemory&) = delete;
     RotationFrameMemory& operator=(const RotationFrameMemory&) = delete;
@@ -27,6 +27,7 @@ public:
 
 private:
     class Block;
+    std::weak_ptr<RotationFramePool> m_pool;
     std::mutex m_mutex;
     std::shared_ptr<Block> m_block;
     qsizetype m_used = 0;

@@ -16,6 +16,10 @@ struct RotationFrameSource::Budget
     std::atomic<qint64> used{0};
     std::atomic<bool> cancelled{false};
     RotationFrameMemory memory;
+
+    explicit Budget(std::shared_ptr<RotationFramePool> pool)
+        : memory(std::move(pool))
+    {}
 };
 
 namespace {
@@ -38,7 +42,7 @@ QImage decodeInto(QImageReader& reader, const QByteArray& bytes, QSize size,
 
 RotationFrameSource::RotationFrameSource(QObject* parent)
     : QObject(parent)
-    , m_budget(std::make_shared<Budget>())
+    , m_budget(std::make_shared<Budget>(nullptr))
 {}
 
 RotationFrameSource::~RotationFrameSource()
@@ -49,6 +53,13 @@ RotationFrameSource::~RotationFrameSource()
 void RotationFrameSource::setContentFolder(const QString& folder)
 {
     m_folder = folder;
+}
+
+void RotationFrameSource::setFramePool(std::shared_ptr<RotationFramePool> pool)
+{
+    m_pool = std::move(pool);
+    if (m_watchers.isEmpty())
+        m_budget = std::make_shared<Budget>(m_pool);
 }
 
 QString RotationFrameSource::plainPath(const QString& path, const QString& folder)
@@ -90,7 +101,7 @@ void RotationFrameSource::request(int index, const QString& path)
 void RotationFrameSource::cancel()
 {
     m_budget->cancelled = true;
-    m_budget = std::make_shared<Budget>();
+    m_budget = std::make_shared<Budget>(m_pool);
     ++m_generation;
     for (QFutureWatcher<Result>* watcher : std::as_const(m_watchers)) {
         watcher->disconnect(this);
