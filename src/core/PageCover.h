@@ -8,7 +8,8 @@ class QGraphicsItem;
 class PageCover
 {
 public:
-    // Every page beneath overlay stops drawing; overlay draws on.
+    // Every page beneath overlay stops drawing; overlay draws on, and paints every pixel of its
+    // bounding rectangle opaquely.
     virtual void coverPages(const QGraphicsItem* overlay) = 0;
     // The pages draw again, each as it was.
     virtual void uncoverPages() = 0;

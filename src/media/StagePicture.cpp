@@ -5,6 +5,7 @@
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 
 StagePicture::StagePicture(const QImage& picture, const QRectF& rect, QGraphicsItem* parent)
     : QGraphicsItem(parent)
@@ -40,7 +41,10 @@ QImage StagePicture::take(const QGraphicsScene& scene, const QRectF& rect, qreal
 void StagePicture::leaveOpen(const QRectF& hole)
 {
     qDeleteAll(childItems());
-    m_hole = hole.isEmpty() ? QRectF() : QRectF(hole.toAlignedRect()) & m_rect;
+    // Rounded in: a pixel the hole covers only in part shows the picture beneath it.
+    const QRectF inner = QRectF(QPointF(std::ceil(hole.left()), std::ceil(hole.top())),
+                                QPointF(std::floor(hole.right()), std::floor(hole.bottom())));
+    m_hole = hole.isEmpty() || inner.isEmpty() ? QRectF() : inner & m_rect;
     const qreal ratio = m_picture.devicePixelRatio();
     for (const QRectF& piece : pieces()) {
         const QRectF source = piece.translated(-m_rect.topLeft());

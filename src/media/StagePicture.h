@@ -18,7 +18,7 @@ public:
     // opacity over it. Null when no view shows the scene.
     static QImage take(const QGraphicsScene& scene, const QRectF& rect, qreal dim);
 
-    // Leaves out hole (item coordinates, rounded out to whole pixels); an empty hole leaves
+    // Leaves out hole (item coordinates, rounded in to whole pixels); an empty hole leaves
     // out nothing.
     void leaveOpen(const QRectF& hole);
     QRectF hole() const { return m_hole; }

@@ -270,10 +270,12 @@ void Shell::coverPages(const QGraphicsItem* overlay)
     }
     for (const Covered& page : m_covered)
         page.item->setOpacity(0);
+    m_coveredRect = overlay ? overlay->sceneBoundingRect() : QRectF();
 }
 
 void Shell::uncoverPages()
 {
+    m_coveredRect = {};
     const auto children = childItems();
     for (const Covered& page : std::exchange(m_covered, {})) {
         // A page that went meanwhile is not touched; one that left the shell gets its opacity back.

@@ -75,6 +75,9 @@ public:
     // The pages stop drawing by going fully transparent; nothing else about them changes.
     void coverPages(const QGraphicsItem* overlay) override;
     void uncoverPages() override;
+    // Where, in scene coordinates, an overlay paints every pixel over covered pages; empty while
+    // no overlay covers them.
+    QRectF coveredRect() const { return m_coveredRect; }
 
     Asset* newSearch() const { return m_newSearch; }
     widgets::Group* searchField() const { return m_searchField; }
@@ -191,5 +194,6 @@ private:
         qreal opacity;
     };
     std::vector<Covered> m_covered;
+    QRectF m_coveredRect;
     std::shared_ptr<RotationFramePool> m_framePool;
 };
