@@ -229,7 +229,7 @@ void close(OsmiraRotationsPlayer* player)
 int main(int argc, char** argv)
 {
     // The heap as the application sets it up.
-    Allocator::useOneArena();
+    Allocator::configure();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
