@@ -4,6 +4,7 @@
 #include "media/rotation/RotationCursor.h"
 #include "media/rotation/RotationDescription.h"
 #include "media/rotation/RotationFrame.h"
+#include "media/rotation/RotationFramePool.h"
 #include "media/rotation/RotationFrameSource.h"
 #include "media/rotation/RotationFrames.h"
 #include "media/rotation/RotationStatus.h"
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void failedLastFrameOfABatchStopsTheLoad();
     void failedFrameStopsCompletionOnly();
     void framesHoldWhatAReaderReads();
+    void frameMemoryGoesBackToThePool();
     void framePathRules_data();
     void framePathRules();
     void framePathsLeavingTheFolderLoadNothing();
@@ -531,6 +533,29 @@ void TestGyrotel::framesHoldWhatAReaderReads()
     const QImage copy = kept.copy();
     v.vr->loadVR({});
     QVERIFY(kept == copy);
+}
+
+void TestGyrotel::frameMemoryGoesBackToThePool()
+{
+    auto pool = std::make_shared<RotationFramePool>();
+    ContentFolder folder;
+    writeRotation(folder, QStringLiteral("pooled"), QStringLiteral("progress=\"0\""), 20,
+                  {500, 500});
+    Viewer v(folder.path());
+    v.vr->setFramePool(pool);
+    QVERIFY(v.load(description(folder, QStringLiteral("pooled"))));
+    QCOMPARE(pool->keptBytes(), 0);
+    v.vr->loadVR({});
+    // Twenty frames of 500 x 500 in four bytes a pixel, back once the last loads are let go.
+    QTRY_VERIFY(pool->keptBytes() >= 20 * 500 * 500 * 4);
+    QVERIFY(v.load(description(folder, QStringLiteral("pooled"))));
+    QCOMPARE(pool->keptBytes(), 0);
+
+    // What would pass the limit goes back to the system.
+    RotationFramePool limited;
+    limited.give(RotationFramePool::map(RotationFramePool::KEPT_BYTES));
+    limited.give(RotationFramePool::map(RotationFramePool::HUGE_PAGE_BYTES));
+    QCOMPARE(limited.keptBytes(), RotationFramePool::KEPT_BYTES);
 }
 
 void TestGyrotel::framePathRules_data()
