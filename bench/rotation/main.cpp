@@ -397,6 +397,10 @@ int main(int argc, char** argv)
                 "%.1f MiB (%+.1f %%)\n",
                 first, REOPENS, again, 100 * (again - first) / first);
     close(player);
+    BenchSupport::settle();
+    std::printf("(c) RSS after closing it: %.1f MiB, %.1f MiB of it kept for the next rotation\n",
+                BenchSupport::rssMiB(),
+                double(Osmira3::shellObject->framePool()->keptBytes()) / (1024.0 * 1024.0));
     std::printf("ratio: %.3f\n", loadOurs / loadRef);
     return 0;
 }
