@@ -16,10 +16,12 @@
 #include "media/OsmiraRotationsPlayer.h"
 #include "media/rotation/RotationDescription.h"
 #include "media/rotation/RotationFrame.h"
+#include "media/rotation/RotationFramePool.h"
 #include "media/rotation/gyrotel.h"
 #include "nav/Display.h"
 #include "nav/Shell.h"
 #include "review/SelfReview.h"
+#include "util/Allocator.h"
 #include "util/Fonts.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QGraphicsView>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
@@ -82,19 +85,49 @@ double decodeInTurn(const QStringList& paths, QImage* last)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Counts the window's paints; a paint is complete once the event that caused it returns.
+// Counts the window's paints and the area they cover; a paint is complete, on screen, once the
+// event that caused it returns.
 class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    qint64 pixels = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
         return false;
     }
+};
+
+// A view that tells when it has drawn a frame into the window's backing store, before the
+// window system is handed it.
+class DrawingView : public QGraphicsView
+{
+public:
+    using QGraphicsView::QGraphicsView;
+    std::function<void()> drawn;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QGraphicsView::paintEvent(event);
+        if (drawn)
+            drawn();
+    }
+};
+
+struct Steps
+{
+    // From the pointer's move to the frame on screen, and to the frame drawn in the window.
+    std::vector<double> shown;
+    std::vector<double> drawn;
+    double pixelsPerStep = 0;
 };
 
 void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::MouseButtons buttons)
@@ -105,34 +138,43 @@ void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::Mouse
 }
 
 // Drags sideways one view a step, back and forth: the time of each step from the pointer's move
-// to the window's paint; every step shows another frame.
-std::vector<double> dragSteps(QGraphicsView& view, gyrotel* vr)
+// to the window's paint; every step shows another frame. onDrawn: hands over what to call once
+// the view has drawn.
+Steps dragSteps(QGraphicsView& view, gyrotel* vr,
+                const std::function<void(std::function<void()>)>& onDrawn)
 {
     PaintCounter counter;
+    QElapsedTimer clock;
+    double drawnMs = -1;
+    onDrawn([&clock, &drawnMs] { drawnMs = double(clock.nsecsElapsed()) / 1e6; });
     view.viewport()->installEventFilter(&counter);
     const QPointF centre = vr->mapToScene(vr->boundingRect().center());
     const double node = vr->width() / vr->imageXCount();
     mouse(view, QEvent::MouseMove, centre, Qt::NoButton);
     mouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
     BenchSupport::settle();
-    std::vector<double> steps;
+    Steps steps;
     double x = centre.x();
+    const qint64 pixelsBefore = counter.pixels;
     for (int i = 0; i < DRAG_STEPS; ++i) {
         x += (i / 8) % 2 == 0 ? -node : node;
         const int before = vr->getActiveImage();
         const int paints = counter.paints;
-        QElapsedTimer clock;
+        drawnMs = -1;
         clock.start();
         mouse(view, QEvent::MouseMove, {x, centre.y()}, Qt::LeftButton);
         const QDeadlineTimer deadline(TIMEOUT_MS);
         while (counter.paints == paints && !deadline.hasExpired())
             QCoreApplication::processEvents();
-        steps.push_back(double(clock.nsecsElapsed()) / 1e6);
+        steps.shown.push_back(double(clock.nsecsElapsed()) / 1e6);
+        steps.drawn.push_back(drawnMs);
         if (vr->getActiveImage() == before)
             std::fprintf(stderr, "rotation: a drag step kept its frame\n");
     }
     mouse(view, QEvent::MouseButtonRelease, {x, centre.y()}, Qt::NoButton);
     view.viewport()->removeEventFilter(&counter);
+    onDrawn({});
+    steps.pixelsPerStep = double(counter.pixels - pixelsBefore) / DRAG_STEPS;
     return steps;
 }
 
@@ -160,6 +202,8 @@ double loadComponent(const QString& description)
     gyrotel vr(Osmira3::shellObject);
     vr.hide();
     vr.setContentFolder(Stage::path());
+    // As the shell's rotations do.
+    vr.setFramePool(Osmira3::shellObject->framePool());
     bool done = false;
     QObject::connect(&vr, &gyrotel::complete, &vr, [&done] { done = true; });
     QElapsedTimer clock;
@@ -184,6 +228,8 @@ void close(OsmiraRotationsPlayer* player)
 
 int main(int argc, char** argv)
 {
+    // The heap as the application sets it up.
+    Allocator::configure();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -276,13 +322,18 @@ int main(int argc, char** argv)
     if (!player)
         return 1;
     gyrotel* vr = player->cVR();
-    const std::vector<double> steps = dragSteps(main, vr);
+    QMetaObject::Connection drawnConnection;
+    const Steps steps = dragSteps(main, vr, [&](std::function<void()> drawn) {
+        QObject::disconnect(drawnConnection);
+        if (drawn)
+            drawnConnection = QObject::connect(&main, &Osmira3::framePainted, &main, drawn);
+    });
     // The same component alone in a window of its own: what the steps cost without the shell
     // that the dimming lets show through.
-    std::vector<double> alone;
+    Steps alone;
     {
         QGraphicsScene scene(0, 0, 1024, 768);
-        QGraphicsView view(&scene);
+        DrawingView view(&scene);
         view.setFrameShape(QFrame::NoFrame);
         view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
         view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -298,11 +349,13 @@ int main(int argc, char** argv)
         single->loadVR(description);
         if (!waitFor([&done] { return done; }))
             return 1;
-        alone = dragSteps(view, single);
+        alone = dragSteps(view, single,
+                          [&view](std::function<void()> drawn) { view.drawn = std::move(drawn); });
     }
     std::vector<double> draws;
     QImage target(main.viewport()->size(), QImage::Format_RGB32);
-    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image();
+    // A copy in memory of its own: the frame would keep its rotation's frame memory up.
+    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image().copy();
     {
         QPainter painter(&target);
         for (int i = 0; i < DRAG_STEPS; ++i) {
@@ -312,15 +365,21 @@ int main(int argc, char** argv)
             draws.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
     }
-    const double stepOurs = BenchSupport::median(steps);
+    const double stepOurs = BenchSupport::median(steps.shown);
+    const double drawnOurs = BenchSupport::median(steps.drawn);
     const double drawRef = BenchSupport::median(draws);
-    std::printf("(b) drag step to the new frame drawn (median of %d): %.3f ms\n", DRAG_STEPS,
-                stepOurs);
+    std::printf("(b) drag step to the new frame on screen (median of %d): %.3f ms; "
+                "%.0f pixels painted a step\n",
+                DRAG_STEPS, stepOurs, steps.pixelsPerStep);
+    std::printf("(b) drag step to the new frame drawn in the window, before it is handed to the "
+                "window system (median of %d): %.3f ms\n",
+                DRAG_STEPS, drawnOurs);
     std::printf("(b) one QPainter::drawImage of a %dx%d frame (median of %d): %.3f ms\n",
                 shown.width(), shown.height(), DRAG_STEPS, drawRef);
     std::printf("(b) the same drag step with the rotation alone in a window (median of %d): "
-                "%.3f ms\n",
-                DRAG_STEPS, BenchSupport::median(alone));
+                "on screen %.3f ms, drawn %.3f ms\n",
+                DRAG_STEPS, BenchSupport::median(alone.shown), BenchSupport::median(alone.drawn));
+    std::printf("ratio (b), drawn: %.3f\n", drawnOurs / drawRef);
     std::printf("ratio (b): %.3f\n", stepOurs / drawRef);
 
     // (c) Memory with the rotation open, then after closing and opening it again 10 times.
@@ -338,6 +397,10 @@ int main(int argc, char** argv)
                 "%.1f MiB (%+.1f %%)\n",
                 first, REOPENS, again, 100 * (again - first) / first);
     close(player);
+    BenchSupport::settle();
+    std::printf("(c) RSS after closing it: %.1f MiB, %.1f MiB of it kept for the next rotation\n",
+                BenchSupport::rssMiB(),
+                double(Osmira3::shellObject->framePool()->keptBytes()) / (1024.0 * 1024.0));
     std::printf("ratio: %.3f\n", loadOurs / loadRef);
     return 0;
 }

@@ -64,6 +64,8 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                    QPainter::SmoothPixmapTransform);
     setBackgroundBrush(Qt::white);
+    // The background brush paints every pixel the view shows: the widgets need not fill it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_startup = AssetFactory::create(QStringLiteral("StartupArtwork"));
     m_scene->addItem(m_startup);
@@ -176,6 +178,14 @@ void Osmira3::paintEvent(QPaintEvent* event)
 {
     QGraphicsView::paintEvent(event);
     Q_EMIT framePainted();
+}
+
+void Osmira3::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // An overlay over the shell's pages paints every pixel there itself.
+    if (shellObject && shellObject->coveredRect().contains(rect))
+        return;
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void Osmira3::buildHome()

@@ -90,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     // Keys no item of the stage takes: Escape closes a dialog, the rest go to Self Review.
     void keyPressEvent(QKeyEvent* event) override;
     // Tab and Backtab walk the buttons and links shown, in reading order.

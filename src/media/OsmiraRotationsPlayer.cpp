@@ -3,7 +3,10 @@
 #include "assets/Asset.h"
 #include "assets/AssetFactory.h"
 #include "assets/LoadingAnimation.h"
+#include "core/PageCover.h"
 #include "core/Stage.h"
+#include "media/RotationBackground.h"
+#include "media/StagePicture.h"
 #include "media/rotation/gyrotel.h"
 #include "util/TextField.h"
 
@@ -75,10 +78,7 @@ OsmiraRotationsPlayer::OsmiraRotationsPlayer(QGraphicsItem* parent)
     m_loading->setPos((m_stageWidth - m_loading->width()) / 2,
                       (m_stageHeight - m_loading->height()) / 2);
     m_loading->restart();
-    m_white = new QGraphicsRectItem(this);
-    m_white->setBrush(Qt::white);
-    m_white->setPen(Qt::NoPen);
-    m_white->setAcceptedMouseButtons(Qt::NoButton);
+    m_white = new RotationBackground(this);
 
     // The way out is there from the start: a rotation that never loads must not trap anyone.
     m_exit = AssetFactory::create(QStringLiteral("CloseBtn"), this);
@@ -97,8 +97,20 @@ QRectF OsmiraRotationsPlayer::boundingRect() const
     return {0, 0, m_stageWidth, m_stageHeight};
 }
 
-OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QString& address)
+RotationBackground* OsmiraRotationsPlayer::whiteBackground() const
 {
+    return m_white;
+}
+
+OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QString& address,
+                                                   PageCover* cover,
+                                                   std::shared_ptr<RotationFramePool> pool)
+{
+    // The stage as it is before the player dims it.
+    const QRectF stage =
+        host->mapRectToScene(QRectF(0, 0, Stage::DStageWidth, Stage::DStageHeight));
+    const QImage beneath =
+        cover && host->scene() ? StagePicture::take(*host->scene(), stage, DIM_OPACITY) : QImage();
     auto* player = new OsmiraRotationsPlayer(host);
     qreal front = 0;
     const auto siblings = host->childItems();
@@ -106,8 +118,17 @@ OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QS
         front = std::max(front, sibling->zValue());
     player->setZValue(front + 1);
     player->setFocus();
+    if (!beneath.isNull()) {
+        player->showStagePicture(beneath);
+        cover->coverPages(player);
+    } else {
+        cover = nullptr;
+    }
+    player->setFramePool(std::move(pool));
     player->loadRotation(address);
-    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player] {
+    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player, cover] {
+        if (cover)
+            cover->uncoverPages();
         player->hide();
         player->setParentItem(nullptr);
         if (player->scene())
@@ -125,13 +146,23 @@ QString OsmiraRotationsPlayer::descriptionPath(const QString& address)
     return parts.join(u'/');
 }
 
+void OsmiraRotationsPlayer::showStagePicture(const QImage& picture)
+{
+    m_picture = new StagePicture(picture, {0, 0, m_stageWidth, m_stageHeight}, this);
+    m_picture->setZValue(-1);
+    // The picture is dimmed already; the layer only takes the input now.
+    m_dim->setFlag(ItemHasNoContents);
+}
+
 void OsmiraRotationsPlayer::loadRotation(const QString& path)
 {
     delete m_vr;
     m_vr = new gyrotel(this);
     m_vr->setObjectName(QStringLiteral("cVR"));
     m_vr->setContentFolder(Stage::path());
+    m_vr->setFramePool(m_pool);
     m_vr->hide();
+    m_white->setView(m_vr);
     connect(m_vr, &gyrotel::complete, this, &OsmiraRotationsPlayer::updateLayout);
     connect(m_vr, &gyrotel::loadError, this, &OsmiraRotationsPlayer::fail);
     connect(m_vr, &gyrotel::descriptionRead, this, &OsmiraRotationsPlayer::onDescriptionRead);
@@ -176,6 +207,8 @@ void OsmiraRotationsPlayer::updateLayout()
     m_vr->setPos((m_stageWidth - w) / 2, (m_stageHeight - h) / 2);
     m_white->setRect(m_vr->x(), m_vr->y(), w, h);
     static_cast<DimLayer*>(m_dim)->leaveOpen(m_white->rect());
+    if (m_picture)
+        m_picture->leaveOpen(m_white->rect());
 
     m_footer = AssetFactory::create(QStringLiteral("RotationsFooter"), this);
     m_footer->setObjectName(QStringLiteral("RotationsFooter"));

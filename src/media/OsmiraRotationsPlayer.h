@@ -2,8 +2,14 @@
 
 #include "core/Common.h"
 
+#include <memory>
+
 class Asset;
 class LoadingAnimation;
+class PageCover;
+class RotationFramePool;
+class RotationBackground;
+class StagePicture;
 class QGraphicsPathItem;
 class QGraphicsRectItem;
 class TextField;
@@ -32,12 +38,17 @@ public:
 
     // Opens the rotation at address (a page of a rotation folder) in a new player in front of
     // host's children; the player is removed and dropped when it sends "exitRotation". An empty
-    // address fails at once.
-    static OsmiraRotationsPlayer* open(QGraphicsItem* host, const QString& address);
+    // address fails at once. Given a cover, the pages beneath stop drawing while the player is
+    // up: it shows a picture of them. The frames' memory comes from pool, which the host keeps
+    // from one rotation to the next.
+    static OsmiraRotationsPlayer* open(QGraphicsItem* host, const QString& address,
+                                       PageCover* cover = nullptr,
+                                       std::shared_ptr<RotationFramePool> pool = {});
     // The description file of the folder that address names a page of.
     static QString descriptionPath(const QString& address);
 
     void loadRotation(const QString& path);
+    void setFramePool(std::shared_ptr<RotationFramePool> pool) { m_pool = std::move(pool); }
     // One event of a pinch: spreading fingers zoom in one step, closing ones zoom out.
     void gestureZoom(qreal scaleX, qreal scaleY);
     // What a press on the close button does.
@@ -46,7 +57,9 @@ public:
     // The stage, but where the rotation's white background covers it.
     QGraphicsPathItem* dimBackground() const { return m_dim; }
     LoadingAnimation* loading() const { return m_loading; }
-    QGraphicsRectItem* whiteBackground() const { return m_white; }
+    RotationBackground* whiteBackground() const;
+    // The dimmed picture of the stage shown in place of covered pages; null without a cover.
+    StagePicture* stagePicture() const { return m_picture; }
     gyrotel* cVR() const { return m_vr; }
     Asset* exitButton() const { return m_exit; }
     Asset* footer() const { return m_footer; }
@@ -68,12 +81,15 @@ private:
     void onDescriptionRead();
     void updateLayout();
     void fail();
+    void showStagePicture(const QImage& picture);
 
     qreal m_stageWidth = 0;
     qreal m_stageHeight = 0;
     QGraphicsPathItem* m_dim = nullptr;
     LoadingAnimation* m_loading = nullptr;
-    QGraphicsRectItem* m_white = nullptr;
+    RotationBackground* m_white = nullptr;
+    StagePicture* m_picture = nullptr;
+    std::shared_ptr<RotationFramePool> m_pool;
     gyrotel* m_vr = nullptr;
     Asset* m_exit = nullptr;
     Asset* m_footer = nullptr;

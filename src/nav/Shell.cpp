@@ -8,6 +8,7 @@
 #include "core/Stage.h"
 #include "media/OsmiraRotationsPlayer.h"
 #include "media/ThreeDAnimation.h"
+#include "media/rotation/RotationFramePool.h"
 #include "nav/AnimationOverlay.h"
 #include "nav/AudioSliderassets.h"
 #include "nav/Display.h"
@@ -52,6 +53,7 @@ Shell::Shell(QGraphicsItem* parent)
     : Common(parent)
 {
     defineSheets();
+    m_framePool = std::make_shared<RotationFramePool>();
     // The start-up artwork lies under every screen; the shell covers it.
     m_backdrop = new QGraphicsRectItem(this);
     m_backdrop->setBrush(Qt::white);
@@ -254,7 +256,33 @@ void Shell::openRotation(const QString& imageId)
     const qsizetype at = m_rotateImgs->indexOf(imageId);
     if (at >= 0) {
         const QString link = m_roateImgsLink.at(at).mid(rotpath.size());
-        OsmiraRotationsPlayer::open(this, ContentPath::rotationDescription(link));
+        OsmiraRotationsPlayer::open(this, ContentPath::rotationDescription(link), this,
+                                    m_framePool);
+    }
+}
+
+void Shell::coverPages(const QGraphicsItem* overlay)
+{
+    uncoverPages();
+    const auto children = childItems();
+    for (QGraphicsItem* child : children) {
+        if (child != overlay && child->opacity() > 0)
+            m_covered.push_back({child, child->toGraphicsObject(),
+                                 child->toGraphicsObject() != nullptr, child->opacity()});
+    }
+    for (const Covered& page : m_covered)
+        page.item->setOpacity(0);
+    m_coveredRect = overlay ? overlay->sceneBoundingRect() : QRectF();
+}
+
+void Shell::uncoverPages()
+{
+    m_coveredRect = {};
+    const auto children = childItems();
+    for (const Covered& page : std::exchange(m_covered, {})) {
+        // A page that went meanwhile is not touched; one that left the shell gets its opacity back.
+        if (page.isObject ? !page.object.isNull() : children.contains(page.item))
+            page.item->setOpacity(page.opacity);
     }
 }
 

@@ -3,14 +3,17 @@
 #include "core/AlertOwner.h"
 #include "core/Common.h"
 #include "core/LinkRecord.h"
+#include "core/PageCover.h"
 #include "core/RotationHost.h"
 #include "nav/ActivityFileReader.h"
 #include "nav/Breadcrumb.h"
 
 #include <QDomDocument>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Alert;
 class AnimationOverlay;
@@ -19,6 +22,7 @@ class FileLoader;
 class Index;
 class OsmiraImageScroller;
 class QGraphicsRectItem;
+class RotationFramePool;
 class Search;
 class SearchInput;
 class ThreeDAnimation;
@@ -32,7 +36,7 @@ class Display;
 
 // The screen behind everything but the home page: a header bar with the logo, the breadcrumb
 // trail, the header links and the search field, and one page at a time below it.
-class Shell : public Common, public AlertOwner, public RotationHost
+class Shell : public Common, public AlertOwner, public RotationHost, public PageCover
 {
     Q_OBJECT
 
@@ -68,6 +72,12 @@ public:
     void closeAlertBox(bool confirmed) override;
     // The rotation of the first entry of rotate.xml that lists the image, over the shell.
     void openRotation(const QString& imageId) override;
+    // The pages stop drawing by going fully transparent; nothing else about them changes.
+    void coverPages(const QGraphicsItem* overlay) override;
+    void uncoverPages() override;
+    // Where, in scene coordinates, an overlay paints every pixel over covered pages; empty while
+    // no overlay covers them.
+    QRectF coveredRect() const { return m_coveredRect; }
 
     Asset* newSearch() const { return m_newSearch; }
     widgets::Group* searchField() const { return m_searchField; }
@@ -97,6 +107,8 @@ public:
     void setCatalogue(const QDomDocument& catalogue) { m_catalogue = catalogue; }
     const QStringList& rotateImgs() const { return *m_rotateImgs; }
     const QStringList& roateImgsLink() const { return m_roateImgsLink; }
+    // The memory that one rotation after another decodes its frames into.
+    const std::shared_ptr<RotationFramePool>& framePool() const { return m_framePool; }
     // The term and module of the search last run.
     const QString& searchTerm() const { return m_searchTerm; }
     const QDomElement& searchModule() const { return m_searchModule; }
@@ -173,4 +185,15 @@ private:
     // Shared with the entry contexts handed down.
     std::shared_ptr<QStringList> m_rotateImgs = std::make_shared<QStringList>();
     QStringList m_roateImgsLink;
+    // Pages an overlay covers, with the opacity each had.
+    struct Covered
+    {
+        QGraphicsItem* item;
+        QPointer<QGraphicsObject> object;
+        bool isObject;
+        qreal opacity;
+    };
+    std::vector<Covered> m_covered;
+    QRectF m_coveredRect;
+    std::shared_ptr<RotationFramePool> m_framePool;
 };

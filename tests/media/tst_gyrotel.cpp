@@ -4,11 +4,13 @@
 #include "media/rotation/RotationCursor.h"
 #include "media/rotation/RotationDescription.h"
 #include "media/rotation/RotationFrame.h"
+#include "media/rotation/RotationFramePool.h"
 #include "media/rotation/RotationFrameSource.h"
 #include "media/rotation/RotationFrames.h"
 #include "media/rotation/RotationStatus.h"
 #include "media/rotation/gyrotel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
@@ -119,6 +121,8 @@ private Q_SLOTS:
     void batchesOfTenNextOnTheTenth();
     void failedLastFrameOfABatchStopsTheLoad();
     void failedFrameStopsCompletionOnly();
+    void framesHoldWhatAReaderReads();
+    void frameMemoryGoesBackToThePool();
     void framePathRules_data();
     void framePathRules();
     void framePathsLeavingTheFolderLoadNothing();
@@ -476,6 +480,82 @@ void TestGyrotel::failedFrameStopsCompletionOnly()
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(requested.size(), 25);
     QCOMPARE(done.size(), 0);
+}
+
+// Pictures a frame's memory could be mixed up in: odd widths, a greyscale and a transparent one,
+// and frames together larger than one block of frame memory.
+void TestGyrotel::framesHoldWhatAReaderReads()
+{
+    struct Frame
+    {
+        QSize size;
+        QImage::Format format;
+        const char* type;
+    };
+    const QList<Frame> frames{
+        {{181, 91}, QImage::Format_RGB32, "JPG"},    {{3, 1}, QImage::Format_RGB32, "JPG"},
+        {{2900, 3000}, QImage::Format_RGB32, "JPG"}, {{120, 77}, QImage::Format_Grayscale8, "JPG"},
+        {{64, 50}, QImage::Format_ARGB32, "PNG"},    {{2048, 2100}, QImage::Format_RGB32, "JPG"},
+        {{1000, 1001}, QImage::Format_RGB32, "JPG"}, {{181, 91}, QImage::Format_RGB32, "JPG"}};
+    ContentFolder folder;
+    QStringList paths;
+    for (int i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames.at(i);
+        QImage picture(f.size, QImage::Format_ARGB32);
+        for (int y = 0; y < f.size.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < f.size.width(); ++x)
+                row[x] = qRgba((x * 7 + i * 40) % 256, (y * 5) % 256, ((x + y) * 3) % 256,
+                               (x * 11) % 256);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.convertToFormat(f.format).save(&buffer, f.type, 90));
+        paths << QStringLiteral("rotations/mixed/f%1.%2").arg(i).arg(QString::fromLatin1(f.type));
+        folder.write(paths.last(), bytes);
+    }
+    writeDescription(folder, QStringLiteral("mixed"), QStringLiteral("progress=\"0\""), paths);
+    Viewer v(folder.path());
+    QVERIFY(v.load(description(folder, QStringLiteral("mixed"))));
+    for (int i = 0; i < frames.size(); ++i) {
+        QImage expected(folder.filePath(paths.at(i)));
+        expected = expected.convertToFormat(expected.hasAlphaChannel()
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
+        const QImage shown = v.vr->frame(i)->image();
+        QCOMPARE(shown.size(), frames.at(i).size);
+        QCOMPARE(shown.format(), expected.format());
+        QVERIFY2(shown == expected, qPrintable(paths.at(i)));
+    }
+    // A frame taken out of the rotation outlives it.
+    const QImage kept = v.vr->frame(2)->image();
+    const QImage copy = kept.copy();
+    v.vr->loadVR({});
+    QVERIFY(kept == copy);
+}
+
+void TestGyrotel::frameMemoryGoesBackToThePool()
+{
+    auto pool = std::make_shared<RotationFramePool>();
+    ContentFolder folder;
+    writeRotation(folder, QStringLiteral("pooled"), QStringLiteral("progress=\"0\""), 20,
+                  {500, 500});
+    Viewer v(folder.path());
+    v.vr->setFramePool(pool);
+    QVERIFY(v.load(description(folder, QStringLiteral("pooled"))));
+    QCOMPARE(pool->keptBytes(), 0);
+    v.vr->loadVR({});
+    // Twenty frames of 500 x 500 in four bytes a pixel, back once the last loads are let go.
+    QTRY_VERIFY(pool->keptBytes() >= 20 * 500 * 500 * 4);
+    QVERIFY(v.load(description(folder, QStringLiteral("pooled"))));
+    QCOMPARE(pool->keptBytes(), 0);
+
+    // What would pass the limit goes back to the system.
+    RotationFramePool limited;
+    limited.give(RotationFramePool::map(RotationFramePool::KEPT_BYTES));
+    limited.give(RotationFramePool::map(RotationFramePool::HUGE_PAGE_BYTES));
+    QCOMPARE(limited.keptBytes(), RotationFramePool::KEPT_BYTES);
 }
 
 void TestGyrotel::framePathRules_data()

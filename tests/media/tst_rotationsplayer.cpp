@@ -10,8 +10,11 @@
 #include "core/Stage.h"
 #include "image/Image.h"
 #include "media/OsmiraRotationsPlayer.h"
+#include "media/RotationBackground.h"
+#include "media/StagePicture.h"
 #include "media/rotation/RotationFrame.h"
 #include "media/rotation/gyrotel.h"
+#include "nav/Display.h"
 #include "nav/Home.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/Shell.h"
@@ -114,6 +117,29 @@ public:
     Shell* shell = nullptr;
 };
 
+// An item of a page that counts how often it is drawn.
+class PaintProbe : public QGraphicsRectItem
+{
+public:
+    using QGraphicsRectItem::QGraphicsRectItem;
+    int paints = 0;
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+};
+
+QImage rendered(QGraphicsView& view)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    view.render(&painter);
+    return image;
+}
+
 bool completes(OsmiraRotationsPlayer* player)
 {
     return TestSupport::waitFor([player] { return player->isShown(); }, 10000);
@@ -137,6 +163,8 @@ private Q_SLOTS:
     void pinchZoomsToTheLimits();
     void pressesOutsideDoNotReachTheShell();
     void screenIsDimmedAroundTheRotation();
+    void pagesBeneathAreNotDrawnWhileOpen();
+    void zoomedOutFrameStandsOnWhite();
     void rotateButtonOfAnImageOpensThePlayer();
 };
 
@@ -351,6 +379,72 @@ void TestRotationsPlayer::screenIsDimmedAroundTheRotation()
     }
     const QPoint inside = o.view().mapFromScene(player->cVR()->mapToScene(QPointF(5, 5)));
     QCOMPARE(after.pixelColor(inside), player->cVR()->frame(0)->image().pixelColor(5, 5));
+}
+
+void TestRotationsPlayer::pagesBeneathAreNotDrawnWhileOpen()
+{
+    Content content;
+    Opened o(content);
+    const qreal W = Stage::DStageWidth;
+    const qreal H = Stage::DStageHeight;
+    // One probe where the rotation will stand, one beside it.
+    auto* under = new PaintProbe(W / 2 - 20, H / 2 - 20, 40, 40, o.shell);
+    under->setBrush(Qt::darkGreen);
+    auto* beside = new PaintProbe(10, H - 50, 40, 40, o.shell);
+    beside->setBrush(Qt::darkBlue);
+    const QImage before = rendered(o.view());
+    QVERIFY(under->paints > 0 && beside->paints > 0);
+
+    QPointer<OsmiraRotationsPlayer> player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    under->paints = beside->paints = 0;
+    const QImage open = rendered(o.view());
+    gyrotel* vr = player->cVR();
+    QTest::mousePress(o.view().viewport(), Qt::LeftButton, {},
+                      o.view().mapFromScene(vr->mapToScene(QPointF(250, 250))));
+    QTest::mouseMove(o.view().viewport(), o.view().mapFromScene(vr->mapToScene(QPointF(150, 250))));
+    QTRY_VERIFY(vr->getActiveImage() != 1);
+    rendered(o.view());
+    QCOMPARE(under->paints, 0);
+    QCOMPARE(beside->paints, 0);
+    // What shows of the page beside the rotation is still there, dimmed.
+    const QPoint at = o.view().mapFromScene(30, H - 30);
+    QVERIFY(std::abs(open.pixelColor(at).blue() - qRound(before.pixelColor(at).blue() * 0.4)) <= 2);
+    QTest::mouseRelease(o.view().viewport(), Qt::LeftButton, {},
+                        o.view().mapFromScene(vr->mapToScene(QPointF(150, 250))));
+
+    player->close();
+    QTRY_VERIFY(!player);
+    QVERIFY(o.shell->coveredRect().isEmpty());
+    QCOMPARE(o.shell->display()->opacity(), 1.0);
+    const QImage after = rendered(o.view());
+    QVERIFY(under->paints > 0 && beside->paints > 0);
+    QVERIFY(after == before);
+}
+
+void TestRotationsPlayer::zoomedOutFrameStandsOnWhite()
+{
+    Content content;
+    Opened o(content);
+    OsmiraRotationsPlayer* player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    gyrotel* vr = player->cVR();
+    // The frame covers its white entirely, so none of it is drawn.
+    QVERIFY(player->whiteBackground()->shownParts().isEmpty());
+    vr->zoomOut();
+    vr->zoomOut();
+    // Only the rotation's own square, as a turn repaints it.
+    QImage image(500, 500, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    {
+        QPainter painter(&image);
+        const QRect square = o.view().mapFromScene(vr->sceneBoundingRect()).boundingRect();
+        o.view().render(&painter, QRectF(0, 0, 500, 500), square);
+    }
+    // At 0.8 the frame leaves a margin of 50 pixels on each side; the footer lies over the foot.
+    for (const QPoint at : {QPoint(10, 250), QPoint(490, 250), QPoint(250, 45)})
+        QCOMPARE(image.pixelColor(at), QColor(Qt::white));
+    QVERIFY(image.pixelColor(250, 250) != QColor(Qt::white));
 }
 
 void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()

@@ -31,9 +31,11 @@ void RotationFrame::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 {
     if (m_image.isNull())
         return;
-    // At its own size the frame is copied, not resampled.
-    if (m_size == QSizeF(m_image.size()))
+    // At its own size the frame is copied, not resampled, also at a fraction of a pixel.
+    if (m_size == QSizeF(m_image.size())) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter->drawImage(QPointF(), m_image);
-    else
+    } else {
         painter->drawImage(boundingRect(), m_image);
+    }
 }

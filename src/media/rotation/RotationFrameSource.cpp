@@ -1,6 +1,7 @@
 #include "RotationFrameSource.h"
 
 #include "artwork/ArtworkPicture.h"
+#include "media/rotation/RotationFrameMemory.h"
 #include "util/FileLoader.h"
 
 #include <QBuffer>
@@ -14,11 +15,34 @@ struct RotationFrameSource::Budget
 {
     std::atomic<qint64> used{0};
     std::atomic<bool> cancelled{false};
+    RotationFrameMemory memory;
+
+    explicit Budget(std::shared_ptr<RotationFramePool> pool)
+        : memory(std::move(pool))
+    {}
 };
+
+namespace {
+
+// A colour JPEG is decoded straight into the rotation's frame memory, in the painting format;
+// anything else as any picture is.
+QImage decodeInto(QImageReader& reader, const QByteArray& bytes, QSize size,
+                  RotationFrameMemory& memory)
+{
+    if (reader.format() == "jpeg") {
+        QImage image = memory.image(size, QImage::Format_RGB32);
+        if (!image.isNull() && reader.read(&image) && image.format() == QImage::Format_RGB32 &&
+            image.size() == size)
+            return image;
+    }
+    return ArtworkPicture::decode(bytes);
+}
+
+} // namespace
 
 RotationFrameSource::RotationFrameSource(QObject* parent)
     : QObject(parent)
-    , m_budget(std::make_shared<Budget>())
+    , m_budget(std::make_shared<Budget>(nullptr))
 {}
 
 RotationFrameSource::~RotationFrameSource()
@@ -29,6 +53,13 @@ RotationFrameSource::~RotationFrameSource()
 void RotationFrameSource::setContentFolder(const QString& folder)
 {
     m_folder = folder;
+}
+
+void RotationFrameSource::setFramePool(std::shared_ptr<RotationFramePool> pool)
+{
+    m_pool = std::move(pool);
+    if (m_watchers.isEmpty())
+        m_budget = std::make_shared<Budget>(m_pool);
 }
 
 QString RotationFrameSource::plainPath(const QString& path, const QString& folder)
@@ -70,7 +101,7 @@ void RotationFrameSource::request(int index, const QString& path)
 void RotationFrameSource::cancel()
 {
     m_budget->cancelled = true;
-    m_budget = std::make_shared<Budget>();
+    m_budget = std::make_shared<Budget>(m_pool);
     ++m_generation;
     for (QFutureWatcher<Result>* watcher : std::as_const(m_watchers)) {
         watcher->disconnect(this);
@@ -95,7 +126,8 @@ RotationFrameSource::Result RotationFrameSource::read(const QString& file, const
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QSize size = QImageReader(&buffer).size();
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
     if (!size.isValid())
         return {};
     const qint64 cost = qint64(size.width()) * size.height() * 4;
@@ -103,7 +135,7 @@ RotationFrameSource::Result RotationFrameSource::read(const QString& file, const
         budget->used -= cost;
         return {};
     }
-    QImage image = ArtworkPicture::decode(*bytes);
+    QImage image = decodeInto(reader, *bytes, size, budget->memory);
     if (image.isNull()) {
         budget->used -= cost;
         return {};

@@ -10,6 +10,8 @@
 // Reads and decodes the frames of one rotation on worker threads and hands each over, decoded
 // and ready to draw, on the event loop. Frames are read only from inside the content folder,
 // and all frames together stay within a memory budget.
+class RotationFramePool;
+
 class RotationFrameSource : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     // contentFolder: the folder every frame path is relative to, and which no frame may leave.
     void setContentFolder(const QString& folder);
     QString contentFolder() const { return m_folder; }
+    // Where the frames' memory comes from and goes back to, from the next request on; without a
+    // pool, from and to the system.
+    void setFramePool(std::shared_ptr<RotationFramePool> pool);
 
     // Starts reading the frame at path (as written in the description); the answer comes later
     // as loaded or failed, never inside this call.
@@ -54,6 +59,7 @@ private:
     void finish(int index, const QString& path, quint64 generation);
 
     QString m_folder;
+    std::shared_ptr<RotationFramePool> m_pool;
     std::shared_ptr<Budget> m_budget;
     quint64 m_generation = 0;
     QHash<int, QFutureWatcher<Result>*> m_watchers;

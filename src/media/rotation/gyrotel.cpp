@@ -111,6 +111,11 @@ void gyrotel::setContentFolder(const QString& folder)
     m_frameSource->setContentFolder(folder);
 }
 
+void gyrotel::setFramePool(std::shared_ptr<RotationFramePool> pool)
+{
+    m_frameSource->setFramePool(std::move(pool));
+}
+
 QString gyrotel::contentFolder() const
 {
     return m_frameSource->contentFolder();
@@ -135,6 +140,15 @@ bool gyrotel::spinning() const
 QRectF gyrotel::boundingRect() const
 {
     return {0, 0, m_width, m_height};
+}
+
+QRectF gyrotel::opaqueRect() const
+{
+    const RotationFrame* shown = frame(m_activeImage);
+    if (!m_frames || !shown || !shown->isLoaded() || shown->opacity() < 1 ||
+        m_frames->opacity() < 1 || shown->image().hasAlphaChannel())
+        return {};
+    return QRectF(shown->pos(), shown->displaySize()) & boundingRect();
 }
 
 // --- Loading ---

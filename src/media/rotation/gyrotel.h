@@ -12,6 +12,7 @@ class FileLoader;
 class QTimer;
 class RotationCursor;
 class RotationFocusField;
+class RotationFramePool;
 class RotationFrame;
 class RotationFrameSource;
 class RotationFrames;
@@ -48,6 +49,8 @@ public:
     // folder when none is set). A description outside it is not read either.
     void setContentFolder(const QString& folder);
     QString contentFolder() const;
+    // The memory that frames are decoded into comes from pool and goes back to it.
+    void setFramePool(std::shared_ptr<RotationFramePool> pool);
 
     // Tears down any rotation shown and loads the description at path; an empty path only
     // clears the component.
@@ -111,6 +114,10 @@ public:
     // Column and row of a turn position; rounding takes halves upward.
     static int columnAt(double masterX, double nodeWidth, int views);
     static int rowAt(double masterY, double nodeHeight, int layers);
+
+    // Where the frame shown covers the view with opaque pixels, in the view's coordinates;
+    // empty while it shows faintly or has transparent pixels.
+    QRectF opaqueRect() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
