@@ -585,6 +585,16 @@ QPainterPath Image::shape() const
     return clip;
 }
 
+QPainterPath Image::opaqueArea() const
+{
+    if (!m_background->isVisible() || m_background->opacity() < 1 ||
+        m_background->brush().color().alpha() < 255)
+        return {};
+    QPainterPath area;
+    area.addRect(m_background->rect() & boundingRect());
+    return area;
+}
+
 void Image::drawBackground()
 {
     m_background->setRect(boundingRect());

@@ -155,6 +155,8 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // The background fills the image area: nothing behind the view shows through it.
+    QPainterPath opaqueArea() const override;
 
 Q_SIGNALS:
     // "ENABLE_BUTTONS": once per load, when the image is up or an error text is shown.

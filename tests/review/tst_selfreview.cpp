@@ -18,6 +18,7 @@
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -43,6 +44,37 @@ GalleryThumb* thumbOf(const SelfReview& review, const QString& imageId)
     return nullptr;
 }
 
+// Counts how often the scene draws it.
+class PaintProbe : public QGraphicsItem
+{
+public:
+    PaintProbe(QRectF rect, QGraphicsItem* parent)
+        : QGraphicsItem(parent)
+        , m_rect(rect)
+    {}
+    int paints = 0;
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
+
+private:
+    QRectF m_rect;
+};
+
+// Counts the paint events of a widget.
+class PaintEvents : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSelfReview : public QObject
@@ -64,6 +96,7 @@ private Q_SLOTS:
     void killLeaderLinesLeavesTheToggle();
     void resetOpensTheNextSetWithLabelsShown();
     void aViewMadeAheadLoadsTheNextSet();
+    void aViewLoadingBehindTheOldOneIsNotDrawn();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -338,6 +371,38 @@ void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
     const QPointer<Image> first = madeAhead();
     QVERIFY(madeAhead());
     QTRY_VERIFY(!first);
+}
+
+void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
+    SelfReview& r = h.review();
+    // Real fades: the new view's fades and the loading animation run while the old view is up.
+    Clock::setSpeed(1);
+    const auto normalTime = qScopeGuard([] { Clock::setSpeed(0); });
+    QWidget* viewport = h.stage().main().viewport();
+    PaintEvents viewportPaints;
+    viewport->installEventFilter(&viewportPaints);
+    h.press(QStringLiteral("sr_next_btn"));
+    Image* loading = r.currentView();
+    QVERIFY(r.oldView());
+    auto* probe = new PaintProbe(loading->boundingRect(), loading);
+    int probePaintsWhileCovered = -1;
+    int viewportPaintsWhileCovered = -1;
+    connect(loading, &Image::enableButtons, this, [&] {
+        probePaintsWhileCovered = probe->paints;
+        viewportPaintsWhileCovered = viewportPaints.count;
+    });
+    QVERIFY(h.waitReady());
+    QVERIFY(loading->loaded());
+    // The stage was repainted while the image loaded, but nothing of the hidden view was drawn.
+    QVERIFY(viewportPaintsWhileCovered > 0);
+    QCOMPARE(probePaintsWhileCovered, 0);
+    // Once the old view is gone the new one is drawn, at full opacity.
+    QTRY_VERIFY(probe->paints > 0);
+    QCOMPARE(loading->effectiveOpacity(), 1.0);
+    viewport->removeEventFilter(&viewportPaints);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
