@@ -396,19 +396,7 @@ void SelfReview::coverLoadingView()
 {
     if (!m_current)
         return;
-    m_current->setOpacity(covers(m_old, m_current) ? 0 : 1);
-}
-
-bool SelfReview::covers(const Image* front, const Image* back)
-{
-    if (!front || !front->isVisible() || !qFuzzyCompare(front->effectiveOpacity(), 1) ||
-        front->parentItem() != back->parentItem())
-        return false;
-    const QList<QGraphicsItem*> siblings = front->parentItem()->childItems();
-    if (siblings.indexOf(front) < siblings.indexOf(back))
-        return false;
-    const QRectF opaque = front->mapToScene(front->opaqueArea()).boundingRect();
-    return opaque.contains(back->sceneBoundingRect());
+    m_current->setOpacity(m_current->hiddenBy(m_old) ? 0 : 1);
 }
 
 // The view may be the one whose event is being delivered: it is hidden now and deleted once that

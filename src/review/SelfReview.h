@@ -125,8 +125,6 @@ private:
     void showLoadingAnimation();
     void onEnableButtons(Image* sender);
     void coverLoadingView();
-    // Whether front, a sibling drawn after back, hides every pixel of it.
-    static bool covers(const Image* front, const Image* back);
     void discard(Image* view);
     void writeCounter();
     QString counterText() const;

@@ -1,3 +1,5 @@
+#include "PaintEventCounter.h"
+#include "PaintProbe.h"
 #include "ReviewFixture.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
@@ -43,37 +45,6 @@ GalleryThumb* thumbOf(const SelfReview& review, const QString& imageId)
     }
     return nullptr;
 }
-
-// Counts how often the scene draws it.
-class PaintProbe : public QGraphicsItem
-{
-public:
-    PaintProbe(QRectF rect, QGraphicsItem* parent)
-        : QGraphicsItem(parent)
-        , m_rect(rect)
-    {}
-    int paints = 0;
-    QRectF boundingRect() const override { return m_rect; }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
-
-private:
-    QRectF m_rect;
-};
-
-// Counts the paint events of a widget.
-class PaintEvents : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -381,18 +352,16 @@ void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
     // Real fades: the new view's fades and the loading animation run while the old view is up.
     Clock::setSpeed(1);
     const auto normalTime = qScopeGuard([] { Clock::setSpeed(0); });
-    QWidget* viewport = h.stage().main().viewport();
-    PaintEvents viewportPaints;
-    viewport->installEventFilter(&viewportPaints);
+    const PaintEventCounter viewportPaints(h.stage().main().viewport());
     h.press(QStringLiteral("sr_next_btn"));
     Image* loading = r.currentView();
     QVERIFY(r.oldView());
-    auto* probe = new PaintProbe(loading->boundingRect(), loading);
+    const auto* probe = new PaintProbe(loading->boundingRect(), loading);
     int probePaintsWhileCovered = -1;
     int viewportPaintsWhileCovered = -1;
     connect(loading, &Image::enableButtons, this, [&] {
-        probePaintsWhileCovered = probe->paints;
-        viewportPaintsWhileCovered = viewportPaints.count;
+        probePaintsWhileCovered = probe->paints();
+        viewportPaintsWhileCovered = viewportPaints.count();
     });
     QVERIFY(h.waitReady());
     QVERIFY(loading->loaded());
@@ -400,9 +369,8 @@ void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
     QVERIFY(viewportPaintsWhileCovered > 0);
     QCOMPARE(probePaintsWhileCovered, 0);
     // Once the old view is gone the new one is drawn, at full opacity.
-    QTRY_VERIFY(probe->paints > 0);
+    QTRY_VERIFY(probe->paints() > 0);
     QCOMPARE(loading->effectiveOpacity(), 1.0);
-    viewport->removeEventFilter(&viewportPaints);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
