@@ -17,6 +17,10 @@ if(OSMIRA_SANITIZE)
         -fno-sanitize-recover=undefined,float-cast-overflow)
     target_link_options(osmira_options INTERFACE -fsanitize=address,undefined
         -fsanitize=float-cast-overflow)
+    # Every test links the whole library with its debug information: compressed, the build tree
+    # takes about a fifth less space, and the sanitizers still report files and lines.
+    target_compile_options(osmira_options INTERFACE -gz)
+    target_link_options(osmira_options INTERFACE -gz)
 endif()
 if(OSMIRA_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

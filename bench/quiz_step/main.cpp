@@ -16,6 +16,7 @@
 #include "core/Platform.h"
 #include "core/Settings.h"
 #include "image/Image.h"
+#include "util/Allocator.h"
 #include "util/Clock.h"
 #include "util/Random.h"
 #include "util/Xml.h"
@@ -116,6 +117,8 @@ void takeToSummary(Osmira3& main, Quiz& quiz)
 
 int main(int argc, char* argv[])
 {
+    // The heap set up as the application sets it up, first thing.
+    Allocator::configure();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

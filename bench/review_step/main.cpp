@@ -181,7 +181,7 @@ int main(int argc, char* argv[])
     if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
         return *code;
     // As the application sets its heap up.
-    Allocator::useOneArena();
+    Allocator::configure();
     QApplication application(argc, argv);
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(OSMIRA_CONTENT_LARGE);

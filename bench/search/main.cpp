@@ -4,7 +4,7 @@
 // shows a row, and the time to lay out and paint a list of 2,000 rows against 2,000 plain
 // QGraphicsSimpleTextItems. Medians are printed, then "ratio: X" for the search.
 // Usage: bench_search [--content DIR] [--runs N]; the large pack is made by the target
-// content-large.
+// content-large. Without a display it starts itself under xvfb-run.
 #include "../BenchSupport.h"
 #include "app/App.h"
 #include "app/Osmira3.h"
@@ -14,6 +14,7 @@
 #include "search/ResultList.h"
 #include "search/Search.h"
 #include "search/SearchResult.h"
+#include "util/Allocator.h"
 #include "util/Clock.h"
 #include "util/Xml.h"
 
@@ -49,6 +50,14 @@ bool waitFor(const std::function<bool()>& done)
     return done();
 }
 
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Processor time of the whole process, every thread, in milliseconds.
 double cpuMs()
 {
@@ -76,6 +85,8 @@ struct SearchTimes
     double count = -1;
     // Processor time of every thread until the count was shown.
     double cpu = -1;
+    // Processor time of the interface thread alone.
+    double uiCpu = -1;
     size_t rows = 0;
 };
 
@@ -84,6 +95,7 @@ SearchTimes searchOnce(Osmira3& main, Shell& shell, const QDomElement& mod)
 {
     SearchTimes times;
     const double cpuBefore = cpuMs();
+    const double uiBefore = threadCpuMs();
     QElapsedTimer clock;
     Search* page = nullptr;
     const QMetaObject::Connection painted =
@@ -96,6 +108,7 @@ SearchTimes searchOnce(Osmira3& main, Shell& shell, const QDomElement& mod)
             if (times.count < 0 && page->allSearchesComplete()) {
                 times.count = ms;
                 times.cpu = cpuMs() - cpuBefore;
+                times.uiCpu = threadCpuMs() - uiBefore;
             }
         });
     clock.start();
@@ -231,8 +244,10 @@ double simpleListOnce(Osmira3& main, const std::vector<SearchResult*>& found)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
+        return *code;
+    // The heap set up as the application sets it up, first thing.
+    Allocator::configure();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("content"), QStringLiteral("Content folder."),
@@ -284,6 +299,7 @@ int main(int argc, char** argv)
     std::vector<double> firstRows;
     std::vector<double> references;
     std::vector<double> cpu;
+    std::vector<double> uiCpu;
     std::vector<double> referenceCpu;
     for (int i = 0; i < runs; ++i) {
         const double before = cpuMs();
@@ -291,6 +307,7 @@ int main(int argc, char** argv)
         referenceCpu.push_back(cpuMs() - before);
         const SearchTimes t = searchOnce(main, shell, mod);
         cpu.push_back(t.cpu);
+        uiCpu.push_back(t.uiCpu);
         if (t.count < 0) {
             std::fputs("search: a run did not finish\n", stderr);
             return 1;
@@ -329,6 +346,8 @@ int main(int argc, char** argv)
     std::printf("processor time of all threads to the count shown: %.2f ms, reference %.2f ms "
                 "(medians)\n",
                 BenchSupport::median(cpu), BenchSupport::median(referenceCpu));
+    std::printf("processor time of the interface thread to the count shown: %.2f ms (median)\n",
+                BenchSupport::median(uiCpu));
     std::printf("%d rows laid out and painted (median of %d): %.2f ms\n", LIST_ROWS, runs, list);
     std::printf("%d plain text items laid out and painted (median of %d): %.2f ms\n", LIST_ROWS,
                 runs, simple);

@@ -16,6 +16,7 @@
 #include "media/SlideMenu.h"
 #include "media/ThreeDAnimation.h"
 #include "nav/Shell.h"
+#include "util/Allocator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -249,6 +250,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The heap set up as the application sets it up, first thing.
+    Allocator::configure();
     if (const std::optional<int> code = BenchSupport::rerunUnderXvfb(argc, argv))
         return *code;
     QApplication app(argc, argv);

@@ -16,7 +16,7 @@
 
 int main(int argc, char* argv[])
 {
-    Allocator::useOneArena();
+    Allocator::configure();
     argc = AppOptions::takeOwnPlatform(argc, argv);
     // Help and version need no display. Qt's own options are only known once the application
     // object has taken them, so a first parse that fails is repeated after it.

@@ -23,14 +23,6 @@ namespace {
 const QString CORRECT_CHOICE = QStringLiteral("c");
 const QString WRONG_CHOICE = QStringLiteral("ic");
 
-Asset* makeButton(const QString& artwork, const QString& name, QGraphicsItem* parent)
-{
-    Asset* button = AssetFactory::create(artwork, parent);
-    button->setObjectName(name);
-    button->setInteractive(true);
-    return button;
-}
-
 } // namespace
 
 Animations::Animations(QGraphicsItem* parent)
@@ -43,7 +35,8 @@ Animations::Animations(QGraphicsItem* parent)
     m_alert->setRetCallObj(this);
     m_question = TM().newMultiLineTF(this, QStringLiteral("question_tf"), 0, COLUMN_X, QUESTION_Y,
                                      content_width, 20, DISPLAY_SHEET);
-    m_check = makeButton(QStringLiteral("CheckAnswer"), QStringLiteral("CheckAnswer"), this);
+    m_check = AssetFactory::createButton(QStringLiteral("CheckAnswer"),
+                                         QStringLiteral("CheckAnswer"), this);
     m_check->setX(COLUMN_X);
     m_check->hide();
     connect(m_check, &Asset::pressed, this, &Animations::checkAnswer);
@@ -54,9 +47,11 @@ Animations::Animations(QGraphicsItem* parent)
     m_feedbackText = TM().newMultiLineTF(m_feedback, QStringLiteral("feedback_tf"), 0, 5, 5,
                                          content_width - 20, 20, DISPLAY_SHEET);
     m_feedback->hide();
-    m_backBtn = makeButton(QStringLiteral("backBtn"), QStringLiteral("back_btn"), this);
+    m_backBtn =
+        AssetFactory::createButton(QStringLiteral("backBtn"), QStringLiteral("back_btn"), this);
     m_counter = TM().newSingleLineTF(this, QStringLiteral("count_tf"), 0, 0, 0, DISPLAY_SHEET);
-    m_nextBtn = makeButton(QStringLiteral("nextBtn"), QStringLiteral("next_btn"), this);
+    m_nextBtn =
+        AssetFactory::createButton(QStringLiteral("nextBtn"), QStringLiteral("next_btn"), this);
     connect(m_backBtn, &Asset::pressed, this, &Animations::back);
     connect(m_nextBtn, &Asset::pressed, this, &Animations::next);
     resizeAnim();

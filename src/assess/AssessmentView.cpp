@@ -137,10 +137,8 @@ void AssessmentView::defineSheets()
 
 Asset* AssessmentView::button(const QString& artwork, const QString& name, qreal x, qreal y)
 {
-    Asset* asset = AssetFactory::create(artwork, this);
-    asset->setObjectName(name);
+    Asset* asset = AssetFactory::createButton(artwork, name, this);
     asset->setPos(x, y);
-    asset->setInteractive(true);
     return asset;
 }
 

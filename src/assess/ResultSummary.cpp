@@ -78,10 +78,8 @@ void ResultSummary::defineSheets()
 
 Asset* ResultSummary::button(const QString& artwork)
 {
-    Asset* asset = AssetFactory::create(artwork, this);
-    asset->setObjectName(artwork);
+    Asset* asset = AssetFactory::createButton(artwork, artwork, this);
     asset->setY(BUTTON_Y);
-    asset->setInteractive(true);
     return asset;
 }
 

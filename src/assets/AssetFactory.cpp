@@ -30,6 +30,16 @@ std::shared_ptr<QSvgRenderer> renderer(const QString& name)
 
 } // namespace
 
+Asset* createButton(const QString& name, const QString& objectName, QGraphicsItem* parent)
+{
+    Asset* button = create(name, parent);
+    if (button) {
+        button->setObjectName(objectName);
+        button->setInteractive(true);
+    }
+    return button;
+}
+
 bool exists(const QString& name)
 {
     return QFile::exists(resourcePath(name));

@@ -10,6 +10,8 @@ namespace AssetFactory {
 
 // nullptr when there is no artwork of that name.
 Asset* create(const QString& name, QGraphicsItem* parent = nullptr);
+// The artwork as a button: named, taking presses and hover; nullptr as create().
+Asset* createButton(const QString& name, const QString& objectName, QGraphicsItem* parent);
 bool exists(const QString& name);
 
 } // namespace AssetFactory

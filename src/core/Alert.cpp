@@ -10,18 +10,6 @@
 #include <QGraphicsScene>
 #include <QPen>
 
-namespace {
-
-Asset* makeButton(const QString& artwork, const QString& name, QGraphicsItem* parent)
-{
-    Asset* button = AssetFactory::create(artwork, parent);
-    button->setObjectName(name);
-    button->setInteractive(true);
-    return button;
-}
-
-} // namespace
-
 Alert::Alert(QGraphicsItem* parent)
     : Common(parent)
 {
@@ -34,9 +22,11 @@ Alert::Alert(QGraphicsItem* parent)
     m_title->setObjectName(QStringLiteral("title_tf"));
     m_message = TM().newMultiLineTF(this, QStringLiteral("message_tf"), 0, 0, 0, MESSAGE_WIDTH, 0,
                                     QStringLiteral("alertStyle"));
-    m_submit = makeButton(QStringLiteral("SubmitBtn"), QStringLiteral("submit"), this);
-    m_exit = makeButton(QStringLiteral("WarningBtn"), QStringLiteral("exit"), this);
-    m_cancel = makeButton(QStringLiteral("CancelBtn"), QStringLiteral("cancel"), this);
+    m_submit =
+        AssetFactory::createButton(QStringLiteral("SubmitBtn"), QStringLiteral("submit"), this);
+    m_exit = AssetFactory::createButton(QStringLiteral("WarningBtn"), QStringLiteral("exit"), this);
+    m_cancel =
+        AssetFactory::createButton(QStringLiteral("CancelBtn"), QStringLiteral("cancel"), this);
     m_submit->hide();
     m_exit->hide();
     connect(m_submit, &Asset::pressed, this, [this] { answer(true); });

@@ -6,10 +6,11 @@
 #include "search/ResultList.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
+#include "search/SearchedSet.h"
 #include "search/SelfReviewSearcher.h"
+#include "util/ContentLimits.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
-#include "util/Xml.h"
 #include "widgets/ScrollPane.h"
 
 #include <QBrush>
@@ -20,6 +21,14 @@
 namespace {
 
 const QString HOME_SHEET = QStringLiteral("home");
+
+// Laying a text out again costs more than comparing it: the heading and the count are set on every
+// report and rarely change.
+void setMarkupOf(TextField* field, const QString& markup)
+{
+    if (field->markup() != markup)
+        field->setMarkup(markup);
+}
 
 QGraphicsRectItem* whiteRect(QGraphicsItem* parent)
 {
@@ -80,7 +89,9 @@ void Search::searchForTerm(const QString& term, const QDomElement& module)
 
 void Search::abandonSearch()
 {
-    m_setReads.clear();
+    if (m_setReads)
+        m_setReads->future().cancel();
+    m_setReads.reset();
     m_setIds.clear();
     m_setsHandled = 0;
     m_srSearchers.clear();
@@ -90,35 +101,38 @@ void Search::abandonSearch()
 void Search::gatherSets()
 {
     const QDomNodeList acts = m_moduleXML.elementsByTagName(QStringLiteral("act"));
+    QStringList addresses;
     for (int i = 0; i < acts.size(); ++i) {
         const QString id = acts.at(i).toElement().attribute(QStringLiteral("id"));
-        if (id.contains(u"sr"))
-            m_setIds.append(id);
+        if (!id.contains(u"sr"))
+            continue;
+        m_setIds.append(id);
+        addresses.append(ContentPath::file(ContentPath::Kind::Set, id));
     }
     if (checkComplete()) {
         layout();
         return;
     }
-    for (qsizetype i = 0; i < m_setIds.size(); ++i) {
-        const QString id = m_setIds.at(i);
-        const QString address = ContentPath::file(ContentPath::Kind::Set, id);
-        // Read and parsed on a worker; the watcher goes with the search, so the answer of a
-        // search dropped meanwhile never arrives.
-        auto watcher = std::make_unique<SetRead>();
-        SetRead* reading = watcher.get();
-        connect(reading, &QFutureWatcherBase::finished, this,
-                [this, i, reading] { onSetRead(size_t(i), reading->future().takeResult()); });
-        reading->setFuture(QtConcurrent::run([address]() -> std::optional<QDomDocument> {
+    // One worker reads the sets one after another and hands each over as soon as it is read, so
+    // that its searcher starts while the next set is read. The watcher goes with the search: the
+    // sets of a search dropped meanwhile never arrive.
+    m_setReads = std::make_unique<SetReads>();
+    SetReads* reads = m_setReads.get();
+    connect(reads, &QFutureWatcherBase::resultReadyAt, this,
+            [this, reads](int index) { onSetRead(size_t(index), reads->resultAt(index)); });
+    reads->setFuture(QtConcurrent::run([addresses](QPromise<std::optional<SearchedSet>>& promise) {
+        for (const QString& address : addresses) {
+            if (promise.isCanceled())
+                return;
             const std::optional<QByteArray> bytes =
                 address.isEmpty() ? std::nullopt
                                   : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-            return bytes ? Xml::parse(*bytes) : std::nullopt;
-        }));
-        m_setReads.push_back(std::move(watcher));
-    }
+            promise.addResult(bytes ? SearchedSet::read(*bytes) : std::nullopt);
+        }
+    }));
 }
 
-void Search::onSetRead(size_t index, std::optional<QDomDocument> set)
+void Search::onSetRead(size_t index, const std::optional<SearchedSet>& set)
 {
     ++m_setsHandled;
     // Each set is searched as soon as it has been read: the searchers run side by side anyway,
@@ -130,7 +144,7 @@ void Search::onSetRead(size_t index, std::optional<QDomDocument> set)
     layout();
 }
 
-void Search::startSearcher(const QString& setId, const QDomDocument& set)
+void Search::startSearcher(const QString& setId, const SearchedSet& set)
 {
     auto searcher = std::make_unique<SelfReviewSearcher>();
     SelfReviewSearcher* s = searcher.get();
@@ -175,12 +189,12 @@ void Search::completeSearch()
 
 void Search::layout()
 {
-    m_header->setMarkup(QStringLiteral("<p><head><b>Search results for \"%1\":</b></head></p>")
-                            .arg(m_searchTerm.toHtmlEscaped()));
-    m_matches->setMarkup(
-        m_allSearchesComplete
-            ? QStringLiteral("<p>%1 matches found.</p>").arg(m_scrollContent->rows().size())
-            : QStringLiteral("<p>%1</p>").arg(SEARCHING));
+    setMarkupOf(m_header, QStringLiteral("<p><head><b>Search results for \"%1\":</b></head></p>")
+                              .arg(m_searchTerm.toHtmlEscaped()));
+    setMarkupOf(m_matches,
+                m_allSearchesComplete
+                    ? QStringLiteral("<p>%1 matches found.</p>").arg(m_scrollContent->rows().size())
+                    : QStringLiteral("<p>%1</p>").arg(SEARCHING));
     resize();
 }
 

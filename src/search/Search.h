@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Common.h"
+#include "search/SearchedSet.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -67,12 +68,12 @@ public:
     SearchAnimation* searchSpinner() const { return m_searchSpinner; }
 
 private:
-    using SetRead = QFutureWatcher<std::optional<QDomDocument>>;
+    using SetReads = QFutureWatcher<std::optional<SearchedSet>>;
 
     void abandonSearch();
     void gatherSets();
-    void onSetRead(size_t index, std::optional<QDomDocument> set);
-    void startSearcher(const QString& setId, const QDomDocument& set);
+    void onSetRead(size_t index, const std::optional<SearchedSet>& set);
+    void startSearcher(const QString& setId, const SearchedSet& set);
     void onSearchCompleted(SelfReviewSearcher* searcher, SearchCompleteEvent* event);
     bool checkComplete();
     void completeSearch();
@@ -82,7 +83,7 @@ private:
     QDomElement m_moduleXML;
     QString m_moduleTitle;
     QStringList m_setIds;
-    std::vector<std::unique_ptr<SetRead>> m_setReads;
+    std::unique_ptr<SetReads> m_setReads;
     size_t m_setsHandled = 0;
     std::vector<std::unique_ptr<SelfReviewSearcher>> m_srSearchers;
     size_t m_searchersReported = 0;

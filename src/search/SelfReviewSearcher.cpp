@@ -4,11 +4,11 @@
 #include "core/Stage.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
+#include "search/SearchedImage.h"
 #include "util/FileLoader.h"
 #include "util/Xml.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
 #include <QtConcurrent/qtconcurrenttask.h>
 #include <cstdio>
 
@@ -31,83 +31,6 @@ QDomElement childWithId(const QDomElement& parent, const QString& tag, const QSt
     return {};
 }
 
-// What the search reads of an image data file.
-struct ImageData
-{
-    QString id;
-    QString caption;
-    QList<std::pair<QString, QString>> structures; // id and name of every hs, in file order
-};
-
-// The text of the element just opened: its first text child that is not white space only, as the
-// content reader keeps it. The reader stands on the element's end afterwards.
-QString firstTextOf(QXmlStreamReader& reader)
-{
-    QString text;
-    bool found = false;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 0)
-                return text;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 0 && !found && !reader.isWhitespace()) {
-                text = reader.text().toString();
-                found = true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
-// An image data file read as the content reader reads it (byte-order mark skipped, entity
-// declarations and deep nesting refused), straight from the bytes: the search needs neither a
-// tree nor more than the root's id, the caption and the structures. Nothing when the file is not
-// well-formed.
-std::optional<ImageData> readImageData(const QByteArray& bytes)
-{
-    if (bytes.contains("<!ENTITY"))
-        return std::nullopt;
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    ImageData data;
-    bool captionRead = false;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (++depth > ContentLimits::MAX_XML_DEPTH)
-            return std::nullopt;
-        if (depth == 1) {
-            data.id = reader.attributes().value(QStringLiteral("id")).toString();
-        } else if (depth == 2 && reader.name() == u"hs") {
-            const QString id = reader.attributes().value(QStringLiteral("id")).toString();
-            data.structures.append({id, firstTextOf(reader)});
-            --depth;
-        } else if (depth == 2 && reader.name() == u"cap" && !captionRead) {
-            data.caption = firstTextOf(reader);
-            captionRead = true;
-            --depth;
-        }
-    }
-    if (reader.hasError())
-        return std::nullopt;
-    return data;
-}
-
 // Runs on a worker: reads the image files from first on one after another and matches each as it
 // comes. An empty address stands for an image that cannot be read.
 std::vector<SelfReviewSearcher::Hit>
@@ -123,7 +46,8 @@ searchImages(int first, const QStringList& addresses, const QStringList& lowerWo
             continue;
         const std::optional<QByteArray> bytes =
             FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-        const std::optional<ImageData> data = bytes ? readImageData(*bytes) : std::nullopt;
+        const std::optional<SearchedImage> data =
+            bytes ? SearchedImage::read(*bytes) : std::nullopt;
         if (!data)
             continue;
         const int i = first + k;
@@ -166,7 +90,7 @@ bool SelfReviewSearcher::matches(const QString& text, const QStringList& lowerWo
                        [&lower](const QString& w) { return lower.contains(w); });
 }
 
-void SelfReviewSearcher::setProperties(const QDomDocument& srXML, const QString& term,
+void SelfReviewSearcher::setProperties(const SearchedSet& srXML, const QString& term,
                                        const QString& actualModule, const QDomDocument& catalogue)
 {
     m_srXML = srXML;
@@ -178,9 +102,8 @@ void SelfReviewSearcher::setProperties(const QDomDocument& srXML, const QString&
 
 std::optional<SelfReviewSearcher::Entry> SelfReviewSearcher::findEntry(QString* missing) const
 {
-    const QDomElement set = m_srXML.documentElement();
-    const QString mod = set.attribute(QStringLiteral("mod"));
-    const QString sysId = mod + u'_' + set.attribute(QStringLiteral("sys"));
+    const QString& mod = m_srXML.mod;
+    const QString sysId = mod + u'_' + m_srXML.sys;
     Entry entry;
     entry.module = childWithId(m_catalogue.documentElement(), QStringLiteral("mod"), mod);
     if (entry.module.isNull()) {
@@ -192,7 +115,7 @@ std::optional<SelfReviewSearcher::Entry> SelfReviewSearcher::findEntry(QString* 
         *missing = QStringLiteral("system \"%1\"").arg(sysId);
         return std::nullopt;
     }
-    const QString r = set.attribute(QStringLiteral("r"));
+    const QString& r = m_srXML.r;
     bool isNumber = false;
     if (const int n = r.toInt(&isNumber); isNumber && n < 0)
         return entry;
@@ -221,11 +144,8 @@ void SelfReviewSearcher::doSearch()
     }
     m_entry = *entry;
     QStringList addresses;
-    for (QDomElement row = m_srXML.documentElement().firstChildElement(); !row.isNull();
-         row = row.nextSiblingElement()) {
-        const QString img = row.attribute(QStringLiteral("img"));
+    for (const QString& img : std::as_const(m_srXML.images))
         addresses.append(ContentPath::file(ContentPath::Kind::Data, img));
-    }
     QStringList lowerWords;
     for (const QString& w : std::as_const(m_searchTerms))
         lowerWords.append(w.toLower());
@@ -264,13 +184,12 @@ void SelfReviewSearcher::onRunSearched()
 
 std::unique_ptr<SearchResult> SelfReviewSearcher::makeRow(const Hit& hit) const
 {
-    const QDomElement set = m_srXML.documentElement();
     const bool hasRegion = !m_entry.region.isNull();
     const QDomElement& opened = hasRegion ? m_entry.region : m_entry.system;
     auto row = std::make_unique<SearchResult>();
-    row->setModule(set.attribute(QStringLiteral("mod")));
-    row->setSystem(set.attribute(QStringLiteral("sys")));
-    row->setRegion(set.attribute(QStringLiteral("r")));
+    row->setModule(m_srXML.mod);
+    row->setSystem(m_srXML.sys);
+    row->setRegion(m_srXML.r);
     row->setImage(hit.image);
     row->setHotspot(hit.hotspot);
     row->setModuleName(m_actualModule);

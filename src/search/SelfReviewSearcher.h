@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Common.h"
+#include "search/SearchedSet.h"
 
 #include <QDomDocument>
 #include <QFutureWatcher>
@@ -43,7 +44,7 @@ public:
 
     // The set, the term (already trimmed), the title of the module searched, and the catalogue in
     // which the set's system and region are found.
-    void setProperties(const QDomDocument& srXML, const QString& term, const QString& actualModule,
+    void setProperties(const SearchedSet& srXML, const QString& term, const QString& actualModule,
                        const QDomDocument& catalogue);
     void doSearch();
     bool finishedSearching() const { return m_finishedSearching; }
@@ -77,7 +78,7 @@ private:
     std::unique_ptr<SearchResult> makeRow(const Hit& hit) const;
     void report(std::vector<std::unique_ptr<SearchResult>> rows);
 
-    QDomDocument m_srXML;
+    SearchedSet m_srXML;
     QDomDocument m_catalogue;
     QString m_searchTerm;
     QStringList m_searchTerms;

@@ -6,10 +6,14 @@
 
 namespace Allocator {
 
-void useOneArena()
+namespace {
+constexpr int MAPPED_FROM_BYTES = 1024 * 1024;
+} // namespace
+
+void configure()
 {
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, 1);
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, MAPPED_FROM_BYTES);
 #endif
 }
 

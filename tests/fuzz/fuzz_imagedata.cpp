@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "app/Osmira3.h"
 #include "image/Image.h"
+#include "search/SearchedImage.h"
 
 using namespace ImageFixture;
 
@@ -40,7 +41,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    bench->folder.write(QStringLiteral("data/A2031.xml"), FuzzTarget::bytes(data, size));
+    const QByteArray bytes = FuzzTarget::bytes(data, size);
+    // The search reads the same file on its own.
+    SearchedImage::read(bytes);
+    bench->folder.write(QStringLiteral("data/A2031.xml"), bytes);
     Image& image = bench->harness->image();
     image.setDataSr(record(QStringLiteral("A")), selfReviewSet({{ID, QStringLiteral("01,02,03")}}));
     image.loadImg(0);

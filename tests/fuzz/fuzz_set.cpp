@@ -1,6 +1,7 @@
 #include "FuzzTarget.h"
 #include "ReviewFixture.h"
 #include "review/SelfReview.h"
+#include "search/SearchedSet.h"
 #include "util/Xml.h"
 
 namespace {
@@ -22,7 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // first image loads and the toolbar steps to the next row.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::optional<QDomDocument> set = Xml::parse(FuzzTarget::bytes(data, size));
+    const QByteArray bytes = FuzzTarget::bytes(data, size);
+    // The search reads the same file on its own.
+    SearchedSet::read(bytes);
+    const std::optional<QDomDocument> set = Xml::parse(bytes);
     if (!set)
         return 0;
     SelfReview& review = harness->review();

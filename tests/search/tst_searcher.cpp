@@ -8,6 +8,7 @@
 #include "search/Search.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
+#include "search/SearchedSet.h"
 #include "search/SelfReviewSearcher.h"
 #include "util/Clock.h"
 #include "util/TextField.h"
@@ -250,8 +251,8 @@ void TestSearcher::setNamingMissingSystemGivesNoRowAndOneLine()
 
 void TestSearcher::spacesOnlyTermReportsOnceWithNothing()
 {
-    const auto set = Xml::parse(SearchFixture::set(QStringLiteral("A"), QStringLiteral("1"),
-                                                   QStringLiteral("0"), {QStringLiteral("A1001")}));
+    const auto set = SearchedSet::read(SearchFixture::set(
+        QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("0"), {QStringLiteral("A1001")}));
     QVERIFY(set);
     SelfReviewSearcher searcher;
     searcher.setProperties(*set, QStringLiteral("   "), QStringLiteral("Human Cadaver"),
