@@ -1,8 +1,9 @@
 // Stepping through the longest self-review set of a content pack as the tab host does it: labels
 // on, the home page hidden, the window shown and painted.
-// (a) Fixed fades at zero length: the wall time from the press on the next button to the first
-//     frame painted after the next image is ready, against one QImageReader load of the same
-//     photograph and one paint of it in a plain QGraphicsPixmapItem scene of the same size.
+// (a) Fixed fades at zero length, the loading animation at its real frame rate: the wall time
+//     from the press on the next button to the first frame painted after the next image is
+//     ready, against one QImageReader load of the same photograph and one paint of it in a plain
+//     QGraphicsPixmapItem scene of the same size.
 // (b) Fades at their real length: the process CPU time of a whole step (a fixed window after the
 //     press that holds every fade), labels on against labels off.
 // Also the memory after 100 and after 600 steps. The final "ratio:" is the larger of (a) and (b).
@@ -189,7 +190,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no self-review set in %s\n", qPrintable(folder));
         return 1;
     }
-    Clock::setSpeed(0);
     Platform platform;
     Settings settings;
     Osmira3 main(platform, settings, folder);
@@ -212,6 +212,9 @@ int main(int argc, char* argv[])
     auto* review = new SelfReview(host);
     review->setY(Common::IMAGE_OFFSET_TOP);
     review->resizeSr();
+    // Fades take no time from here on; the loading animation, made above, keeps its real frame
+    // rate, as the student sees it, rather than repainting every millisecond.
+    Clock::setSpeed(0);
     review->resetSr();
     review->reloadSr(record, set.doc);
     waitForEnable(review->currentView());

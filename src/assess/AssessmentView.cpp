@@ -289,8 +289,10 @@ void AssessmentView::resetFrame()
     if (m_old)
         discard(m_old);
     m_old = nullptr;
-    if (m_current)
+    if (m_current) {
         m_current->reset();
+        m_current->setOpacity(1);
+    }
     m_loading->stop();
     m_loading->hide();
     m_armed = false;
@@ -300,8 +302,10 @@ void AssessmentView::resetFrame()
 
 void AssessmentView::resizeFrame()
 {
-    if (m_current)
+    if (m_current) {
         m_current->resizeImageClip();
+        coverLoadingView();
+    }
     if (m_summary)
         m_summary->reSizeSumry();
     drawBorder();
@@ -319,11 +323,22 @@ void AssessmentView::replaceImage()
     if (m_current)
         disconnect(m_current, &Image::enableButtons, this, nullptr);
     m_old = m_current;
+    // A view that was still loading behind the one just dropped now stands in front.
+    if (m_old)
+        m_old->setOpacity(1);
     m_current = newView();
     m_current->setEntryContext(m_context);
     m_current->setDataQz(m_params, m_records.randomQsDB, IMAGE_MODE);
     m_current->loadImg(m_curQn);
+    coverLoadingView();
     showLoadingBar();
+}
+
+// The view that loads behind the old one is drawn by nothing while the old one hides it whole:
+// its fades would only repaint pixels that do not change.
+void AssessmentView::coverLoadingView()
+{
+    m_current->setOpacity(m_current->hiddenBy(m_old) ? 0 : 1);
 }
 
 Image* AssessmentView::newView()
@@ -357,6 +372,7 @@ void AssessmentView::onEnableButtons(Image* sender)
     if (m_old)
         discard(m_old);
     m_old = nullptr;
+    coverLoadingView();
     m_loading->stop();
     m_loading->hide();
     m_armed = true;

@@ -158,6 +158,7 @@ private:
     void onEnableButtons(Image* sender);
     void discard(Image* view);
     void showLoadingBar();
+    void coverLoadingView();
     QGraphicsItem* alertHost() const;
     QGraphicsItem* captureSource() const;
     QSize captureSize() const;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -9,22 +10,70 @@ namespace {
 constexpr int RADIUS = GlowEffect::BLUR / 2;
 constexpr int SPREAD = RADIUS * GlowEffect::PASSES;
 
-// One box-blur pass over n alpha values, in place.
-void blurLine(int* line, int n, std::vector<int>& scratch)
+// Where a row may hold covered pixels: from first to last, inclusive; empty when first > last.
+struct Span
 {
-    int sum = 0;
-    for (int i = 0; i <= RADIUS && i < n; ++i)
-        sum += line[i];
-    for (int i = 0; i < n; ++i) {
-        scratch[size_t(i)] = sum / GlowEffect::BLUR;
-        const int out = i - RADIUS;
-        const int in = i + RADIUS + 1;
-        sum += (in < n ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+    int first = 0;
+    int last = -1;
+};
+
+// One box-blur pass along every row, in place. The strokes leave most of a row empty: only the
+// stretch between its first and last covered pixel, widened by the box, can change.
+void blurRows(std::vector<int>& alpha, int w, std::vector<Span>& spans, std::vector<int>& scratch)
+{
+    for (size_t y = 0; y < spans.size(); ++y) {
+        int* line = alpha.data() + y * size_t(w);
+        Span& span = spans[y];
+        while (span.first <= span.last && line[span.first] == 0)
+            ++span.first;
+        while (span.last >= span.first && line[span.last] == 0)
+            --span.last;
+        if (span.first > span.last)
+            continue;
+        const int from = std::max(0, span.first - RADIUS);
+        const int to = std::min(w - 1, span.last + RADIUS);
+        int sum = 0;
+        for (int i = from; i <= std::min(from + RADIUS, w - 1); ++i)
+            sum += line[i];
+        for (int i = from; i <= to; ++i) {
+            scratch[size_t(i)] = sum / GlowEffect::BLUR;
+            const int out = i - RADIUS;
+            const int in = i + RADIUS + 1;
+            sum += (in < w ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+        }
+        std::copy(scratch.begin() + from, scratch.begin() + to + 1, line + from);
+        span = {from, to};
     }
-    std::copy_n(scratch.begin(), n, line);
 }
 
-std::vector<int> blurredAlpha(const QImage& image)
+// One box-blur pass down every column. A pixel can only change where one of the rows in its box
+// holds covered pixels, so each row is worked out over the union of those rows' spans.
+void blurColumns(std::vector<int>& alpha, int w, std::vector<Span>& spans, std::vector<int>& source)
+{
+    source = alpha;
+    const std::vector<Span> before = spans;
+    const int h = int(spans.size());
+    for (int y = 0; y < h; ++y) {
+        Span reach{w, -1};
+        for (int k = std::max(0, y - RADIUS); k <= std::min(h - 1, y + RADIUS); ++k) {
+            if (before[size_t(k)].first > before[size_t(k)].last)
+                continue;
+            reach.first = std::min(reach.first, before[size_t(k)].first);
+            reach.last = std::max(reach.last, before[size_t(k)].last);
+        }
+        spans[size_t(y)] = reach;
+        int* out = alpha.data() + size_t(y) * size_t(w);
+        for (int x = reach.first; x <= reach.last; ++x) {
+            int sum = 0;
+            for (int k = std::max(0, y - RADIUS); k <= std::min(h - 1, y + RADIUS); ++k)
+                sum += source[size_t(k) * size_t(w) + size_t(x)];
+            out[x] = sum / GlowEffect::BLUR;
+        }
+    }
+}
+
+// The blurred alphas, and for each row the stretch outside which they are all 0.
+std::vector<int> blurredAlpha(const QImage& image, std::vector<Span>& spans)
 {
     const int w = image.width();
     const int h = image.height();
@@ -34,18 +83,12 @@ std::vector<int> blurredAlpha(const QImage& image)
         for (int x = 0; x < w; ++x)
             alpha[size_t(y) * size_t(w) + size_t(x)] = qAlpha(line[x]);
     }
-    std::vector<int> scratch(static_cast<size_t>(std::max(w, h)));
-    std::vector<int> column(static_cast<size_t>(h));
+    spans.assign(static_cast<size_t>(h), Span{0, w - 1});
+    std::vector<int> scratch(static_cast<size_t>(w));
+    std::vector<int> source;
     for (int pass = 0; pass < GlowEffect::PASSES; ++pass) {
-        for (int y = 0; y < h; ++y)
-            blurLine(alpha.data() + size_t(y) * size_t(w), w, scratch);
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                column[size_t(y)] = alpha[size_t(y) * size_t(w) + size_t(x)];
-            blurLine(column.data(), h, scratch);
-            for (int y = 0; y < h; ++y)
-                alpha[size_t(y) * size_t(w) + size_t(x)] = column[size_t(y)];
-        }
+        blurRows(alpha, w, spans, scratch);
+        blurColumns(alpha, w, spans, source);
     }
     return alpha;
 }
@@ -85,18 +128,24 @@ QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
 QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strength)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::vector<int> alpha = blurredAlpha(image);
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<Span> spans;
+    const std::vector<int> alpha = blurredAlpha(image, spans);
+    // A box blur of alphas gives alphas again: one halo pixel for each of them, none for 0.
     const qreal opacity = ALPHA * color.alphaF();
+    std::array<QRgb, 256> pixel{};
+    for (int a = 0; a < 256; ++a) {
+        const qreal dense = std::min(a * strength, 255.0);
+        const int shown = int(dense * opacity + 0.5);
+        pixel[size_t(a)] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), shown));
+    }
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const qreal dense =
-                std::min(alpha[size_t(y) * size_t(w) + size_t(x)] * strength, 255.0);
-            const int shown = int(dense * opacity + 0.5);
-            line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), shown));
-        }
+        const int* blurred = alpha.data() + size_t(y) * size_t(w);
+        for (int x = spans[size_t(y)].first; x <= spans[size_t(y)].last; ++x)
+            line[x] = pixel[size_t(blurred[x])];
     }
     return out;
 }

@@ -86,7 +86,6 @@ void HotspotLayer::prepareNextLabel()
     const QString id = element.attribute(QStringLiteral("id"));
     if (!m_preparedLabels.contains(id)) {
         HotspotLabel* label = newLabel(element);
-        label->hide();
         label->prepare(m_tm, labelSheet(), Xml::firstText(element));
         m_preparedLabels.insert(id, label);
     }
@@ -103,10 +102,17 @@ void HotspotLayer::dropPreparedLabels()
     m_preparedLabels.clear();
 }
 
+// Cursors are set before an item joins the scene: there each one asks the window system where
+// the pointer is.
 HotspotLabel* HotspotLayer::newLabel(const QDomElement& element)
 {
-    return new HotspotLabel(element.attribute(QStringLiteral("id")),
-                            element.attribute(QStringLiteral("an")), m_labelLayer);
+    auto* label = new HotspotLabel(element.attribute(QStringLiteral("id")),
+                                   element.attribute(QStringLiteral("an")));
+    label->hide();
+    if (m_scheme.selfReview)
+        label->setInteractive(true);
+    label->setParentItem(m_labelLayer);
+    return label;
 }
 
 // --- Items, labels, leader lines and shapes ---
@@ -133,10 +139,17 @@ void HotspotLayer::processHotspot(const QDomElement& element, const QStringList&
                                     [&id](const Artwork::Hotspot& h) { return h.id == id; });
     if (found == hotspots.cend())
         return;
-    auto* item = new HotspotItem(m_artwork, found - hotspots.cbegin(), element, m_holder);
+    auto* item = new HotspotItem(m_artwork, found - hotspots.cbegin(), element);
     item->setZValue(qreal(m_artwork->indexOf(found->itemName)) * Z_PER_ITEM);
     item->hide();
     item->setOmitted(!ids.contains(id));
+    if (!item->omitted()) {
+        if (HotspotShape* shape = item->shapeItem())
+            shape->setCursor(Qt::PointingHandCursor);
+        if (m_scheme.selfReview)
+            item->setInteractive(true);
+    }
+    item->setParentItem(m_holder);
     m_hotspots.append(item);
     if (item->omitted())
         return;
@@ -158,7 +171,6 @@ void HotspotLayer::drawLabel(HotspotItem* item)
     const bool withIcon = !an.isEmpty() && m_scheme.labelIcons;
     label->build(m_tm, labelSheet(), item->text(), *anchor, withIcon);
     if (m_scheme.selfReview) {
-        label->setInteractive(true);
         connectHotspot(label);
         connect(label, &HotspotLabel::pressed, this, &HotspotLayer::pronounce);
         connect(label, &HotspotLabel::doubleClicked, this, &HotspotLayer::doubleClicked);
@@ -232,11 +244,9 @@ void HotspotLayer::drawShape(HotspotItem* item)
         shape->setColor(
             QColor(hsColors[size_t(colourClass(item->attribute(QStringLiteral("t"))))]));
         shape->setAlpha(m_scheme.selfReview ? hsAlphaNorm : hsAlphaOver);
-        shape->setCursor(Qt::PointingHandCursor);
         shape->setEnabled(true);
     }
     if (m_scheme.selfReview) {
-        item->setInteractive(true);
         connectHotspot(item);
         connect(item, &HotspotItem::pressed, this, &HotspotLayer::pronounce);
         connect(item, &HotspotItem::doubleClicked, this, &HotspotLayer::doubleClicked);

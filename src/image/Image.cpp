@@ -596,6 +596,33 @@ QPainterPath Image::shape() const
     return clip;
 }
 
+QPainterPath Image::opaqueArea() const
+{
+    if (!m_background->isVisible() || m_background->opacity() < 1 ||
+        m_background->brush().color().alpha() < 255)
+        return {};
+    QPainterPath area;
+    area.addRect(m_background->rect() & boundingRect());
+    return area;
+}
+
+bool Image::hiddenBy(const Image* front) const
+{
+    if (!front || !front->isVisible() || !qFuzzyCompare(front->effectiveOpacity(), 1) ||
+        !parentItem() || front->parentItem() != parentItem() ||
+        front->sceneTransform().type() > QTransform::TxScale)
+        return false;
+    // Siblings are listed in drawing order.
+    const QList<QGraphicsItem*> siblings = parentItem()->childItems();
+    const auto at = [&siblings](const QGraphicsItem* item) {
+        return std::find(siblings.cbegin(), siblings.cend(), item) - siblings.cbegin();
+    };
+    if (at(front) < at(this))
+        return false;
+    const QRectF opaque = front->mapToScene(front->opaqueArea()).boundingRect();
+    return opaque.contains(sceneBoundingRect());
+}
+
 void Image::drawBackground()
 {
     m_background->setRect(boundingRect());

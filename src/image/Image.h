@@ -158,6 +158,10 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // The background fills the image area: nothing behind the view shows through it.
+    QPainterPath opaqueArea() const override;
+    // Whether front, a sibling drawn after this view, shows and hides every pixel of it.
+    bool hiddenBy(const Image* front) const;
 
 Q_SIGNALS:
     // "ENABLE_BUTTONS": once per load, when the image is up or an error text is shown.

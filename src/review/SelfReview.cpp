@@ -201,6 +201,7 @@ void SelfReview::resizeSr()
         closeOverlay();
         openOverlay(false);
     }
+    coverLoadingView();
     drawBorder();
     m_gallery->setY(Stage::DStageHeight - y() - GALLERY_FROM_BOTTOM);
     m_gallery->imageGalMenuResize();
@@ -322,6 +323,7 @@ void SelfReview::showRow()
         chooseTool();
     if (full)
         openOverlay(false);
+    coverLoadingView();
     showLoadingAnimation();
     m_toolbar->placeNext();
 }
@@ -331,6 +333,8 @@ void SelfReview::replaceView()
     if (m_old)
         discard(m_old);
     m_old = m_current;
+    // A view that was still loading behind the one just dropped now stands in front.
+    m_old->setOpacity(1);
     m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
     putBehindAll(m_current);
     m_current->setEntryContext(m_context);
@@ -380,9 +384,19 @@ void SelfReview::onEnableButtons(Image* sender)
     if (m_old)
         discard(m_old);
     m_old = nullptr;
+    coverLoadingView();
     m_loading->stop();
     m_loading->hide();
     m_stopped = false;
+}
+
+// The view that loads behind the old one is drawn by nothing while the old one hides it whole:
+// its fades would only repaint pixels that do not change.
+void SelfReview::coverLoadingView()
+{
+    if (!m_current)
+        return;
+    m_current->setOpacity(m_current->hiddenBy(m_old) ? 0 : 1);
 }
 
 // The view may be the one whose event is being delivered: it is hidden now and deleted once that
@@ -642,6 +656,7 @@ void SelfReview::openOverlay(bool fade)
     m_inFullScreen = true;
     if (fade)
         overlay->fadeIn();
+    coverLoadingView();
 }
 
 // The overlay may be dropped from a press on one of its own buttons: it is hidden now and
@@ -662,6 +677,7 @@ void SelfReview::closeOverlay()
     disconnect(overlay->zoomTool(), nullptr, this, nullptr);
     overlay->hide();
     overlay->deleteLater();
+    coverLoadingView();
 }
 
 void SelfReview::takeBack(Image* view)

@@ -124,6 +124,7 @@ private:
     void dropPreparedView();
     void showLoadingAnimation();
     void onEnableButtons(Image* sender);
+    void coverLoadingView();
     void discard(Image* view);
     void writeCounter();
     QString counterText() const;

@@ -1,5 +1,7 @@
 #include "AssessFixture.h"
 #include "ContentFolder.h"
+#include "PaintEventCounter.h"
+#include "PaintProbe.h"
 #include "app/Osmira3.h"
 #include "assess/Quiz.h"
 #include "assess/RadioButton.h"
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
     void firstQuestion();
     void nextNeedsAChoiceAndWaitsForTheImage();
+    void theNextImageIsNotDrawnBehindTheOldOne();
     void backFromFirstGoesToLast();
     void gradingLocksAndGivesFeedback();
     void completionCancelKeepsEverything();
@@ -133,6 +136,31 @@ void TestQuiz::nextNeedsAChoiceAndWaitsForTheImage()
     QVERIFY(m_h->waitArmed(quiz));
     m_h->press(quiz.nextButton());
     QCOMPARE(quiz.curQn(), 2);
+}
+
+void TestQuiz::theNextImageIsNotDrawnBehindTheOldOne()
+{
+    Quiz& quiz = m_h->quiz();
+    QVERIFY(m_h->waitArmed(quiz));
+    // Real fades: the new view's fades and the loading bar run while the old view is up.
+    Clock::setSpeed(1);
+    const PaintEventCounter viewportPaints(m_h->stage().main().viewport());
+    m_h->answer(true, false);
+    m_h->press(quiz.nextButton());
+    Image* loading = quiz.currentView();
+    QVERIFY(quiz.oldView());
+    const auto* probe = new PaintProbe(loading->boundingRect(), loading);
+    int probePaintsWhileCovered = -1;
+    int viewportPaintsWhileCovered = -1;
+    connect(loading, &Image::enableButtons, this, [&] {
+        probePaintsWhileCovered = probe->paints();
+        viewportPaintsWhileCovered = viewportPaints.count();
+    });
+    QVERIFY(m_h->waitArmed(quiz));
+    QVERIFY(viewportPaintsWhileCovered > 0);
+    QCOMPARE(probePaintsWhileCovered, 0);
+    QTRY_VERIFY(probe->paints() > 0);
+    QCOMPARE(loading->effectiveOpacity(), 1.0);
 }
 
 void TestQuiz::backFromFirstGoesToLast()

@@ -123,6 +123,12 @@ void TestImageHotspots::drawsOnlyListedHotspots()
         QCOMPARE(item->omitted(), !drawn);
         QCOMPARE(item->label() != nullptr, drawn);
         QCOMPARE(item->leader() != nullptr, drawn);
+        // A drawn structure and its label show the hand.
+        QCOMPARE(item->shapeItem()->hasCursor(), drawn);
+        if (drawn) {
+            QCOMPARE(item->shapeItem()->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(item->label()->cursor().shape(), Qt::PointingHandCursor);
+        }
         const QString labelName = QStringLiteral("hs_%1_label_mc").arg(id);
         QCOMPARE(
             TestSupport::findView(findView<QGraphicsObject>(&image, QStringLiteral("labels_mc")),
@@ -611,6 +617,9 @@ void TestImageHotspots::assessmentHighlightsWithoutLabels()
     QVERIFY(!item->label()->isVisible());
     QVERIFY(item->leader()->isVisible());
     QVERIFY(!image.hotspotItem(QStringLiteral("02"))->isVisible());
+    // The lit shape shows the hand; the label, never shown, does not.
+    QCOMPARE(item->shapeItem()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!item->label()->hasCursor());
 
     // No pointer reactions in assessment mode.
     TestSupport::hover(h.stage().main(), &image, shown(image, QPointF(120, 120)));

@@ -1,3 +1,5 @@
+#include "PaintEventCounter.h"
+#include "PaintProbe.h"
 #include "ReviewFixture.h"
 #include "app/Osmira3.h"
 #include "assets/Asset.h"
@@ -18,6 +20,7 @@
 #include <QGraphicsRectItem>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void killLeaderLinesLeavesTheToggle();
     void resetOpensTheNextSetWithLabelsShown();
     void aViewMadeAheadLoadsTheNextSet();
+    void aViewLoadingBehindTheOldOneIsNotDrawn();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -338,6 +342,35 @@ void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
     const QPointer<Image> first = madeAhead();
     QVERIFY(madeAhead());
     QTRY_VERIFY(!first);
+}
+
+void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
+    SelfReview& r = h.review();
+    // Real fades: the new view's fades and the loading animation run while the old view is up.
+    Clock::setSpeed(1);
+    const auto normalTime = qScopeGuard([] { Clock::setSpeed(0); });
+    const PaintEventCounter viewportPaints(h.stage().main().viewport());
+    h.press(QStringLiteral("sr_next_btn"));
+    Image* loading = r.currentView();
+    QVERIFY(r.oldView());
+    const auto* probe = new PaintProbe(loading->boundingRect(), loading);
+    int probePaintsWhileCovered = -1;
+    int viewportPaintsWhileCovered = -1;
+    connect(loading, &Image::enableButtons, this, [&] {
+        probePaintsWhileCovered = probe->paints();
+        viewportPaintsWhileCovered = viewportPaints.count();
+    });
+    QVERIFY(h.waitReady());
+    QVERIFY(loading->loaded());
+    // The stage was repainted while the image loaded, but nothing of the hidden view was drawn.
+    QVERIFY(viewportPaintsWhileCovered > 0);
+    QCOMPARE(probePaintsWhileCovered, 0);
+    // Once the old view is gone the new one is drawn, at full opacity.
+    QTRY_VERIFY(probe->paints() > 0);
+    QCOMPARE(loading->effectiveOpacity(), 1.0);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()

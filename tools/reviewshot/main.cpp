@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -54,6 +55,8 @@ struct Script
     bool labels = false;
     int zoomSteps = 0;
     QString grab;
+    // After everything else, one more step, and the grab this long after its press.
+    std::optional<int> midStepMs;
 };
 
 // Polls until the shown row has loaded, then takes the next action of the script.
@@ -87,7 +90,9 @@ void drive(Osmira3& main, Script script)
             timer->stop();
             if (script.grab.isEmpty())
                 return;
-            QTimer::singleShot(1200, &main, [&main, script] {
+            if (script.midStepMs)
+                review->next();
+            QTimer::singleShot(script.midStepMs.value_or(1200), &main, [&main, script] {
                 main.grab().save(script.grab);
                 QApplication::quit();
             });
@@ -251,7 +256,10 @@ int main(int argc, char* argv[])
           QStringLiteral("id")},
          {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
           QStringLiteral("1024x768")},
-         {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")}});
+         {QStringLiteral("grab"), QStringLiteral("Save and quit."), QStringLiteral("file")},
+         {QStringLiteral("mid-step"),
+          QStringLiteral("Take one more step last and save this long after its press."),
+          QStringLiteral("ms")}});
     parser.process(application);
     Fonts::startRegistering();
     const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
@@ -286,7 +294,11 @@ int main(int argc, char* argv[])
                         .fullscreen = parser.isSet(QStringLiteral("fullscreen")),
                         .labels = parser.isSet(QStringLiteral("labels")),
                         .zoomSteps = parser.value(QStringLiteral("zoom")).toInt(),
-                        .grab = parser.value(QStringLiteral("grab"))};
+                        .grab = parser.value(QStringLiteral("grab")),
+                        .midStepMs =
+                            parser.isSet(QStringLiteral("mid-step"))
+                                ? std::optional(parser.value(QStringLiteral("mid-step")).toInt())
+                                : std::nullopt};
     if (parser.isSet(QStringLiteral("search"))) {
         DeepLink::searchWhenReady(main, parser.value(QStringLiteral("search")),
                                   parser.value(QStringLiteral("module")));
