@@ -96,7 +96,7 @@ std::vector<int> blurredAlpha(const QImage& image, std::vector<Span>& spans)
 } // namespace
 
 GlowEffect::GlowEffect(const QColor& color, qreal strength, QObject* parent)
-    : QGraphicsEffect(parent)
+    : widgets::FrozenDrawing(parent)
     , m_color(color)
     , m_strength(strength)
 {}
@@ -106,18 +106,6 @@ void GlowEffect::setGlow(const QColor& color, qreal strength)
     m_color = color;
     m_strength = strength;
     invalidate();
-}
-
-void GlowEffect::invalidate()
-{
-    m_cache = QPixmap();
-    update();
-}
-
-void GlowEffect::sourceChanged(ChangeFlags flags)
-{
-    if (flags & (SourceAttached | SourceDetached | SourceBoundingRectChanged))
-        invalidate();
 }
 
 QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
@@ -150,28 +138,14 @@ QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strengt
     return out;
 }
 
-void GlowEffect::draw(QPainter* painter)
+QPixmap GlowEffect::compose(QPoint* offset)
 {
-    const QSize deviceSize = painter->device()
-                                 ? QSize(painter->device()->width(), painter->device()->height())
-                                 : QSize();
-    if (m_cache.isNull() || painter->worldTransform() != m_transform ||
-        deviceSize != m_deviceSize) {
-        const QPixmap source =
-            sourcePixmap(Qt::DeviceCoordinates, &m_offset, PadToEffectiveBoundingRect);
-        if (source.isNull())
-            return;
-        QImage composite = halo(source.toImage(), m_color, m_strength);
-        QPainter into(&composite);
-        into.drawPixmap(0, 0, source);
-        into.end();
-        m_cache = QPixmap::fromImage(std::move(composite));
-        m_transform = painter->worldTransform();
-        m_deviceSize = deviceSize;
-        ++m_renders;
-    }
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawPixmap(m_offset, m_cache);
-    painter->restore();
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, offset, PadToEffectiveBoundingRect);
+    if (source.isNull())
+        return {};
+    QImage composite = halo(source.toImage(), m_color, m_strength);
+    QPainter into(&composite);
+    into.drawPixmap(0, 0, source);
+    into.end();
+    return QPixmap::fromImage(std::move(composite));
 }

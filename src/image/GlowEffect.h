@@ -1,15 +1,14 @@
 #pragma once
 
+#include "widgets/FrozenDrawing.h"
+
 #include <QColor>
-#include <QGraphicsEffect>
-#include <QPixmap>
-#include <QTransform>
 
 // An outer glow: the item's own pixels blurred into a halo of one colour drawn beneath it. The
 // halo's alpha is the blurred coverage times the strength, so a strength above 1 gives a denser
 // halo than the item's own edge. The halo and the item are drawn once into a device pixmap and
 // kept until the item, the glow or the device transform changes: fades only change the opacity.
-class GlowEffect : public QGraphicsEffect
+class GlowEffect : public widgets::FrozenDrawing
 {
     Q_OBJECT
 
@@ -24,27 +23,15 @@ public:
     qreal strength() const { return m_strength; }
     void setGlow(const QColor& color, qreal strength);
 
-    // The owner's drawing changed in a way the effect cannot see (a child's strokes).
-    void invalidate();
-
-    // How many times the halo was computed; for tests.
-    int renders() const { return m_renders; }
-
     QRectF boundingRectFor(const QRectF& rect) const override;
 
     // The halo of an ARGB32 premultiplied picture, same size.
     static QImage halo(const QImage& source, const QColor& color, qreal strength);
 
 protected:
-    void draw(QPainter* painter) override;
-    void sourceChanged(ChangeFlags flags) override;
+    QPixmap compose(QPoint* offset) override;
 
 private:
     QColor m_color;
     qreal m_strength;
-    QPixmap m_cache;
-    QPoint m_offset;
-    QTransform m_transform;
-    QSize m_deviceSize;
-    int m_renders = 0;
 };

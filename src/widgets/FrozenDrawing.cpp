@@ -8,10 +8,21 @@ FrozenDrawing::FrozenDrawing(QObject* parent)
     : QGraphicsEffect(parent)
 {}
 
+void FrozenDrawing::invalidate()
+{
+    m_cache = QPixmap();
+    update();
+}
+
 void FrozenDrawing::sourceChanged(ChangeFlags flags)
 {
     if (flags & (SourceAttached | SourceDetached | SourceBoundingRectChanged))
-        m_cache = QPixmap();
+        invalidate();
+}
+
+QPixmap FrozenDrawing::compose(QPoint* offset)
+{
+    return sourcePixmap(Qt::DeviceCoordinates, offset, NoPad);
 }
 
 void FrozenDrawing::draw(QPainter* painter)
@@ -20,7 +31,7 @@ void FrozenDrawing::draw(QPainter* painter)
     const QSize deviceSize = device ? QSize(device->width(), device->height()) : QSize();
     if (m_cache.isNull() || painter->worldTransform() != m_transform ||
         deviceSize != m_deviceSize) {
-        m_cache = sourcePixmap(Qt::DeviceCoordinates, &m_offset, NoPad);
+        m_cache = compose(&m_offset);
         if (m_cache.isNull())
             return;
         m_transform = painter->worldTransform();

@@ -10,7 +10,7 @@ namespace widgets {
 // Draws its item and the item's children from one device pixmap made at the first paint and
 // kept whatever the item's opacity, for a drawing that no longer changes once it is made (Qt's
 // own cache is dropped at every opacity step). Made again when the device transform or the
-// device's size changes.
+// device's size changes, or when invalidated.
 class FrozenDrawing : public QGraphicsEffect
 {
     Q_OBJECT
@@ -18,12 +18,16 @@ class FrozenDrawing : public QGraphicsEffect
 public:
     explicit FrozenDrawing(QObject* parent = nullptr);
 
+    // The drawing changed in a way the effect cannot see (a child's strokes).
+    void invalidate();
     // How many times the drawing was made; for tests.
     int renders() const { return m_renders; }
 
 protected:
     void draw(QPainter* painter) override;
     void sourceChanged(ChangeFlags flags) override;
+    // The device pixmap to keep, and through offset where it goes; by default the item's own.
+    virtual QPixmap compose(QPoint* offset);
 
 private:
     QPixmap m_cache;

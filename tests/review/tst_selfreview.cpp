@@ -14,6 +14,7 @@
 #include "review/Instructions.h"
 #include "review/SelfReview.h"
 #include "util/Clock.h"
+#include "util/FileLoader.h"
 #include "util/TextField.h"
 
 #include <QGraphicsPathItem>
@@ -25,6 +26,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
+#include <atomic>
+#include <memory>
 
 using namespace ReviewFixture;
 
@@ -245,6 +249,16 @@ void TestSelfReview::aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen()
     Harness h(m_folder.path());
     QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
     SelfReview& r = h.review();
+    // No file is read while the views are counted, so that no load can finish meanwhile.
+    const auto held = std::make_shared<std::atomic_bool>(true);
+    FileLoader::setReadGate([held](const QString&) {
+        while (held->load())
+            QThread::msleep(1);
+    });
+    auto release = qScopeGuard([&held] {
+        held->store(false);
+        FileLoader::setReadGate(nullptr);
+    });
     Image* first = r.currentView();
     h.press(QStringLiteral("sr_next_btn"));
     Image* loading = r.currentView();
@@ -253,6 +267,9 @@ void TestSelfReview::aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen()
     QCOMPARE(r.oldView(), loading);
     QVERIFY(r.currentView() != loading);
     QCOMPARE(h.imageViews().size(), 2);
+    release.dismiss();
+    held->store(false);
+    FileLoader::setReadGate(nullptr);
     QVERIFY(h.waitReady());
     QTRY_COMPARE(h.imageViews().size(), 1);
     QCOMPARE(h.imageViews().constFirst(), r.currentView());
