@@ -281,8 +281,7 @@ void Animations::setCheckEnabled(bool enabled)
 void Animations::lockChoices()
 {
     setCheckEnabled(false);
-    for (RadioButton* radio : std::as_const(m_radios))
-        radio->setActive(false);
+    RadioButton::setAllActive(m_radios, false);
 }
 
 // --- Choosing and grading ---
@@ -292,8 +291,7 @@ void Animations::choose(int index)
     if (m_records.count() == 0 || graded() || index < 0 || index >= m_radios.size())
         return;
     m_usrClikIdx = index;
-    for (int i = 0; i < m_radios.size(); ++i)
-        m_radios.at(i)->setChecked(i == index);
+    RadioButton::checkOnly(m_radios, index);
 }
 
 void Animations::checkAnswer()

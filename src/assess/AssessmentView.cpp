@@ -91,6 +91,30 @@ ResultSummary* AssessmentView::summary() const
     return m_summary;
 }
 
+ResultSummary::Results AssessmentView::summaryResults(const QString& activity) const
+{
+    ResultSummary::Results results;
+    results.modS = m_mod;
+    results.sysS = m_sys;
+    results.regS = m_reg;
+    results.actS = activity;
+    results.numCorrect = m_records.numCorrect();
+    results.totalQs = m_numQns + 1;
+    results.reports = m_records.screenShotArray;
+    results.correctAnswers = m_records.correctAnswers;
+    return results;
+}
+
+void AssessmentView::showSummary(const ResultSummary::Results& results, bool quizButtons)
+{
+    ResultSummary* s = summary();
+    if (!s)
+        return;
+    s->setResults(results);
+    s->setReturnObject(this);
+    s->reloadSumry(quizButtons);
+}
+
 Image* AssessmentView::currentView() const
 {
     return m_current;

@@ -2,6 +2,7 @@
 
 #include "assess/AssessedActivity.h"
 #include "assess/QuestionRecords.h"
+#include "assess/ResultSummary.h"
 #include "core/AlertOwner.h"
 #include "core/Common.h"
 #include "core/EntryContext.h"
@@ -19,7 +20,6 @@ class Image;
 class LoadingAnimation;
 class QGraphicsRectItem;
 class QKeyEvent;
-class ResultSummary;
 class TextField;
 
 // What the Quiz and the Lab Practical share: the question column, the toolbar with Back, the
@@ -115,6 +115,12 @@ protected:
     void resizeFrame();
     void storeCapture();
     QImage screenCapture() const;
+    // What the summary shows of this run of activity, but the answers, which each activity
+    // shows its own way.
+    ResultSummary::Results summaryResults(const QString& activity) const;
+    // The summary filled with results, with the quiz's buttons or the lab practical's, returning
+    // to this view when it closes.
+    void showSummary(const ResultSummary::Results& results, bool quizButtons);
 
     void openAlert(const QString& title, const QString& text, bool okPopup);
     void removeAlert();

@@ -241,18 +241,7 @@ void Lab::findAllAnswers()
 
 void Lab::fillSummary()
 {
-    ResultSummary* s = summary();
-    if (!s)
-        return;
-    ResultSummary::Results results;
-    results.modS = m_mod;
-    results.sysS = m_sys;
-    results.regS = m_reg;
-    results.actS = QStringLiteral("Lab Practical");
-    results.numCorrect = m_records.numCorrect();
-    results.totalQs = m_numQns + 1;
-    results.reports = m_records.screenShotArray;
-    results.correctAnswers = m_records.correctAnswers;
+    ResultSummary::Results results = summaryResults(QStringLiteral("Lab Practical"));
     for (int k = 0; k < m_records.count(); ++k) {
         const QString& answer = m_records.usrAnswers.at(k);
         const bool right = m_records.numCorrectAns.at(k) == 1;
@@ -261,9 +250,7 @@ void Lab::fillSummary()
             !right && AnswerMatcher::nearMiss(acceptedAnswers(m_records.randomQsDB.at(k)), answer);
         results.notes << (close ? ResultSummary::CLOSE_NOTE : QString());
     }
-    s->setResults(results);
-    s->setReturnObject(this);
-    s->reloadSumry(false);
+    showSummary(results, false);
 }
 
 // --- Keyboard ---

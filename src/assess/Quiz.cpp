@@ -255,8 +255,7 @@ void Quiz::setCheckEnabled(bool enabled)
 void Quiz::lockChoices()
 {
     setCheckEnabled(false);
-    for (RadioButton* radio : std::as_const(m_radios))
-        radio->setActive(false);
+    RadioButton::setAllActive(m_radios, false);
 }
 
 // --- Choosing and grading ---
@@ -268,8 +267,7 @@ void Quiz::choose(int index)
     m_radioButtonClicked = true;
     m_usrClikIdx = index;
     m_usrClickArray[m_curQn] = QString::number(index);
-    for (int i = 0; i < m_radios.size(); ++i)
-        m_radios.at(i)->setChecked(i == index);
+    RadioButton::checkOnly(m_radios, index);
     const bool right = index == m_correctIndx;
     m_records.usrAnswers[m_curQn] =
         right ? QuestionRecords::CORRECT : choiceMarkup(m_arrayQzQns.at(m_curQn).at(index));
@@ -376,22 +374,9 @@ void Quiz::closeAlertBox(bool showSumry)
 
 void Quiz::fillSummary()
 {
-    ResultSummary* s = summary();
-    if (!s)
-        return;
-    ResultSummary::Results results;
-    results.modS = m_mod;
-    results.sysS = m_sys;
-    results.regS = m_reg;
-    results.actS = QStringLiteral("Quiz");
-    results.numCorrect = m_records.numCorrect();
-    results.totalQs = m_numQns + 1;
-    results.reports = m_records.screenShotArray;
-    results.correctAnswers = m_records.correctAnswers;
+    ResultSummary::Results results = summaryResults(QStringLiteral("Quiz"));
     results.usrAnswers = m_records.usrAnswers;
-    s->setResults(results);
-    s->setReturnObject(this);
-    s->reloadSumry(true);
+    showSummary(results, true);
 }
 
 // --- Keyboard ---

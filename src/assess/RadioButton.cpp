@@ -25,6 +25,18 @@ void RadioButton::setActive(bool active)
     setOpacity(active ? 1 : DISABLED_OPACITY);
 }
 
+void RadioButton::checkOnly(const QList<RadioButton*>& choices, qsizetype index)
+{
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        choices.at(i)->setChecked(i == index);
+}
+
+void RadioButton::setAllActive(const QList<RadioButton*>& choices, bool active)
+{
+    for (RadioButton* choice : choices)
+        choice->setActive(active);
+}
+
 QRectF RadioButton::boundingRect() const
 {
     return {0, 0, SIZE, SIZE};

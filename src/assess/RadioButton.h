@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsObject>
+#include <QList>
 
 // A round choice button without a label; pressed (on pointer down) when enabled.
 class RadioButton : public QGraphicsObject
@@ -19,6 +20,11 @@ public:
     void setChecked(bool checked);
     // Also dims the button, which then takes no presses.
     void setActive(bool active);
+
+    // The choices of one question: only the one at index checked; all of them taking presses or
+    // none, as when the answer has been graded.
+    static void checkOnly(const QList<RadioButton*>& choices, qsizetype index);
+    static void setAllActive(const QList<RadioButton*>& choices, bool active);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
