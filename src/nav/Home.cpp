@@ -92,7 +92,9 @@ void Home::buildTopBar()
         {QStringLiteral("link2_mc"), QStringLiteral("Index"), QStringLiteral("index"), false},
         {QStringLiteral("link3_mc"), QStringLiteral("Help"), QStringLiteral("help"), false},
     };
-    m_tbar = new widgets::Group(QStringLiteral("tbar_mc"), this);
+    // Made off the stage and put on it once built: an item given a cursor on the stage has Qt
+    // ask the display where the pointer is, one round trip each.
+    m_tbar = new widgets::Group(QStringLiteral("tbar_mc"));
     m_tbarBackground = AssetFactory::create(QStringLiteral("menuBarBkg"), m_tbar);
     m_tbarBackground->setObjectName(QStringLiteral("bg_mc"));
     const qreal barHeight = m_tbarBackground->height();
@@ -110,6 +112,7 @@ void Home::buildTopBar()
                 [this, name = record.name] { onTopBarPress(name); });
         m_tbarLinks.append(item);
     }
+    m_tbar->setParentItem(this);
 }
 
 void Home::buildColumn()
@@ -168,10 +171,11 @@ void Home::setData(const QDomDocument& catalogue)
     const qreal extra = Stage::isAndroid ? 25 : 75;
     const qreal p0 = Stage::DStageWidth - columnWidth() - 75 - n * _menuTLWidth + extra;
     QList<MenuPanel*> panels(modules.size());
-    // Last module first, so that earlier panels lie above later ones.
+    // Built off the stage, as the header bar is, and put on it last module first, so that
+    // earlier panels lie above later ones.
     for (qsizetype m = modules.size() - 1; m >= 0; --m) {
         const QDomElement& mod = modules.at(m);
-        auto* panel = new MenuPanel(m_menuPanel);
+        auto* panel = new MenuPanel;
         panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
         panel->setY(2);
         panel->setInitW(p0);
@@ -186,6 +190,8 @@ void Home::setData(const QDomDocument& catalogue)
         m_mpanels.at(m)->placeAt(_menuTLWidth * qreal(m));
     if (!m_mpanels.isEmpty())
         m_mpanels.first()->setActive(true);
+    for (qsizetype m = m_mpanels.size() - 1; m >= 0; --m)
+        m_mpanels.at(m)->setParentItem(m_menuPanel);
 }
 
 void Home::homePageResize()
