@@ -61,7 +61,9 @@ void defineTopBarSheet(TextManager& tm)
 
 Home::Home(QGraphicsItem* parent)
     : Common(parent)
+    , m_pictureReads(std::make_unique<QThreadPool>())
 {
+    m_pictureReads->setMaxThreadCount(1);
     defineTopBarSheet(TM());
     addSplashScreen();
 }
@@ -179,7 +181,7 @@ void Home::setData(const QDomDocument& catalogue)
         panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
         panel->setY(2);
         panel->setInitW(p0);
-        panel->setImage(mod.attribute(QStringLiteral("id")));
+        panel->setImage(mod.attribute(QStringLiteral("id")), m_pictureReads.get());
         panel->setHideFlag(false);
         panel->setData(mod);
         connect(panel, &MenuPanel::pressed, this, &Home::menuPanelClick);

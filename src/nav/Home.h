@@ -6,6 +6,8 @@
 #include <QDomDocument>
 #include <QList>
 #include <QPointer>
+#include <QThreadPool>
+#include <memory>
 
 class Asset;
 class MenuPanel;
@@ -98,5 +100,8 @@ private:
     QList<TextField*> m_smallLinks;
     widgets::Group* m_menuPanel = nullptr;
     QList<MenuPanel*> m_mpanels;
+    // The panel pictures are read one after another on a thread of their own: each further
+    // thread started while the first loads the picture decoder would wait for it.
+    std::unique_ptr<QThreadPool> m_pictureReads;
     QPointer<OsmiraSplashScreen> m_splashScreen;
 };
