@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QMutex>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -133,6 +134,8 @@ private Q_SLOTS:
     void layoutFollowsStage();
     void rowsShowBeforeLastSetReports();
     void newSearchDropsLateRows();
+    void setsFinishedMeanwhileComeInOneHandOver();
+    void pageDroppedWhileSetsAreRead();
     void longListScrollsInPane();
     void rowOpensEntryAtItsImage();
 
@@ -264,6 +267,52 @@ void TestSearchPage::newSearchDropsLateRows()
     QCOMPARE(names(*page()), (QStringList{"Biceps brachii", "Brachialis"}));
     QCOMPARE(page()->matches()->toPlainText(), QStringLiteral("2 matches found."));
     QCOMPARE(page()->header()->toPlainText(), QStringLiteral("Search results for \"brachi\":"));
+}
+
+void TestSearchPage::setsFinishedMeanwhileComeInOneHandOver()
+{
+    start();
+    // The page's hand-overs from the workers are queued calls, events of its own.
+    struct CallCounter : QObject
+    {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            calls += event->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } counter;
+    page()->installEventFilter(&counter);
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    // Every set of the module is read and searched before the page gets to any of them.
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(page()->results().empty());
+    QCoreApplication::sendPostedEvents(page());
+    QCOMPARE(counter.calls, 1);
+    QCOMPARE(page()->results().size(), size_t(3));
+    QCOMPARE(page()->matches()->toPlainText(), QStringLiteral("3 matches found."));
+    QVERIFY(!page()->searchSpinner()->isVisible());
+    page()->removeEventFilter(&counter);
+}
+
+void TestSearchPage::pageDroppedWhileSetsAreRead()
+{
+    start(false);
+    HeldFile face(m_content->filePath(QStringLiteral("data/A1003.xml")));
+    QVERIFY(face.made());
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    QVERIFY(waitFor([] { return !page()->results().empty(); }));
+    const QPointer<Search> dropped = page();
+    // Any routing replaces the page; the skull's set is still being read.
+    Osmira3::appOjbect->homeHandler(Router::SHOW_SHELL);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dropped.isNull());
+    QVERIFY(face.release(SearchFixture::skullFace));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(page()->results().empty());
+    QVERIFY(!page()->allSearchesComplete());
+    QVERIFY(page()->searchTerm().isEmpty());
 }
 
 void TestSearchPage::longListScrollsInPane()
