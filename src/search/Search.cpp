@@ -17,6 +17,8 @@
 #include <QGraphicsRectItem>
 #include <QPen>
 #include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -28,6 +30,28 @@ void setMarkupOf(TextField* field, const QString& markup)
 {
     if (field->markup() != markup)
         field->setMarkup(markup);
+}
+
+// The sets of one search, shared by its workers; each takes the next set not yet taken.
+struct SetsToRead
+{
+    QStringList addresses;
+    QStringList lowerWords;
+    std::atomic<qsizetype> next = 0;
+};
+
+// Runs on a worker: the set, then its images one after another.
+SearchInbox::Found searchSet(size_t index, const QString& address, const QStringList& lowerWords,
+                             const std::atomic_bool& abandoned)
+{
+    SearchInbox::Found found{.index = index};
+    const std::optional<QByteArray> bytes =
+        address.isEmpty() ? std::nullopt
+                          : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
+    found.set = bytes ? SearchedSet::read(*bytes) : std::nullopt;
+    if (found.set)
+        found.hits = SelfReviewSearcher::searchImages(found.set->images, lowerWords, abandoned);
+    return found;
 }
 
 QGraphicsRectItem* whiteRect(QGraphicsItem* parent)
@@ -123,24 +147,22 @@ void Search::gatherSets()
             },
             Qt::QueuedConnection);
     });
-    const QStringList lowerWords = SelfReviewSearcher::lowerWordsOf(m_searchTerm);
+    auto sets = std::make_shared<SetsToRead>();
+    for (const QString& id : std::as_const(m_setIds))
+        sets->addresses.append(ContentPath::file(ContentPath::Kind::Set, id));
+    sets->lowerWords = SelfReviewSearcher::lowerWordsOf(m_searchTerm);
     // The sets run side by side, each read and then its images one after another, in set order.
-    for (qsizetype i = 0; i < m_setIds.size(); ++i) {
-        QThreadPool::globalInstance()->start(
-            [inbox = m_inbox, index = size_t(i),
-             address = ContentPath::file(ContentPath::Kind::Set, m_setIds.at(i)), lowerWords] {
-                if (inbox->closed().load())
-                    return;
-                SearchInbox::Found found{.index = index};
-                const std::optional<QByteArray> bytes =
-                    address.isEmpty() ? std::nullopt
-                                      : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-                found.set = bytes ? SearchedSet::read(*bytes) : std::nullopt;
-                if (found.set)
-                    found.hits = SelfReviewSearcher::searchImages(found.set->images, lowerWords,
-                                                                  inbox->closed());
-                inbox->put(std::move(found));
-            });
+    // A worker takes the next set as it finishes one: no more workers are woken than can run.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const qsizetype workers =
+        std::min<qsizetype>(sets->addresses.size(), std::max(1, pool->maxThreadCount()));
+    for (qsizetype k = 0; k < workers; ++k) {
+        pool->start([inbox = m_inbox, sets] {
+            for (qsizetype i = sets->next++; i < sets->addresses.size() && !inbox->closed().load();
+                 i = sets->next++)
+                inbox->put(
+                    searchSet(size_t(i), sets->addresses.at(i), sets->lowerWords, inbox->closed()));
+        });
     }
 }
 
