@@ -138,6 +138,7 @@ private Q_SLOTS:
     void pageDroppedWhileSetsAreRead();
     void longListScrollsInPane();
     void rowOpensEntryAtItsImage();
+    void rowMadeBelowLongListOpensOnceScrolledTo();
 
 private:
     void start(bool withFace = true);
@@ -385,6 +386,44 @@ void TestSearchPage::rowOpensEntryAtItsImage()
     QCOMPARE(shell()->crumb(3)->label()->toPlainText(),
              QStringLiteral("Human Cadaver : Skeletal System"));
     QCOMPARE(shell()->crumb(5)->label()->toPlainText(), QStringLiteral("Skull"));
+}
+
+void TestSearchPage::rowMadeBelowLongListOpensOnceScrolledTo()
+{
+    start(false);
+    HeldFile face(m_content->filePath(QStringLiteral("data/A1003.xml")));
+    QVERIFY(face.made());
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    QVERIFY(waitFor([] { return !page()->results().empty(); }));
+    std::vector<std::unique_ptr<SearchResult>> filler;
+    for (int i = 0; i < 80; ++i) {
+        auto row = std::make_unique<SearchResult>();
+        row->setHotspotName(QStringLiteral("Row %1").arg(i));
+        filler.push_back(std::move(row));
+    }
+    page()->appendResults(std::move(filler));
+    // The skull's set reports below the long list, out of view.
+    QVERIFY(face.release(SearchFixture::skullFace));
+    QVERIFY(waitFor(searchDone));
+    const auto& rows = page()->results();
+    QCOMPARE(rows.size(), size_t(83));
+    SearchResult& magnum = *rows.back();
+    QCOMPARE(magnum.imageName(), QStringLiteral("Foramen magnum, inferior view"));
+    QVERIFY(!magnum.isRealized());
+
+    widgets::ScrollPane* pane = page()->scrollBox();
+    pane->scrollTo(pane->maxScroll());
+    QVERIFY(magnum.isRealized());
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        QCOMPARE(rows.at(i + 1)->y(), rows.at(i)->y() + rows.at(i)->rowHeight() + 5);
+    const QRectF window = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+    QVERIFY(window.contains(magnum.breadcrumbField()->mapToScene(QPointF(1, 1))));
+    press(m_stage->main(), magnum.breadcrumbField());
+    release(m_stage->main(), magnum.breadcrumbField());
+    SelfReview* review = shell()->display()->selfReview();
+    QVERIFY(waitFor([review] { return isShown(review) && !review->buttonsStopped(); }));
+    QCOMPARE(shell()->display()->record().id, QStringLiteral("A_1_0"));
+    QCOMPARE(review->curImg(), 1);
 }
 
 QTEST_MAIN(TestSearchPage)
