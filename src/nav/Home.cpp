@@ -181,7 +181,6 @@ void Home::setData(const QDomDocument& catalogue)
         panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
         panel->setY(2);
         panel->setInitW(p0);
-        panel->setImage(mod.attribute(QStringLiteral("id")), m_pictureReads.get());
         panel->setHideFlag(false);
         panel->setData(mod);
         connect(panel, &MenuPanel::pressed, this, &Home::menuPanelClick);
@@ -194,6 +193,22 @@ void Home::setData(const QDomDocument& catalogue)
         m_mpanels.first()->setActive(true);
     for (qsizetype m = m_mpanels.size() - 1; m >= 0; --m)
         m_mpanels.at(m)->setParentItem(m_menuPanel);
+    if (m_picturesWanted || !m_splashScreen)
+        startPictureReads();
+}
+
+void Home::readPanelPictures()
+{
+    if (m_picturesWanted)
+        return;
+    m_picturesWanted = true;
+    startPictureReads();
+}
+
+void Home::startPictureReads()
+{
+    for (MenuPanel* panel : std::as_const(m_mpanels))
+        panel->setImage(panel->id(), m_pictureReads.get());
 }
 
 void Home::homePageResize()
@@ -324,6 +339,7 @@ void Home::addSplashScreen()
 
 void Home::fadeSplash()
 {
+    readPanelPictures();
     m_splashScreen->freeze();
     auto* fade = new QVariantAnimation(m_splashScreen);
     fade->setStartValue(1.0);
