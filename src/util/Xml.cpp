@@ -170,23 +170,29 @@ void normalise(QDomNode parent)
 
 std::optional<QDomDocument> parse(const QByteArray& bytes)
 {
-    if (bytes.size() > ContentLimits::MAX_XML_BYTES)
-        return std::nullopt;
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    // Content needs no entity declarations; refusing them rules out expansion blow-ups.
-    if (body.contains("<!ENTITY"))
-        return std::nullopt;
-    if (asksTooMuch(body))
+    const std::optional<QByteArray> admitted = body(bytes);
+    if (!admitted || asksTooMuch(*admitted))
         return std::nullopt;
     QDomDocument doc;
-    if (!doc.setContent(body, false))
+    if (!doc.setContent(*admitted, false))
         return std::nullopt;
     if (doc.documentElement().isNull())
         return std::nullopt;
     normalise(doc);
     return doc;
+}
+
+std::optional<QByteArray> body(const QByteArray& bytes)
+{
+    if (bytes.size() > ContentLimits::MAX_XML_BYTES)
+        return std::nullopt;
+    QByteArray out = bytes;
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.remove(0, 3);
+    // Content needs no entity declarations; refusing them rules out expansion blow-ups.
+    if (out.contains("<!ENTITY"))
+        return std::nullopt;
+    return out;
 }
 
 QString firstText(const QDomNode& node)
