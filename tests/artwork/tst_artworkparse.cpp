@@ -6,6 +6,7 @@
 #include "artwork/ArtworkPicture.h"
 #include "util/ContentLimits.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -173,6 +174,7 @@ private Q_SLOTS:
     void textReachesTheRendererAsWritten_data();
     void textReachesTheRendererAsWritten();
     void freshIdsAvoidTheFilesOwn();
+    void picturesStandWhereTheirTransformsSay();
     void limitsOfTheFile_data();
     void limitsOfTheFile();
 };
@@ -306,6 +308,56 @@ void TestArtworkParse::freshIdsAvoidTheFilesOwn()
     QCOMPARE(*h.snapPoint, QPointF(30, 40));
     QVERIFY(h.shape->contains(QPointF(20, 20)));
     QVERIFY(!h.shape->contains(QPointF(160, 70)));
+}
+
+// Pictures side by side, each under its own transform: each is drawn where its own transform puts
+// it, and the renderer's copy keeps none of them.
+void TestArtworkParse::picturesStandWhereTheirTransformsSay()
+{
+    const ContentFolder folder;
+    const auto jpeg = [](QColor color) {
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 100);
+        return bytes;
+    };
+    folder.write(QStringLiteral("images/red.jpg"), jpeg(Qt::red));
+    folder.write(QStringLiteral("images/blue.jpg"), jpeg(Qt::blue));
+    const QByteArray body = R"SVG(
+        <image id="a" transform="translate(10,20)" width="20" height="10" xlink:href="red.jpg"/>
+        <image id="b" transform="translate(100,40) scale(2)" width="20" height="10"
+               xlink:href="blue.jpg"/>
+        <g id="c"><image transform="translate(0,80)" width="20" height="10" xlink:href="red.jpg"/>
+          <image transform="translate(160,80)" width="20" height="10" xlink:href="blue.jpg"/></g>
+        )SVG";
+    const Built built = build(svg(body), folder.filePath(QStringLiteral("images")), folder.path());
+    QVERIFY(built.artwork);
+    QVERIFY(!built.parsed.svg.contains(QStringLiteral("image")));
+    const Artwork& artwork = *built.artwork;
+    QCOMPARE(artwork.itemCount(), 3);
+    QCOMPARE(artwork.item(0).bounds, QRectF(10, 20, 20, 10));
+    QCOMPARE(artwork.item(1).bounds, QRectF(100, 40, 40, 20));
+    QCOMPARE(artwork.item(2).bounds, QRectF(0, 80, 180, 10));
+    QImage pixels = canvas(QSize(200, 100));
+    {
+        QPainter painter(&pixels);
+        for (qsizetype i = 0; i < artwork.itemCount(); ++i)
+            artwork.paintItem(&painter, i);
+    }
+    const auto near = [&pixels](QPoint at, QColor expected) {
+        const QColor c = pixels.pixelColor(at);
+        return qAbs(c.red() - expected.red()) < 8 && qAbs(c.green() - expected.green()) < 8 &&
+               qAbs(c.blue() - expected.blue()) < 8;
+    };
+    QVERIFY(near({20, 25}, Qt::red));
+    QVERIFY(near({135, 55}, Qt::blue));
+    QVERIFY(near({10, 85}, Qt::red));
+    QVERIFY(near({170, 85}, Qt::blue));
+    QVERIFY(near({60, 85}, Qt::white));
+    QVERIFY(near({5, 5}, Qt::white));
 }
 
 void TestArtworkParse::limitsOfTheFile_data()
