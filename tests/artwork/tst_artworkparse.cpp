@@ -382,6 +382,10 @@ void TestArtworkParse::limitsOfTheFile_data()
         many += "<g/>";
     QTest::newRow("elements past the limit") << svg("<defs>" + many + "</defs>") << false;
     QTest::newRow("elements to the limit") << svg("<defs>" + many.chopped(4) + "</defs>") << true;
+    QByteArray attributes = "<rect";
+    for (int i = 0; i <= ContentLimits::MAX_XML_ATTRIBUTES; ++i)
+        attributes += " data-" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("attributes past the limit") << svg(attributes + "/>") << false;
     QTest::newRow("byte-order mark")
         << "\xEF\xBB\xBF" + svg(R"(<rect width="5" height="5"/>)") << true;
     QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);

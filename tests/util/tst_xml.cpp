@@ -1,6 +1,7 @@
 #include "util/Xml.h"
 #include "util/XmlStream.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +131,12 @@ void XmlTest::depthLimit_data()
     // A reader alone takes minutes over these.
     QTest::newRow("a great many attributes") << attributes(300'000) << false;
     QTest::newRow("UTF-16 attributes past the limit") << utf16(attributes(most + 1)) << false;
+    // U+4E22 holds the byte of '"', so read as bytes it would seem to open a value that hides
+    // every '=' after it.
+    QString quoteByte = QString::fromLatin1(attributes(most + 1));
+    quoteByte.replace(u"<r "_s, u"<r\u4E22 "_s).replace(u"</r>"_s, u"</r\u4E22>"_s);
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-16 holding the bytes of a quote") << QByteArray(encoder(quoteByte)) << false;
     QTest::newRow("'=' and '>' inside values") << attributes(most, "x=>y='z'") << true;
     QTest::newRow("attributes in a comment")
         << "<r><!-- " + attributes(most * 2) + " --></r>" << true;
