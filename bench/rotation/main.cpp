@@ -419,28 +419,28 @@ int main(int argc, char** argv)
     QImage memoryTarget(main.viewport()->size(), QImage::Format_RGB32);
     QSize frameSize;
     {
-        DrawImageWindow reference(frameRect);
-        reference.setGeometry(main.geometry());
+        DrawImageWindow window(frameRect);
+        window.setGeometry(main.geometry());
         // Copies in memory of their own: the frames would keep their rotation's memory up.
         std::map<int, QImage> copies;
         for (int round = 0; round < ROUNDS; ++round) {
-            const Steps ours = dragSteps(main, vr, stepCount / ROUNDS, onMainDrawn);
-            steps.append(ours);
+            const Steps dragged = dragSteps(main, vr, stepCount / ROUNDS, onMainDrawn);
+            steps.append(dragged);
             std::vector<const QImage*> sequence;
-            for (const int index : ours.frames) {
+            for (const int index : dragged.frames) {
                 auto [at, added] = copies.try_emplace(index);
                 if (added)
                     at->second = vr->frame(index)->image().copy();
                 sequence.push_back(&at->second);
             }
             frameSize = sequence.front()->size();
-            reference.show();
-            reference.raise();
-            if (!BenchSupport::waitForPaint(&reference))
+            window.show();
+            window.raise();
+            if (!BenchSupport::waitForPaint(&window))
                 return 1;
             BenchSupport::settle();
-            inWindow.append(drawInWindow(reference, sequence));
-            reference.hide();
+            inWindow.append(drawInWindow(window, sequence));
+            window.hide();
             BenchSupport::settle();
             QPainter painter(&memoryTarget);
             for (const QImage* image : sequence) {
