@@ -1,4 +1,4 @@
-// Rotations, in the shown window over an open Self Review page (Xvfb when there is no display):
+// Rotations, in the shown window over an open Self Review page (offscreen without a display):
 // (a) from loadVR of the 162-frame rotation to its completion event, against reading and decoding
 //     the same 162 JPEGs one after another with QImageReader on one thread, alternately;
 // (b) one drag step, from the pointer's move to the new frame drawn in the window and handed to
