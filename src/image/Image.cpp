@@ -77,11 +77,20 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     // Labels are made ahead once the files are read, so that the reads start the workers first.
-    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this, &Image::startPreparingLabels);
-    connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
-    connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
+    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this,
+            [this] { afterData([this] { startPreparingLabels(); }); });
+    connect(&m_artworkLoader, &ArtworkLoader::measured, this,
+            [this](const std::shared_ptr<const Artwork>& artwork) {
+                afterData([this, artwork] { onArtworkMeasured(artwork); });
+            });
+    connect(&m_artworkLoader, &ArtworkLoader::loaded, this,
+            [this](const std::shared_ptr<const Artwork>& artwork) {
+                afterData([this, artwork] { onArtworkLoaded(artwork); });
+            });
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
-        fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+        afterData([this] {
+            fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+        });
     });
     connect(&m_sharpener, &PictureSharpener::sharpened, this, &Image::repaintParts);
     startCreationFades();
@@ -237,6 +246,8 @@ void Image::loadImg(int index, bool)
     if (isSelfReview())
         m_rotateBtn->setVisible(m_context.hasRotation(m_entry.img));
     requestData(m_entry.img);
+    // The data file names the artwork after the entry's own id: both are read at once.
+    requestArtwork(m_entry.img);
 }
 
 void Image::clearImage()
@@ -245,6 +256,8 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
+    m_dataIn = false;
+    m_heldAnswers.clear();
     m_hotspotLayer.dropPreparedLabels();
     m_hotspotLayer.replaceLayers();
     removeArtwork();
@@ -279,13 +292,35 @@ void Image::requestData(const QString& id)
     m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
-    connect(m_dataLoader.get(), &FileLoader::failed, this, [this] {
-        fail(QStringLiteral("image data file \"%1\" is missing.")
-                 .arg(m_dataAddress.toHtmlEscaped()));
-    });
+    connect(m_dataLoader.get(), &FileLoader::failed, this, &Image::onDataFailed);
     // A refused id is not read at all, but answered as late as a read would be.
     m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id),
                        ContentLimits::MAX_XML_BYTES);
+}
+
+void Image::requestArtwork(const QString& id)
+{
+    m_artworkId = id;
+    m_artworkAddress = artworkAddressFor(id);
+    // The photograph is decoded for the image area at first, and in full once it is shown larger.
+    const QSizeF unit = devicePixelsPerUnit(this);
+    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot(),
+                         QSizeF(imageWidth() * unit.width(), imageHeight() * unit.height()));
+}
+
+void Image::afterData(std::function<void()> answer)
+{
+    if (m_dataIn)
+        answer();
+    else
+        m_heldAnswers.push_back(std::move(answer));
+}
+
+void Image::onDataFailed()
+{
+    m_artworkLoader.abandon();
+    m_heldAnswers.clear();
+    fail(QStringLiteral("image data file \"%1\" is missing.").arg(m_dataAddress.toHtmlEscaped()));
 }
 
 void Image::onDataLoaded(const QByteArray& bytes)
@@ -298,15 +333,18 @@ void Image::onDataLoaded(const QByteArray& bytes)
     const QDomElement root = m_data.documentElement();
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;
-    m_artworkAddress = artworkAddressFor(m_dataId);
-    // Asked for first: it answers only on a later turn, after the texts are laid out. The
-    // photograph is decoded for the image area at first, and in full once it is shown larger.
-    const QSizeF unit = devicePixelsPerUnit(this);
-    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot(),
-                         QSizeF(imageWidth() * unit.width(), imageHeight() * unit.height()));
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
+    m_dataIn = true;
+    std::vector<std::function<void()>> held = std::exchange(m_heldAnswers, {});
+    // A file that names another artwork: what came for the entry's id is not this image's.
+    if (m_dataId != m_artworkId) {
+        requestArtwork(m_dataId);
+        return;
+    }
+    for (const std::function<void()>& answer : held)
+        answer();
 }
 
 QString Image::artworkAddressFor(const QString& id) const
