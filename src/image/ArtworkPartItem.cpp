@@ -1,8 +1,10 @@
 #include "ArtworkPartItem.h"
 
+#include <QTimer>
+
 ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
                                  QGraphicsItem* parent)
-    : QGraphicsItem(parent)
+    : QGraphicsObject(parent)
     , m_artwork(std::move(artwork))
     , m_index(itemIndex)
 {}
@@ -20,4 +22,6 @@ QRectF ArtworkPartItem::boundingRect() const
 void ArtworkPartItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     m_artwork->paintItem(painter, m_index);
+    if (std::exchange(m_cacheLater, false))
+        QTimer::singleShot(0, this, [this] { setCacheMode(DeviceCoordinateCache); });
 }

@@ -2,13 +2,13 @@
 
 #include "artwork/Artwork.h"
 
-#include <QGraphicsItem>
+#include <QGraphicsObject>
 #include <memory>
 
 // One top-level item of an artwork drawn as its author drew it (vector parts through the SVG
 // renderer, pictures smoothed), in artwork coordinates: the photograph, a decoration, a layer,
 // the orientation inset. Draws nothing outside the item.
-class ArtworkPartItem : public QGraphicsItem
+class ArtworkPartItem : public QGraphicsObject
 {
 public:
     enum
@@ -22,6 +22,10 @@ public:
     const Artwork::Item& item() const;
     qsizetype itemIndex() const { return m_index; }
 
+    // Kept as device pixels from the frame after its first on: the first frame, the one a
+    // student waits for, draws the item straight to the screen rather than into a fresh cache.
+    void cacheAfterFirstFrame() { m_cacheLater = true; }
+
     int type() const override { return Type; }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -29,4 +33,5 @@ public:
 private:
     std::shared_ptr<const Artwork> m_artwork;
     qsizetype m_index;
+    bool m_cacheLater = false;
 };

@@ -343,8 +343,13 @@ void Image::onDataLoaded(const QByteArray& bytes)
         requestArtwork(m_dataId);
         return;
     }
-    for (const std::function<void()>& answer : held)
+    // The last answer may let a listener drop this view.
+    const QPointer<Image> self(this);
+    for (const std::function<void()>& answer : held) {
+        if (!self)
+            return;
         answer();
+    }
 }
 
 QString Image::artworkAddressFor(const QString& id) const
@@ -422,7 +427,7 @@ void Image::installParts()
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
         part->setZValue(qreal(i) * HotspotLayer::Z_PER_ITEM);
         // The photograph is scaled and filtered once per zoom, not on every hover repaint.
-        part->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        part->cacheAfterFirstFrame();
     }
 }
 
@@ -435,8 +440,16 @@ void Image::enableGestures()
     grabGesture(Qt::PinchGesture);
 }
 
+// Last in every path that calls it. Without a fade to wait for, the listeners hear at once,
+// before the frame that shows the image is painted; one may drop this view meanwhile.
 void Image::fadeProgress()
 {
+    if (Clock::ms(PROGRESS_FADE_MS) == 0) {
+        endProgress();
+        EnableButtonsEvent event;
+        QCoreApplication::sendEvent(this, &event);
+        return;
+    }
     auto* tween = new QPropertyAnimation(m_progress, "opacity", this);
     tween->setStartValue(1.0);
     tween->setEndValue(0.0);
@@ -450,10 +463,15 @@ void Image::fadeProgress()
 
 void Image::onProgressFaded()
 {
+    endProgress();
+    dispatchEnableButtons();
+}
+
+void Image::endProgress()
+{
     m_progress->hide();
     if (m_inset && m_entry.ot == u"1")
         m_inset->show();
-    dispatchEnableButtons();
 }
 
 void Image::fail(const QString& text)

@@ -215,6 +215,7 @@ private:
     void processHotspots();
     void fadeProgress();
     void onProgressFaded();
+    void endProgress();
     void fail(const QString& text);
     void dispatchEnableButtons();
 
