@@ -72,6 +72,7 @@ private Q_SLOTS:
     void resetOpensTheNextSetWithLabelsShown();
     void aViewMadeAheadLoadsTheNextSet();
     void aViewLoadingBehindTheOldOneIsNotDrawn();
+    void theNewViewArrivesWithoutRedrawingTheOldOne();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -388,6 +389,36 @@ void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
     // Once the old view is gone the new one is drawn, at full opacity.
     QTRY_VERIFY(probe->paints() > 0);
     QCOMPARE(loading->effectiveOpacity(), 1.0);
+}
+
+// Only what changes is drawn when a step starts: the loading animation, not the whole image area
+// that the new view takes behind the old one.
+void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
+    SelfReview& r = h.review();
+    Image* old = r.currentView();
+    // A corner far from the loading animation, which is drawn over the old view's bottom.
+    const auto* corner = new PaintProbe(QRectF(5, 5, 20, 20), old);
+    QTRY_VERIFY(corner->paints() > 0);
+    const int before = corner->paints();
+    // No file is read meanwhile, so that the old view stays.
+    const auto held = std::make_shared<std::atomic_bool>(true);
+    FileLoader::setReadGate([held](const QString&) {
+        while (held->load())
+            QThread::msleep(1);
+    });
+    const auto release = qScopeGuard([&held] {
+        held->store(false);
+        FileLoader::setReadGate(nullptr);
+    });
+    const PaintEventCounter viewportPaints(h.stage().main().viewport());
+    h.press(QStringLiteral("sr_next_btn"));
+    QCOMPARE(r.oldView(), old);
+    QVERIFY(r.loadingAnimation()->isVisible());
+    QTRY_VERIFY(viewportPaints.count() > 0);
+    QCOMPARE(corner->paints(), before);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
