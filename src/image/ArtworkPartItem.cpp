@@ -1,5 +1,6 @@
 #include "ArtworkPartItem.h"
 
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
 ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
@@ -19,9 +20,25 @@ QRectF ArtworkPartItem::boundingRect() const
     return item().bounds;
 }
 
-void ArtworkPartItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void ArtworkPartItem::cacheWhenDrawnWhole()
+{
+    m_cacheLater = true;
+    setFlag(ItemUsesExtendedStyleOption);
+}
+
+void ArtworkPartItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     m_artwork->paintItem(painter, m_index);
-    if (std::exchange(m_cacheLater, false))
-        QTimer::singleShot(0, this, [this] { setCacheMode(DeviceCoordinateCache); });
+    if (!m_cacheLater)
+        return;
+    const QRectF bounds = boundingRect();
+    const QRectF exposed = option->exposedRect & bounds;
+    if (exposed.width() * exposed.height() >= WHOLE * bounds.width() * bounds.height() &&
+        ++m_wholePaints >= WHOLE_PAINTS_BEFORE_CACHE) {
+        m_cacheLater = false;
+        QTimer::singleShot(0, this, [this] {
+            setFlag(ItemUsesExtendedStyleOption, false);
+            setCacheMode(DeviceCoordinateCache);
+        });
+    }
 }

@@ -15,6 +15,9 @@ public:
     {
         Type = UserType + 0x411
     };
+    // Drawings of at least this share of the part that turn its cache on.
+    static constexpr qreal WHOLE = 0.5;
+    static constexpr int WHOLE_PAINTS_BEFORE_CACHE = 2;
 
     ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
                     QGraphicsItem* parent = nullptr);
@@ -22,9 +25,10 @@ public:
     const Artwork::Item& item() const;
     qsizetype itemIndex() const { return m_index; }
 
-    // Kept as device pixels from the frame after its first on: the first frame, the one a
-    // student waits for, draws the item straight to the screen rather than into a fresh cache.
-    void cacheAfterFirstFrame() { m_cacheLater = true; }
+    // A part drawn again and again as a whole, as in a fade, is kept as device pixels from then
+    // on. Until then each frame draws it straight to the screen: the first frame, the one a
+    // student waits for, and the small repaints of a hover fill no cache first.
+    void cacheWhenDrawnWhole();
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
@@ -34,4 +38,5 @@ private:
     std::shared_ptr<const Artwork> m_artwork;
     qsizetype m_index;
     bool m_cacheLater = false;
+    int m_wholePaints = 0;
 };

@@ -426,8 +426,8 @@ void Image::installParts()
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
         part->setZValue(qreal(i) * HotspotLayer::Z_PER_ITEM);
-        // The photograph is scaled and filtered once per zoom, not on every hover repaint.
-        part->cacheAfterFirstFrame();
+        // The photograph is scaled and filtered once per zoom, not on every frame of a fade.
+        part->cacheWhenDrawnWhole();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ImageFixture.h"
+#include "PaintEventCounter.h"
 #include "app/Osmira3.h"
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
@@ -132,7 +133,7 @@ private Q_SLOTS:
     void endsAsTheDataFileSaysWhicheverReadAnswersFirst();
     void aViewDroppedWhileItsPictureDecodesHearsNothing();
     void aListenerMayDropTheViewOnEnableButtons();
-    void drawsThePhotographStraightOnItsFirstFrame();
+    void drawsThePhotographStraightUntilItIsDrawnWholeAgain();
     void assessmentModeLeavesTextsEmpty();
     void requestsADistinctArtworkAddressPerLoad();
     void placesOrientationInset_data();
@@ -524,9 +525,9 @@ void TestImageLoad::aListenerMayDropTheViewOnEnableButtons()
     }
 }
 
-// The first frame draws the photograph straight to the screen; from then on it is kept as
-// device pixels.
-void TestImageLoad::drawsThePhotographStraightOnItsFirstFrame()
+// The first frame draws the photograph straight to the screen, and so do small repaints such as
+// a hover's; once it has been drawn whole again, as in a fade, it is kept as device pixels.
+void TestImageLoad::drawsThePhotographStraightUntilItIsDrawnWholeAgain()
 {
     ContentFolder folder;
     write(folder, {.id = ID});
@@ -538,11 +539,22 @@ void TestImageLoad::drawsThePhotographStraightOnItsFirstFrame()
         if (const ArtworkPartItem* photo = photographOf(image))
             modeWhenUp = photo->cacheMode();
     });
+    const PaintEventCounter paints(h.stage().main().viewport());
     image.loadImg(0);
     QVERIFY(h.waitForEnable());
     const ArtworkPartItem* photo = photographOf(image);
     QVERIFY(photo);
     QCOMPARE(modeWhenUp, QGraphicsItem::NoCache);
+    const auto repaint = [&paints](const std::function<void()>& update) {
+        const int before = paints.count();
+        update();
+        return TestSupport::waitFor([&] { return paints.count() > before; });
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(repaint([&image] { image.update(QRectF(10, 10, 20, 20)); }));
+    Harness::settle();
+    QCOMPARE(photo->cacheMode(), QGraphicsItem::NoCache);
+    QVERIFY(repaint([&image] { image.update(); }));
     QVERIFY(TestSupport::waitFor(
         [photo] { return photo->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
 }

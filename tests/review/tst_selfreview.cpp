@@ -7,6 +7,7 @@
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
 #include "core/Stage.h"
+#include "image/ArtworkPartItem.h"
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
@@ -402,6 +403,29 @@ void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
     // A corner far from the loading animation, which is drawn over the old view's bottom.
     const auto* corner = new PaintProbe(QRectF(5, 5, 20, 20), old);
     QTRY_VERIFY(corner->paints() > 0);
+    // The old view drawn whole until its photograph is kept as device pixels, and once more.
+    const PaintEventCounter settling(h.stage().main().viewport());
+    const auto photoCached = [old] {
+        const auto items = old->childItems();
+        return std::any_of(items.cbegin(), items.cend(), [](const QGraphicsItem* layer) {
+            const auto holders = layer->childItems();
+            return std::any_of(holders.cbegin(), holders.cend(), [](const QGraphicsItem* holder) {
+                const auto parts = holder->childItems();
+                return std::any_of(parts.cbegin(), parts.cend(), [](const QGraphicsItem* part) {
+                    return qgraphicsitem_cast<const ArtworkPartItem*>(part) &&
+                           part->cacheMode() == QGraphicsItem::DeviceCoordinateCache;
+                });
+            });
+        });
+    };
+    QVERIFY(TestSupport::waitFor([&] {
+        old->update();
+        QTest::qWait(5);
+        return photoCached();
+    }));
+    const int painted = settling.count();
+    old->update();
+    QTRY_VERIFY(settling.count() > painted);
     const int before = corner->paints();
     // No file is read meanwhile, so that the old view stays.
     const auto held = std::make_shared<std::atomic_bool>(true);
