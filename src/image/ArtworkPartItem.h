@@ -16,7 +16,7 @@ public:
         Type = UserType + 0x411
     };
     // Drawings of at least this share of the part that turn its cache on.
-    static constexpr qreal WHOLE = 0.5;
+    static constexpr qreal WHOLE = 0.9;
     static constexpr int WHOLE_PAINTS_BEFORE_CACHE = 2;
 
     ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
