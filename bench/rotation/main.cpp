@@ -1,11 +1,13 @@
-// Rotations, in the shown window over an open Self Review page (Xvfb when there is no display):
+// Rotations, in the shown window over an open Self Review page (offscreen without a display):
 // (a) from loadVR of the 162-frame rotation to its completion event, against reading and decoding
 //     the same 162 JPEGs one after another with QImageReader on one thread, alternately;
-// (b) one drag step, from the pointer's move to the new frame drawn in the window, against one
-//     QPainter::drawImage of a decoded frame;
+// (b) one drag step, from the pointer's move to the new frame drawn in the window and handed to
+//     the window system, against one QPainter::drawImage of the same decoded frames: drawn into
+//     a window of its own and timed to the same point, and drawn into memory; the two windows in
+//     turn, in rounds;
 // (c) the memory with the rotation open, and after closing and opening it 10 times.
 // Medians are printed, then "ratio (b): X" and the final "ratio: X" of (a).
-// Usage: bench_rotation [--content DIR] [--entry ID] [--image ID] [--runs N]
+// Usage: bench_rotation [--content DIR] [--entry ID] [--image ID] [--runs N] [--steps N]
 #include "../BenchSupport.h"
 #include "app/DeepLink.h"
 #include "app/Osmira3.h"
@@ -40,13 +42,14 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr int TIMEOUT_MS = 30000;
-constexpr int DRAG_STEPS = 200;
 constexpr int REOPENS = 10;
+constexpr int ROUNDS = 4;
 
 // Sleeps between events, so that no core is taken from the work measured.
 bool waitFor(const std::function<bool()>& done)
@@ -127,8 +130,87 @@ struct Steps
     // From the pointer's move to the frame on screen, and to the frame drawn in the window.
     std::vector<double> shown;
     std::vector<double> drawn;
+    // The frame each step showed, counted from 0.
+    std::vector<int> frames;
     double pixelsPerStep = 0;
+
+    void append(const Steps& more)
+    {
+        const double painted =
+            pixelsPerStep * double(shown.size()) + more.pixelsPerStep * double(more.shown.size());
+        shown.insert(shown.end(), more.shown.begin(), more.shown.end());
+        drawn.insert(drawn.end(), more.drawn.begin(), more.drawn.end());
+        frames.insert(frames.end(), more.frames.begin(), more.frames.end());
+        pixelsPerStep = shown.empty() ? 0 : painted / double(shown.size());
+    }
 };
+
+// Runs the event loop until a paint counted by counter has ended, and the window system has been
+// handed what it drew.
+void waitForPaint(const PaintCounter& counter, int paintsBefore)
+{
+    const QDeadlineTimer deadline(TIMEOUT_MS);
+    while (counter.paints == paintsBefore && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+}
+
+// The reference window: each of its paints is one QPainter::drawImage of a frame, at the place
+// where the rotation shows its frames, so that it goes through the same window system as a drag
+// step does.
+class DrawImageWindow : public QWidget
+{
+public:
+    explicit DrawImageWindow(const QRect& frameRect)
+        : m_frameRect(frameRect)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    const QImage* image = nullptr;
+    std::function<void()> drawn;
+    QRect frameRect() const { return m_frameRect; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        // Only the first paint after showing covers more than the frame.
+        if (!m_frameRect.contains(event->rect()))
+            painter.fillRect(rect(), Qt::white);
+        if (image)
+            painter.drawImage(m_frameRect.topLeft(), *image);
+        if (drawn)
+            drawn();
+    }
+
+private:
+    QRect m_frameRect;
+};
+
+// Each frame drawn in turn into the reference window: from the request to the paint handed to the
+// window system, and to the frame drawn.
+Steps drawInWindow(DrawImageWindow& window, const std::vector<const QImage*>& sequence)
+{
+    PaintCounter counter;
+    QElapsedTimer clock;
+    double drawnMs = -1;
+    window.drawn = [&clock, &drawnMs] { drawnMs = double(clock.nsecsElapsed()) / 1e6; };
+    window.installEventFilter(&counter);
+    Steps steps;
+    for (const QImage* image : sequence) {
+        window.image = image;
+        const int paints = counter.paints;
+        drawnMs = -1;
+        clock.start();
+        window.update(window.frameRect());
+        waitForPaint(counter, paints);
+        steps.shown.push_back(double(clock.nsecsElapsed()) / 1e6);
+        steps.drawn.push_back(drawnMs);
+    }
+    window.removeEventFilter(&counter);
+    window.drawn = {};
+    return steps;
+}
 
 void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::MouseButtons buttons)
 {
@@ -140,7 +222,7 @@ void mouse(QGraphicsView& view, QEvent::Type type, QPointF scenePoint, Qt::Mouse
 // Drags sideways one view a step, back and forth: the time of each step from the pointer's move
 // to the window's paint; every step shows another frame. onDrawn: hands over what to call once
 // the view has drawn.
-Steps dragSteps(QGraphicsView& view, gyrotel* vr,
+Steps dragSteps(QGraphicsView& view, gyrotel* vr, int count,
                 const std::function<void(std::function<void()>)>& onDrawn)
 {
     PaintCounter counter;
@@ -156,25 +238,24 @@ Steps dragSteps(QGraphicsView& view, gyrotel* vr,
     Steps steps;
     double x = centre.x();
     const qint64 pixelsBefore = counter.pixels;
-    for (int i = 0; i < DRAG_STEPS; ++i) {
+    for (int i = 0; i < count; ++i) {
         x += (i / 8) % 2 == 0 ? -node : node;
         const int before = vr->getActiveImage();
         const int paints = counter.paints;
         drawnMs = -1;
         clock.start();
         mouse(view, QEvent::MouseMove, {x, centre.y()}, Qt::LeftButton);
-        const QDeadlineTimer deadline(TIMEOUT_MS);
-        while (counter.paints == paints && !deadline.hasExpired())
-            QCoreApplication::processEvents();
+        waitForPaint(counter, paints);
         steps.shown.push_back(double(clock.nsecsElapsed()) / 1e6);
         steps.drawn.push_back(drawnMs);
+        steps.frames.push_back(vr->getActiveImage() - 1);
         if (vr->getActiveImage() == before)
             std::fprintf(stderr, "rotation: a drag step kept its frame\n");
     }
     mouse(view, QEvent::MouseButtonRelease, {x, centre.y()}, Qt::NoButton);
     view.viewport()->removeEventFilter(&counter);
     onDrawn({});
-    steps.pixelsPerStep = double(counter.pixels - pixelsBefore) / DRAG_STEPS;
+    steps.pixelsPerStep = double(counter.pixels - pixelsBefore) / count;
     return steps;
 }
 
@@ -242,11 +323,14 @@ int main(int argc, char** argv)
                        {QStringLiteral("image"), QStringLiteral("Image with the rotation."),
                         QStringLiteral("id"), QStringLiteral("A3194")},
                        {QStringLiteral("runs"), QStringLiteral("Runs of (a)."), QStringLiteral("n"),
-                        QStringLiteral("9")}});
+                        QStringLiteral("9")},
+                       {QStringLiteral("steps"), QStringLiteral("Drag steps of (b)."),
+                        QStringLiteral("n"), QStringLiteral("200")}});
     parser.process(app);
     const QString content = parser.value(QStringLiteral("content"));
     const QString imageId = parser.value(QStringLiteral("image"));
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    const int stepCount = std::max(1, parser.value(QStringLiteral("steps")).toInt());
     Fonts::startRegistering();
 
     Platform platform(Platform::Kind::Desktop);
@@ -323,11 +407,51 @@ int main(int argc, char** argv)
         return 1;
     gyrotel* vr = player->cVR();
     QMetaObject::Connection drawnConnection;
-    const Steps steps = dragSteps(main, vr, [&](std::function<void()> drawn) {
+    const auto onMainDrawn = [&](std::function<void()> drawn) {
         QObject::disconnect(drawnConnection);
         if (drawn)
             drawnConnection = QObject::connect(&main, &Osmira3::framePainted, &main, drawn);
-    });
+    };
+    const QRect frameRect = main.mapFromScene(vr->sceneBoundingRect()).boundingRect();
+    Steps steps;
+    Steps inWindow;
+    std::vector<double> inMemory;
+    QImage memoryTarget(main.viewport()->size(), QImage::Format_RGB32);
+    QSize frameSize;
+    {
+        DrawImageWindow window(frameRect);
+        window.setGeometry(main.geometry());
+        // Copies in memory of their own: the frames would keep their rotation's memory up.
+        std::map<int, QImage> copies;
+        for (int round = 0; round < ROUNDS; ++round) {
+            const Steps dragged = dragSteps(main, vr, stepCount / ROUNDS, onMainDrawn);
+            steps.append(dragged);
+            std::vector<const QImage*> sequence;
+            for (const int index : dragged.frames) {
+                auto [at, added] = copies.try_emplace(index);
+                if (added)
+                    at->second = vr->frame(index)->image().copy();
+                sequence.push_back(&at->second);
+            }
+            frameSize = sequence.front()->size();
+            window.show();
+            window.raise();
+            if (!BenchSupport::waitForPaint(&window))
+                return 1;
+            BenchSupport::settle();
+            inWindow.append(drawInWindow(window, sequence));
+            window.hide();
+            BenchSupport::settle();
+            QPainter painter(&memoryTarget);
+            for (const QImage* image : sequence) {
+                QElapsedTimer clock;
+                clock.start();
+                painter.drawImage(frameRect.topLeft(), *image);
+                inMemory.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    BenchSupport::settle();
     // The same component alone in a window of its own: what the steps cost without the shell
     // that the dimming lets show through.
     Steps alone;
@@ -349,38 +473,34 @@ int main(int argc, char** argv)
         single->loadVR(description);
         if (!waitFor([&done] { return done; }))
             return 1;
-        alone = dragSteps(view, single,
+        alone = dragSteps(view, single, stepCount,
                           [&view](std::function<void()> drawn) { view.drawn = std::move(drawn); });
     }
-    std::vector<double> draws;
-    QImage target(main.viewport()->size(), QImage::Format_RGB32);
-    // A copy in memory of its own: the frame would keep its rotation's frame memory up.
-    const QImage shown = vr->frame(vr->getActiveImage() - 1)->image().copy();
-    {
-        QPainter painter(&target);
-        for (int i = 0; i < DRAG_STEPS; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            painter.drawImage(vr->mapToScene(QPointF()), shown);
-            draws.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-    }
+    const int count = int(steps.shown.size());
     const double stepOurs = BenchSupport::median(steps.shown);
     const double drawnOurs = BenchSupport::median(steps.drawn);
-    const double drawRef = BenchSupport::median(draws);
+    const double refShown = BenchSupport::median(inWindow.shown);
+    const double refDrawn = BenchSupport::median(inWindow.drawn);
+    const double refMemory = BenchSupport::median(inMemory);
     std::printf("(b) drag step to the new frame on screen (median of %d): %.3f ms; "
                 "%.0f pixels painted a step\n",
-                DRAG_STEPS, stepOurs, steps.pixelsPerStep);
+                count, stepOurs, steps.pixelsPerStep);
     std::printf("(b) drag step to the new frame drawn in the window, before it is handed to the "
                 "window system (median of %d): %.3f ms\n",
-                DRAG_STEPS, drawnOurs);
-    std::printf("(b) one QPainter::drawImage of a %dx%d frame (median of %d): %.3f ms\n",
-                shown.width(), shown.height(), DRAG_STEPS, drawRef);
+                count, drawnOurs);
+    std::printf("(b) one QPainter::drawImage of the same %dx%d frames into a window of its own "
+                "(median of %d): on screen %.3f ms, drawn %.3f ms\n",
+                frameSize.width(), frameSize.height(), count, refShown, refDrawn);
+    std::printf("(b) one QPainter::drawImage of the same frames into memory (median of %d): "
+                "%.3f ms\n",
+                count, refMemory);
     std::printf("(b) the same drag step with the rotation alone in a window (median of %d): "
                 "on screen %.3f ms, drawn %.3f ms\n",
-                DRAG_STEPS, BenchSupport::median(alone.shown), BenchSupport::median(alone.drawn));
-    std::printf("ratio (b), drawn: %.3f\n", drawnOurs / drawRef);
-    std::printf("ratio (b): %.3f\n", stepOurs / drawRef);
+                int(alone.shown.size()), BenchSupport::median(alone.shown),
+                BenchSupport::median(alone.drawn));
+    std::printf("ratio (b), drawn: %.3f\n", drawnOurs / refDrawn);
+    std::printf("ratio (b) against the drawImage into memory: %.3f\n", stepOurs / refMemory);
+    std::printf("ratio (b): %.3f\n", stepOurs / refShown);
 
     // (c) Memory with the rotation open, then after closing and opening it again 10 times.
     BenchSupport::settle();

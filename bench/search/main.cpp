@@ -336,6 +336,9 @@ int main(int argc, char** argv)
     const double reference = BenchSupport::median(references);
     const double list = BenchSupport::median(lists);
     const double simple = BenchSupport::median(simpleLists);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average at the end: %s\n", load.readLine(64).trimmed().constData());
     std::printf("module A: %lld sets, \"%s\": %zu matches\n", static_cast<long long>(setIds.size()),
                 qPrintable(TERM), warm.rows);
     std::printf("searchForTerm to the count shown (median of %d): %.2f ms\n", runs, count);

@@ -54,6 +54,9 @@ Osmira3::Osmira3(Platform& platform, Settings& settings, const QString& contentF
     Stage::setContentRoots(QDir(contentFolder).absolutePath() + u'/', androidPath);
     Stage::setServices(&m_platform, &m_settings);
 
+    // Every page hangs beneath one item at the top, so a spatial index could only ever find that
+    // one, and keeping it up to date costs every move of every item.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setScene(m_scene.get());
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

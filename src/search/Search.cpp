@@ -5,9 +5,9 @@
 #include "core/Stage.h"
 #include "search/ResultList.h"
 #include "search/SearchCompleteEvent.h"
+#include "search/SearchInbox.h"
 #include "search/SearchResult.h"
 #include "search/SearchedSet.h"
-#include "search/SelfReviewSearcher.h"
 #include "util/ContentLimits.h"
 #include "util/FileLoader.h"
 #include "util/TextField.h"
@@ -16,7 +16,9 @@
 #include <QBrush>
 #include <QGraphicsRectItem>
 #include <QPen>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -28,6 +30,28 @@ void setMarkupOf(TextField* field, const QString& markup)
 {
     if (field->markup() != markup)
         field->setMarkup(markup);
+}
+
+// The sets of one search, shared by its workers; each takes the next set not yet taken.
+struct SetsToRead
+{
+    QStringList addresses;
+    QStringList lowerWords;
+    std::atomic<qsizetype> next = 0;
+};
+
+// Runs on a worker: the set, then its images one after another.
+SearchInbox::Found searchSet(size_t index, const QString& address, const QStringList& lowerWords,
+                             const std::atomic_bool& abandoned)
+{
+    SearchInbox::Found found{.index = index};
+    const std::optional<QByteArray> bytes =
+        address.isEmpty() ? std::nullopt
+                          : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
+    found.set = bytes ? SearchedSet::read(*bytes) : std::nullopt;
+    if (found.set)
+        found.hits = SelfReviewSearcher::searchImages(found.set->images, lowerWords, abandoned);
+    return found;
 }
 
 QGraphicsRectItem* whiteRect(QGraphicsItem* parent)
@@ -59,7 +83,10 @@ Search::Search(QGraphicsItem* parent)
     m_searchSpinner->hide();
 }
 
-Search::~Search() = default;
+Search::~Search()
+{
+    abandonSearch();
+}
 
 const std::vector<std::unique_ptr<SearchResult>>& Search::results() const
 {
@@ -89,9 +116,10 @@ void Search::searchForTerm(const QString& term, const QDomElement& module)
 
 void Search::abandonSearch()
 {
-    if (m_setReads)
-        m_setReads->future().cancel();
-    m_setReads.reset();
+    if (m_inbox)
+        m_inbox->close();
+    m_inbox.reset();
+    ++m_searchNumber;
     m_setIds.clear();
     m_setsHandled = 0;
     m_srSearchers.clear();
@@ -101,50 +129,56 @@ void Search::abandonSearch()
 void Search::gatherSets()
 {
     const QDomNodeList acts = m_moduleXML.elementsByTagName(QStringLiteral("act"));
-    QStringList addresses;
     for (int i = 0; i < acts.size(); ++i) {
         const QString id = acts.at(i).toElement().attribute(QStringLiteral("id"));
-        if (!id.contains(u"sr"))
-            continue;
-        m_setIds.append(id);
-        addresses.append(ContentPath::file(ContentPath::Kind::Set, id));
+        if (id.contains(u"sr"))
+            m_setIds.append(id);
     }
     if (checkComplete()) {
         layout();
         return;
     }
-    // One worker reads the sets one after another and hands each over as soon as it is read, so
-    // that its searcher starts while the next set is read. The watcher goes with the search: the
-    // sets of a search dropped meanwhile never arrive.
-    m_setReads = std::make_unique<SetReads>();
-    SetReads* reads = m_setReads.get();
-    connect(reads, &QFutureWatcherBase::resultReadyAt, this,
-            [this, reads](int index) { onSetRead(size_t(index), reads->resultAt(index)); });
-    reads->setFuture(QtConcurrent::run([addresses](QPromise<std::optional<SearchedSet>>& promise) {
-        for (const QString& address : addresses) {
-            if (promise.isCanceled())
-                return;
-            const std::optional<QByteArray> bytes =
-                address.isEmpty() ? std::nullopt
-                                  : FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-            promise.addResult(bytes ? SearchedSet::read(*bytes) : std::nullopt);
-        }
-    }));
+    m_inbox = std::make_shared<SearchInbox>([this, number = m_searchNumber] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, number] {
+                if (number == m_searchNumber)
+                    takeFoundSets();
+            },
+            Qt::QueuedConnection);
+    });
+    auto sets = std::make_shared<SetsToRead>();
+    for (const QString& id : std::as_const(m_setIds))
+        sets->addresses.append(ContentPath::file(ContentPath::Kind::Set, id));
+    sets->lowerWords = SelfReviewSearcher::lowerWordsOf(m_searchTerm);
+    // The sets run side by side, each read and then its images one after another, in set order.
+    // A worker takes the next set as it finishes one: no more workers are woken than can run.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const qsizetype workers =
+        std::min<qsizetype>(sets->addresses.size(), std::max(1, pool->maxThreadCount()));
+    for (qsizetype k = 0; k < workers; ++k) {
+        pool->start([inbox = m_inbox, sets] {
+            for (qsizetype i = sets->next++; i < sets->addresses.size() && !inbox->closed().load();
+                 i = sets->next++)
+                inbox->put(
+                    searchSet(size_t(i), sets->addresses.at(i), sets->lowerWords, inbox->closed()));
+        });
+    }
 }
 
-void Search::onSetRead(size_t index, const std::optional<SearchedSet>& set)
+void Search::takeFoundSets()
 {
-    ++m_setsHandled;
-    // Each set is searched as soon as it has been read: the searchers run side by side anyway,
-    // and their rows come in the order they finish.
-    if (set)
-        startSearcher(m_setIds.at(qsizetype(index)), *set);
-    if (!checkComplete())
-        return;
+    for (const SearchInbox::Found& found : m_inbox->take()) {
+        ++m_setsHandled;
+        if (found.set)
+            reportSet(m_setIds.at(qsizetype(found.index)), *found.set, found.hits);
+    }
+    checkComplete();
     layout();
 }
 
-void Search::startSearcher(const QString& setId, const SearchedSet& set)
+void Search::reportSet(const QString& setId, const SearchedSet& set,
+                       const std::vector<SelfReviewSearcher::Hit>& hits)
 {
     auto searcher = std::make_unique<SelfReviewSearcher>();
     SelfReviewSearcher* s = searcher.get();
@@ -153,15 +187,14 @@ void Search::startSearcher(const QString& setId, const SearchedSet& set)
     connect(s, &SelfReviewSearcher::searchCompleted, this,
             [this, s](SearchCompleteEvent* event) { onSearchCompleted(s, event); });
     m_srSearchers.push_back(std::move(searcher));
-    s->doSearch();
+    s->complete(hits);
 }
 
 void Search::onSearchCompleted(SelfReviewSearcher* searcher, SearchCompleteEvent* event)
 {
     disconnect(searcher, &SelfReviewSearcher::searchCompleted, this, nullptr);
     ++m_searchersReported;
-    checkComplete();
-    appendResults(std::move(event->searchResults()));
+    m_scrollContent->append(std::move(event->searchResults()));
 }
 
 // Once every set has been read and every searcher has reported.

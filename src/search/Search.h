@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/Common.h"
-#include "search/SearchedSet.h"
+#include "search/SelfReviewSearcher.h"
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFutureWatcher>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,8 +14,8 @@ class QGraphicsRectItem;
 class ResultList;
 class SearchAnimation;
 class SearchCompleteEvent;
+class SearchInbox;
 class SearchResult;
-class SelfReviewSearcher;
 class TextField;
 namespace widgets {
 class ScrollPane;
@@ -24,7 +23,8 @@ class ScrollPane;
 
 // The results page of a search in one module: the heading with the term, the spinner while the
 // module's sets are searched, the count once all have reported, and the rows in a scroll pane,
-// set by set as each set's searcher reports.
+// set by set as each set's searcher reports. Each set is read and its images searched by a worker
+// of its own; the sets that have finished by the time the page gets to them are shown together.
 class Search : public Common
 {
     Q_OBJECT
@@ -68,12 +68,11 @@ public:
     SearchAnimation* searchSpinner() const { return m_searchSpinner; }
 
 private:
-    using SetReads = QFutureWatcher<std::optional<SearchedSet>>;
-
     void abandonSearch();
     void gatherSets();
-    void onSetRead(size_t index, const std::optional<SearchedSet>& set);
-    void startSearcher(const QString& setId, const SearchedSet& set);
+    void takeFoundSets();
+    void reportSet(const QString& setId, const SearchedSet& set,
+                   const std::vector<SelfReviewSearcher::Hit>& hits);
     void onSearchCompleted(SelfReviewSearcher* searcher, SearchCompleteEvent* event);
     bool checkComplete();
     void completeSearch();
@@ -83,7 +82,9 @@ private:
     QDomElement m_moduleXML;
     QString m_moduleTitle;
     QStringList m_setIds;
-    std::unique_ptr<SetReads> m_setReads;
+    std::shared_ptr<SearchInbox> m_inbox;
+    // Tells the hand-overs of a search dropped since from those of the current one.
+    quint64 m_searchNumber = 0;
     size_t m_setsHandled = 0;
     std::vector<std::unique_ptr<SelfReviewSearcher>> m_srSearchers;
     size_t m_searchersReported = 0;

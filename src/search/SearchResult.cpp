@@ -5,6 +5,10 @@
 
 SearchResult::SearchResult(QGraphicsItem* parent)
     : Common(parent)
+{}
+
+// Only rows that come into view need the sheet: a long list defines it a few times.
+void SearchResult::defineSheet()
 {
     const QString verdana = QStringLiteral("Verdana");
     TM().newStyle(SHEET, QStringLiteral("p"),
@@ -116,6 +120,7 @@ bool SearchResult::realize()
     if (isRealized())
         return false;
     const qreal placedBy = rowHeight();
+    defineSheet();
     m_hotspotTitle = TM().newSingleLineTF(this, QStringLiteral("hotspotTitle"), 0, 0, 0, SHEET);
     m_breadcrumbField =
         TM().newSingleLineTF(this, QStringLiteral("breadcrumbField"), 0, 0, 0, SHEET);

@@ -64,6 +64,7 @@ protected:
     void onLinkEvent(TextField* field, const QString& name) override;
 
 private:
+    void defineSheet();
     void set(QString& field, const QString& value);
     void updateText();
     // The markups are written when first needed: a row filled field by field writes them once.

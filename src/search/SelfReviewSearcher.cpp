@@ -1,15 +1,13 @@
 #include "SelfReviewSearcher.h"
 
 #include "core/ContentPath.h"
-#include "core/Stage.h"
 #include "search/SearchCompleteEvent.h"
 #include "search/SearchResult.h"
 #include "search/SearchedImage.h"
+#include "util/ContentLimits.h"
 #include "util/FileLoader.h"
-#include "util/Xml.h"
 
-#include <QCoreApplication>
-#include <QtConcurrent/qtconcurrenttask.h>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 
 namespace {
@@ -31,39 +29,6 @@ QDomElement childWithId(const QDomElement& parent, const QString& tag, const QSt
     return {};
 }
 
-// Runs on a worker: reads the image files from first on one after another and matches each as it
-// comes. An empty address stands for an image that cannot be read.
-std::vector<SelfReviewSearcher::Hit>
-searchImages(int first, const QStringList& addresses, const QStringList& lowerWords,
-             const std::shared_ptr<std::atomic_bool>& abandoned)
-{
-    std::vector<SelfReviewSearcher::Hit> hits;
-    for (int k = 0; k < addresses.size(); ++k) {
-        if (abandoned->load())
-            return {};
-        const QString& address = addresses.at(k);
-        if (address.isEmpty())
-            continue;
-        const std::optional<QByteArray> bytes =
-            FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
-        const std::optional<SearchedImage> data =
-            bytes ? SearchedImage::read(*bytes) : std::nullopt;
-        if (!data)
-            continue;
-        const int i = first + k;
-        bool structureMatched = false;
-        for (const auto& [id, name] : data->structures) {
-            if (!SelfReviewSearcher::matches(name, lowerWords))
-                continue;
-            structureMatched = true;
-            hits.push_back({i, data->id, id, name, data->caption});
-        }
-        if (!structureMatched && SelfReviewSearcher::matches(data->caption, lowerWords))
-            hits.push_back({i, data->id, {}, {}, data->caption});
-    }
-    return hits;
-}
-
 } // namespace
 
 SelfReviewSearcher::SelfReviewSearcher(QGraphicsItem* parent)
@@ -81,6 +46,14 @@ QStringList SelfReviewSearcher::wordsOf(const QString& term)
     return term.split(u' ', Qt::SkipEmptyParts);
 }
 
+QStringList SelfReviewSearcher::lowerWordsOf(const QString& term)
+{
+    QStringList words = wordsOf(term);
+    for (QString& w : words)
+        w = w.toLower();
+    return words;
+}
+
 bool SelfReviewSearcher::matches(const QString& text, const QStringList& lowerWords)
 {
     if (text.isEmpty())
@@ -88,6 +61,38 @@ bool SelfReviewSearcher::matches(const QString& text, const QStringList& lowerWo
     const QString lower = text.toLower();
     return std::any_of(lowerWords.cbegin(), lowerWords.cend(),
                        [&lower](const QString& w) { return lower.contains(w); });
+}
+
+std::vector<SelfReviewSearcher::Hit>
+SelfReviewSearcher::searchImages(const QStringList& ids, const QStringList& lowerWords,
+                                 const std::atomic_bool& abandoned)
+{
+    std::vector<Hit> hits;
+    if (lowerWords.isEmpty())
+        return hits;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (abandoned.load())
+            return {};
+        const QString address = ContentPath::file(ContentPath::Kind::Data, ids.at(i));
+        if (address.isEmpty())
+            continue;
+        const std::optional<QByteArray> bytes =
+            FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES);
+        const std::optional<SearchedImage> data =
+            bytes ? SearchedImage::read(*bytes) : std::nullopt;
+        if (!data)
+            continue;
+        bool structureMatched = false;
+        for (const auto& [id, name] : data->structures) {
+            if (!matches(name, lowerWords))
+                continue;
+            structureMatched = true;
+            hits.push_back({i, data->id, id, name, data->caption});
+        }
+        if (!structureMatched && matches(data->caption, lowerWords))
+            hits.push_back({i, data->id, {}, {}, data->caption});
+    }
+    return hits;
 }
 
 void SelfReviewSearcher::setProperties(const SearchedSet& srXML, const QString& term,
@@ -131,97 +136,67 @@ std::optional<SelfReviewSearcher::Entry> SelfReviewSearcher::findEntry(QString* 
 void SelfReviewSearcher::doSearch()
 {
     m_finishedSearching = false;
-    m_readings.clear();
-    m_runsSearched = 0;
+    m_abandoned->store(true);
+    m_abandoned = std::make_shared<std::atomic_bool>(false);
+    // One worker for the whole set: its images are read one after another, in set order.
+    m_reading = std::make_unique<QFutureWatcher<std::vector<Hit>>>();
+    auto* reading = m_reading.get();
+    connect(reading, &QFutureWatcherBase::finished, this,
+            [this, reading] { complete(reading->future().result()); });
+    reading->setFuture(QtConcurrent::run(
+        [ids = m_srXML.images, words = lowerWordsOf(m_searchTerm), abandoned = m_abandoned] {
+            return searchImages(ids, words, *abandoned);
+        }));
+}
+
+void SelfReviewSearcher::complete(const std::vector<Hit>& hits)
+{
+    std::vector<std::unique_ptr<SearchResult>> rows;
     QString missing;
-    const std::optional<Entry> entry = findEntry(&missing);
-    if (!entry) {
+    if (const std::optional<Entry> entry = findEntry(&missing)) {
+        rows = makeRows(*entry, hits);
+    } else {
         // No record can open such a result: the set's rows are left out, and said so once.
         std::fprintf(stderr, "osmira: search: the set %s names %s, which the catalogue lacks\n",
                      qPrintable(objectName()), qPrintable(missing));
-        report({});
-        return;
     }
-    m_entry = *entry;
-    QStringList addresses;
-    for (const QString& img : std::as_const(m_srXML.images))
-        addresses.append(ContentPath::file(ContentPath::Kind::Data, img));
-    QStringList lowerWords;
-    for (const QString& w : std::as_const(m_searchTerms))
-        lowerWords.append(w.toLower());
-    if (addresses.isEmpty() || lowerWords.isEmpty()) {
-        report({});
-        return;
-    }
-    // A long set is read by several workers side by side, each a run of its images in order.
-    for (qsizetype first = 0; first < addresses.size(); first += IMAGES_PER_RUN) {
-        auto watcher = std::make_unique<Reading>();
-        Reading* reading = watcher.get();
-        connect(reading, &QFutureWatcherBase::finished, this, &SelfReviewSearcher::onRunSearched);
-        // Ahead of the module's set files still queued: the rows come sooner, the count no later.
-        reading->setFuture(
-            QtConcurrent::task([first = int(first), run = addresses.mid(first, IMAGES_PER_RUN),
-                                lowerWords, abandoned = m_abandoned] {
-                return searchImages(first, run, lowerWords, abandoned);
-            })
-                .withPriority(IMAGE_PRIORITY)
-                .spawn());
-        m_readings.push_back(std::move(watcher));
-    }
+    m_finishedSearching = true;
+    SearchCompleteEvent event(std::move(rows));
+    Q_EMIT searchCompleted(&event);
 }
 
-void SelfReviewSearcher::onRunSearched()
+std::vector<std::unique_ptr<SearchResult>>
+SelfReviewSearcher::makeRows(const Entry& entry, const std::vector<Hit>& hits) const
 {
-    if (++m_runsSearched < m_readings.size())
-        return;
-    std::vector<std::unique_ptr<SearchResult>> rows;
-    for (const auto& reading : m_readings) {
-        for (const Hit& hit : reading->future().result())
-            rows.push_back(makeRow(hit));
-    }
-    report(std::move(rows));
-}
-
-std::unique_ptr<SearchResult> SelfReviewSearcher::makeRow(const Hit& hit) const
-{
-    const bool hasRegion = !m_entry.region.isNull();
-    const QDomElement& opened = hasRegion ? m_entry.region : m_entry.system;
-    auto row = std::make_unique<SearchResult>();
-    row->setModule(m_srXML.mod);
-    row->setSystem(m_srXML.sys);
-    row->setRegion(m_srXML.r);
-    row->setImage(hit.image);
-    row->setHotspot(hit.hotspot);
-    row->setModuleName(m_actualModule);
-    row->setSystemName(titleOf(m_entry.system));
-    row->setRegionName(hasRegion ? titleOf(m_entry.region) : QString());
-    row->setImageName(hit.caption);
-    row->setHotspotName(hit.hotspotName);
+    const bool hasRegion = !entry.region.isNull();
+    const QDomElement& opened = hasRegion ? entry.region : entry.system;
+    const QString systemName = titleOf(entry.system);
+    const QString regionName = hasRegion ? titleOf(entry.region) : QString();
     LinkRecord record;
     record.id = opened.attribute(QStringLiteral("id"));
     record.node = opened;
     record.value = titleOf(opened);
-    record.prnId = m_entry.system.attribute(QStringLiteral("id"));
-    record.prnVal = titleOf(m_entry.system);
-    record.pprnId = m_entry.module.attribute(QStringLiteral("id"));
+    record.prnId = entry.system.attribute(QStringLiteral("id"));
+    record.prnVal = systemName;
+    record.pprnId = entry.module.attribute(QStringLiteral("id"));
     record.pprnVal = m_actualModule;
-    record.imageNumber = hit.imageNumber;
-    row->setLinkMC(record);
-    return row;
-}
-
-void SelfReviewSearcher::report(std::vector<std::unique_ptr<SearchResult>> rows)
-{
-    m_finishedSearching = true;
-    // Posted: a listener hears of it on the event loop, never inside doSearch.
-    QCoreApplication::postEvent(this, new SearchCompleteEvent(std::move(rows)));
-}
-
-bool SelfReviewSearcher::event(QEvent* event)
-{
-    if (event->type() == SearchCompleteEvent::eventType()) {
-        Q_EMIT searchCompleted(static_cast<SearchCompleteEvent*>(event));
-        return true;
+    std::vector<std::unique_ptr<SearchResult>> rows;
+    rows.reserve(hits.size());
+    for (const Hit& hit : hits) {
+        auto row = std::make_unique<SearchResult>();
+        row->setModule(m_srXML.mod);
+        row->setSystem(m_srXML.sys);
+        row->setRegion(m_srXML.r);
+        row->setImage(hit.image);
+        row->setHotspot(hit.hotspot);
+        row->setModuleName(m_actualModule);
+        row->setSystemName(systemName);
+        row->setRegionName(regionName);
+        row->setImageName(hit.caption);
+        row->setHotspotName(hit.hotspotName);
+        record.imageNumber = hit.imageNumber;
+        row->setLinkMC(record);
+        rows.push_back(std::move(row));
     }
-    return Common::event(event);
+    return rows;
 }

@@ -24,11 +24,6 @@ class SelfReviewSearcher : public Common
     Q_OBJECT
 
 public:
-    // Images one worker reads one after another.
-    static constexpr int IMAGES_PER_RUN = 25;
-    // Thread-pool priority of the image reads, above the set reads of the page.
-    static constexpr int IMAGE_PRIORITY = 1;
-
     // What one image gave, read on the worker: no scene items and no catalogue there.
     struct Hit
     {
@@ -46,7 +41,10 @@ public:
     // which the set's system and region are found.
     void setProperties(const SearchedSet& srXML, const QString& term, const QString& actualModule,
                        const QDomDocument& catalogue);
+    // Reads and searches the set's images on a worker; reports on the event loop.
     void doSearch();
+    // Reports the rows of hits that a worker of the caller's own found in this set's images.
+    void complete(const std::vector<Hit>& hits);
     bool finishedSearching() const { return m_finishedSearching; }
 
     const QString& searchTerm() const { return m_searchTerm; }
@@ -55,15 +53,18 @@ public:
 
     // The words of a term: split at every space, empty pieces dropped.
     static QStringList wordsOf(const QString& term);
+    static QStringList lowerWordsOf(const QString& term);
     // Whether the lower-cased text holds one of the lower-cased words.
     static bool matches(const QString& text, const QStringList& lowerWords);
+    // Runs on a worker: reads the image files named by ids one after another and matches each as
+    // it comes; stops with nothing once abandoned is set. An id that names no file of the data
+    // folder, or a file that cannot be read, yields nothing.
+    static std::vector<Hit> searchImages(const QStringList& ids, const QStringList& lowerWords,
+                                         const std::atomic_bool& abandoned);
 
 Q_SIGNALS:
     // "SearchCompleted"; the listener may take the event's rows.
     void searchCompleted(SearchCompleteEvent* event);
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     // The catalogue entry a set opens, as its mod, sys and r attributes name it.
@@ -74,20 +75,16 @@ private:
         QDomElement region;
     };
     std::optional<Entry> findEntry(QString* missing) const;
-    void onRunSearched();
-    std::unique_ptr<SearchResult> makeRow(const Hit& hit) const;
-    void report(std::vector<std::unique_ptr<SearchResult>> rows);
+    std::vector<std::unique_ptr<SearchResult>> makeRows(const Entry& entry,
+                                                        const std::vector<Hit>& hits) const;
 
     SearchedSet m_srXML;
     QDomDocument m_catalogue;
     QString m_searchTerm;
     QStringList m_searchTerms;
     QString m_actualModule;
-    Entry m_entry;
     bool m_finishedSearching = false;
-    using Reading = QFutureWatcher<std::vector<Hit>>;
-    std::vector<std::unique_ptr<Reading>> m_readings;
-    size_t m_runsSearched = 0;
+    std::unique_ptr<QFutureWatcher<std::vector<Hit>>> m_reading;
     // Tells a worker still reading for a dropped searcher to stop.
     std::shared_ptr<std::atomic_bool> m_abandoned;
 };

@@ -644,7 +644,7 @@ void TestSelfReview::slidesThroughALayerStack()
     QVERIFY(h.waitReady());
 
     // Dragging the head up to the first tick shows the first layer. No file is read while the
-    // views are counted, so that the load cannot finish inside the drag's events.
+    // views are counted, so that no load can finish meanwhile.
     const auto held = std::make_shared<std::atomic_bool>(true);
     FileLoader::setReadGate([held](const QString&) {
         while (held->load())

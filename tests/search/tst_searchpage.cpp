@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QMutex>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -133,8 +134,11 @@ private Q_SLOTS:
     void layoutFollowsStage();
     void rowsShowBeforeLastSetReports();
     void newSearchDropsLateRows();
+    void setsFinishedMeanwhileComeInOneHandOver();
+    void pageDroppedWhileSetsAreRead();
     void longListScrollsInPane();
     void rowOpensEntryAtItsImage();
+    void rowMadeBelowLongListOpensOnceScrolledTo();
 
 private:
     void start(bool withFace = true);
@@ -266,6 +270,52 @@ void TestSearchPage::newSearchDropsLateRows()
     QCOMPARE(page()->header()->toPlainText(), QStringLiteral("Search results for \"brachi\":"));
 }
 
+void TestSearchPage::setsFinishedMeanwhileComeInOneHandOver()
+{
+    start();
+    // The page's hand-overs from the workers are queued calls, events of its own.
+    struct CallCounter : QObject
+    {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            calls += event->type() == QEvent::MetaCall ? 1 : 0;
+            return false;
+        }
+    } counter;
+    page()->installEventFilter(&counter);
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    // Every set of the module is read and searched before the page gets to any of them.
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(page()->results().empty());
+    QCoreApplication::sendPostedEvents(page());
+    QCOMPARE(counter.calls, 1);
+    QCOMPARE(page()->results().size(), size_t(3));
+    QCOMPARE(page()->matches()->toPlainText(), QStringLiteral("3 matches found."));
+    QVERIFY(!page()->searchSpinner()->isVisible());
+    page()->removeEventFilter(&counter);
+}
+
+void TestSearchPage::pageDroppedWhileSetsAreRead()
+{
+    start(false);
+    HeldFile face(m_content->filePath(QStringLiteral("data/A1003.xml")));
+    QVERIFY(face.made());
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    QVERIFY(waitFor([] { return !page()->results().empty(); }));
+    const QPointer<Search> dropped = page();
+    // Any routing replaces the page; the skull's set is still being read.
+    Osmira3::appOjbect->homeHandler(Router::SHOW_SHELL);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dropped.isNull());
+    QVERIFY(face.release(SearchFixture::skullFace));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(page()->results().empty());
+    QVERIFY(!page()->allSearchesComplete());
+    QVERIFY(page()->searchTerm().isEmpty());
+}
+
 void TestSearchPage::longListScrollsInPane()
 {
     start();
@@ -336,6 +386,44 @@ void TestSearchPage::rowOpensEntryAtItsImage()
     QCOMPARE(shell()->crumb(3)->label()->toPlainText(),
              QStringLiteral("Human Cadaver : Skeletal System"));
     QCOMPARE(shell()->crumb(5)->label()->toPlainText(), QStringLiteral("Skull"));
+}
+
+void TestSearchPage::rowMadeBelowLongListOpensOnceScrolledTo()
+{
+    start(false);
+    HeldFile face(m_content->filePath(QStringLiteral("data/A1003.xml")));
+    QVERIFY(face.made());
+    shell()->showSearch(QStringLiteral("foramen"), module(QStringLiteral("A")));
+    QVERIFY(waitFor([] { return !page()->results().empty(); }));
+    std::vector<std::unique_ptr<SearchResult>> filler;
+    for (int i = 0; i < 80; ++i) {
+        auto row = std::make_unique<SearchResult>();
+        row->setHotspotName(QStringLiteral("Row %1").arg(i));
+        filler.push_back(std::move(row));
+    }
+    page()->appendResults(std::move(filler));
+    // The skull's set reports below the long list, out of view.
+    QVERIFY(face.release(SearchFixture::skullFace));
+    QVERIFY(waitFor(searchDone));
+    const auto& rows = page()->results();
+    QCOMPARE(rows.size(), size_t(83));
+    SearchResult& magnum = *rows.back();
+    QCOMPARE(magnum.imageName(), QStringLiteral("Foramen magnum, inferior view"));
+    QVERIFY(!magnum.isRealized());
+
+    widgets::ScrollPane* pane = page()->scrollBox();
+    pane->scrollTo(pane->maxScroll());
+    QVERIFY(magnum.isRealized());
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        QCOMPARE(rows.at(i + 1)->y(), rows.at(i)->y() + rows.at(i)->rowHeight() + 5);
+    const QRectF window = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+    QVERIFY(window.contains(magnum.breadcrumbField()->mapToScene(QPointF(1, 1))));
+    press(m_stage->main(), magnum.breadcrumbField());
+    release(m_stage->main(), magnum.breadcrumbField());
+    SelfReview* review = shell()->display()->selfReview();
+    QVERIFY(waitFor([review] { return isShown(review) && !review->buttonsStopped(); }));
+    QCOMPARE(shell()->display()->record().id, QStringLiteral("A_1_0"));
+    QCOMPARE(review->curImg(), 1);
 }
 
 QTEST_MAIN(TestSearchPage)

@@ -10,6 +10,8 @@ RotationCursor::RotationCursor(QGraphicsItem* parent)
 {
     setObjectName(QStringLiteral("cursor_mc"));
     setAcceptedMouseButtons(Qt::NoButton);
+    // The hands draw themselves.
+    setFlag(ItemHasNoContents);
     m_open->setObjectName(QStringLiteral("open_mc"));
     m_closed->setObjectName(QStringLiteral("close_mc"));
     for (Asset* hand : {m_open, m_closed}) {

@@ -90,6 +90,8 @@ gyrotel::gyrotel(QGraphicsItem* parent)
     , m_spinTimer(Clock::timer(SPIN_TIMER_MS, this))
     , m_frameSource(new RotationFrameSource(this))
 {
+    // Only its items draw; the view need not prepare a paint for it on every turn.
+    setFlag(ItemHasNoContents);
     connect(m_spinTimer, &QTimer::timeout, this, &gyrotel::spinTick);
     connect(m_frameSource, &RotationFrameSource::loaded, this, &gyrotel::onFrameLoaded);
     connect(m_frameSource, &RotationFrameSource::failed, this,
