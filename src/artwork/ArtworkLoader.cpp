@@ -2,8 +2,8 @@
 
 #include "artwork/Artwork.h"
 #include "artwork/ArtworkBuilder.h"
-#include "artwork/ArtworkPicture.h"
-#include "util/Xml.h"
+#include "util/ContentLimits.h"
+#include "util/FileLoader.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -11,11 +11,26 @@
 #include <QtConcurrent>
 #include <optional>
 
+// What a picture's worker tells the loader: a chunk read, the picture decoded, or a failure.
+struct ArtworkLoader::PictureReport
+{
+    enum class Kind
+    {
+        Progress,
+        Decoded,
+        Failed
+    };
+    Kind kind = Kind::Failed;
+    qint64 read = 0;
+    qint64 total = 0;
+    ArtworkPicture::Decoded decoded;
+};
+
 // One picture being read and decoded: a linked file, or one embedded in the artwork file.
 struct ArtworkLoader::Picture
 {
     QString path;
-    FileLoader* reader = nullptr; // child of the loader
+    QFutureWatcher<PictureReport>* watcher = nullptr; // child of the loader
     qint64 expected = 0;
     qint64 read = 0;
     ArtworkPicture::Decoded decoded;
@@ -30,16 +45,46 @@ struct ArtworkLoader::Built
     std::shared_ptr<Artwork> artwork; // null when the renderer rejects the document
 };
 
+// What the artwork file's worker tells the loader: a chunk read; the whole file read, with the
+// pictures it links already on their way; the model built; or a failure to read.
+struct ArtworkLoader::FileReport
+{
+    enum class Kind
+    {
+        Progress,
+        Read,
+        Built,
+        Failed
+    };
+    struct Linked
+    {
+        QString path;
+        qint64 bytes = 0;
+        QFuture<PictureReport> future;
+    };
+    Kind kind = Kind::Failed;
+    qint64 read = 0;
+    qint64 total = 0;
+    QList<Linked> pictures;
+    Built built;
+};
+
 struct ArtworkLoader::Job
 {
-    // A reader may be in the middle of a signal when its job ends.
+    // A watcher may be in the middle of a signal when its job ends; the work it watches is
+    // told to stop.
     ~Job()
     {
+        const auto drop = [](QFutureWatcherBase* watcher) {
+            watcher->disconnect();
+            watcher->cancel();
+            watcher->deleteLater();
+        };
+        if (file)
+            drop(file);
         for (const Picture& picture : pictures) {
-            if (picture.reader) {
-                picture.reader->abandon();
-                picture.reader->deleteLater();
-            }
+            if (picture.watcher)
+                drop(picture.watcher);
         }
     }
 
@@ -48,6 +93,7 @@ struct ArtworkLoader::Job
     QString svgFolder;
     QString contentRoot;
     QSizeF shownIn;
+    QFutureWatcher<FileReport>* file = nullptr; // child of the loader
     qint64 fileBytes = 0;
     QList<Picture> pictures;
     QHash<QString, qsizetype> pictureByPath;
@@ -61,11 +107,7 @@ struct ArtworkLoader::Job
 
 ArtworkLoader::ArtworkLoader(QObject* parent)
     : QObject(parent)
-{
-    connect(&m_file, &FileLoader::progress, this, &ArtworkLoader::onFileProgress);
-    connect(&m_file, &FileLoader::loaded, this, &ArtworkLoader::onFileLoaded);
-    connect(&m_file, &FileLoader::failed, this, [this] { fail(Failure::NotFound); });
-}
+{}
 
 ArtworkLoader::~ArtworkLoader() = default;
 
@@ -80,34 +122,81 @@ void ArtworkLoader::load(const QString& address, const QString& contentRoot, QSi
 {
     abandon();
     m_job = std::make_unique<Job>();
-    m_job->ticket = ++m_ticket;
-    m_job->address = address;
+    Job& job = *m_job;
+    job.ticket = ++m_ticket;
+    job.address = address;
     const QString path = localPath(address);
-    m_job->svgFolder = QFileInfo(path).absolutePath();
-    m_job->contentRoot = FileLoader::localPath(contentRoot);
-    m_job->shownIn = shownIn;
-    m_file.load(path, ContentLimits::MAX_XML_BYTES);
+    job.svgFolder = QFileInfo(path).absolutePath();
+    job.contentRoot = FileLoader::localPath(contentRoot);
+    job.shownIn = shownIn;
+    job.file = new QFutureWatcher<FileReport>(this);
+    QFutureWatcher<FileReport>* watcher = job.file;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        if (m_job && m_job->file == watcher)
+            onFileReport(watcher->resultAt(index));
+    });
+    watcher->setFuture(QtConcurrent::run(&ArtworkLoader::readArtwork, path, job.svgFolder,
+                                         job.contentRoot, shownIn, thread()));
 }
 
 void ArtworkLoader::abandon()
 {
-    m_file.abandon();
     m_job.reset();
 }
 
-// The answer comes through the event loop, always after the call that asked for it; a watcher
-// dies with the loader, so that work still running then is never answered.
-template <typename Work, typename Done> void ArtworkLoader::offThread(Work work, Done done)
+// The photograph's reading and decoding is the longest part: it starts right after a quick scan
+// of the file's links, on workers of its own, while this worker parses and measures the
+// document. No hand-over to the event thread lies between the reads and the decodes.
+void ArtworkLoader::readArtwork(QPromise<FileReport>& promise, const QString& path,
+                                const QString& folder, const QString& root, QSizeF shownIn,
+                                QThread* home)
 {
-    using Result = std::invoke_result_t<Work>;
-    const quint64 ticket = m_job->ticket;
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, done] {
-        watcher->deleteLater();
-        if (isCurrent(ticket))
-            done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    using Kind = FileReport::Kind;
+    const std::optional<QByteArray> bytes = FileLoader::readInChunks(
+        path, ContentLimits::MAX_XML_BYTES, [&promise](qint64 read, qint64 total) {
+            promise.addResult(FileReport{Kind::Progress, read, total, {}, {}});
+            return !promise.isCanceled();
+        });
+    if (!bytes) {
+        if (!promise.isCanceled())
+            promise.addResult(FileReport{});
+        return;
+    }
+    FileReport read{Kind::Read, bytes->size(), bytes->size(), {}, {}};
+    const QStringList files = ArtworkParser::linkedFiles(*bytes, folder, root);
+    for (const QString& file : files) {
+        read.pictures.append({file, QFileInfo(file).size(),
+                              QtConcurrent::run(&ArtworkLoader::readPicture, file, shownIn)});
+    }
+    promise.addResult(read);
+    Built built{ArtworkParser::parse(*bytes, folder, root), nullptr};
+    if (!built.parsed.error && !promise.isCanceled())
+        built.artwork = ArtworkBuilder::build(built.parsed, home);
+    if (promise.isCanceled()) {
+        for (FileReport::Linked& linked : read.pictures)
+            linked.future.cancel();
+        return;
+    }
+    promise.addResult(FileReport{Kind::Built, 0, 0, {}, std::move(built)});
+}
+
+void ArtworkLoader::readPicture(QPromise<PictureReport>& promise, const QString& path,
+                                QSizeF shownIn)
+{
+    using Kind = PictureReport::Kind;
+    const std::optional<QByteArray> bytes =
+        FileLoader::readInChunks(path, MAX_PICTURE_BYTES, [&promise](qint64 read, qint64 total) {
+            promise.addResult(PictureReport{Kind::Progress, read, total, {}});
+            return !promise.isCanceled();
+        });
+    if (promise.isCanceled())
+        return;
+    if (!bytes) {
+        promise.addResult(PictureReport{});
+        return;
+    }
+    promise.addResult(
+        PictureReport{Kind::Decoded, 0, 0, ArtworkPicture::decodeToShow(*bytes, shownIn)});
 }
 
 bool ArtworkLoader::isCurrent(quint64 ticket) const
@@ -115,38 +204,31 @@ bool ArtworkLoader::isCurrent(quint64 ticket) const
     return m_job && m_job->ticket == ticket;
 }
 
-void ArtworkLoader::onFileProgress(qint64 bytesLoaded, qint64 bytesTotal)
+void ArtworkLoader::onFileReport(const FileReport& report)
 {
-    if (!m_job)
+    switch (report.kind) {
+    case FileReport::Kind::Progress:
+        m_job->reportedLoaded = report.read;
+        m_job->reportedTotal = report.total;
+        Q_EMIT progress(report.read, report.total);
         return;
-    m_job->reportedLoaded = bytesLoaded;
-    m_job->reportedTotal = bytesTotal;
-    Q_EMIT progress(bytesLoaded, bytesTotal);
+    case FileReport::Kind::Read:
+        onFileRead(report);
+        return;
+    case FileReport::Kind::Built:
+        onBuilt(report.built);
+        return;
+    case FileReport::Kind::Failed:
+        fail(Failure::NotFound);
+        return;
+    }
 }
 
-// The photograph's reading and decoding is the longest part: it starts from a quick scan of
-// the links, while the document is parsed and then measured. Parsing and measuring share one
-// worker, so that no hand-over waits for a busy event thread in between.
-void ArtworkLoader::onFileLoaded(const QByteArray& bytes)
+void ArtworkLoader::onFileRead(const FileReport& report)
 {
-    if (!m_job)
-        return;
-    m_job->fileBytes = bytes.size();
-    const QString folder = m_job->svgFolder;
-    const QString root = m_job->contentRoot;
-    // Here rather than on a worker: the scan is quicker than the hand-over would be.
-    const QStringList files = ArtworkParser::linkedFiles(bytes, folder, root);
-    for (const QString& file : files)
-        pictureFor(file);
-    // Parsing starts first: a listener of the progress may drop this load.
-    offThread(
-        [bytes, folder, root, home = thread()] {
-            Built built{ArtworkParser::parse(bytes, folder, root), nullptr};
-            if (!built.parsed.error)
-                built.artwork = ArtworkBuilder::build(built.parsed, home);
-            return built;
-        },
-        [this](const Built& built) { onBuilt(built); });
+    m_job->fileBytes = report.read;
+    for (const FileReport::Linked& linked : report.pictures)
+        pictureFor(linked.path, linked.bytes, linked.future);
     reportProgress();
 }
 
@@ -165,19 +247,28 @@ void ArtworkLoader::onBuilt(const Built& built)
     Job& job = *m_job;
     QList<qsizetype> drawn;
     for (const ArtworkParser::Picture& picture : parsed.pictures) {
-        if (picture.path.isEmpty()) {
-            job.pictures.append(Picture());
-            decodePicture(job.pictures.size() - 1, picture.data);
-            drawn.append(job.pictures.size() - 1);
-        } else {
-            drawn.append(pictureFor(picture.path));
+        if (!picture.path.isEmpty()) {
+            drawn.append(pictureFor(picture.path, QFileInfo(picture.path).size(), {}));
+            continue;
         }
+        Picture embedded;
+        embedded.watcher = new QFutureWatcher<PictureReport>(this);
+        job.pictures.append(embedded);
+        const qsizetype index = job.pictures.size() - 1;
+        QFutureWatcher<PictureReport>* watcher = embedded.watcher;
+        connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
+                [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
+        watcher->setFuture(QtConcurrent::run([bytes = picture.data, box = job.shownIn] {
+            return PictureReport{PictureReport::Kind::Decoded, 0, 0,
+                                 ArtworkPicture::decodeToShow(bytes, box)};
+        }));
+        drawn.append(index);
     }
     for (qsizetype i = 0; i < job.pictures.size(); ++i) {
         Picture& p = job.pictures[i];
         p.dropped = !drawn.contains(i);
-        if (p.dropped && p.reader)
-            p.reader->abandon();
+        if (p.dropped && p.watcher)
+            p.watcher->cancel();
     }
     job.drawn = drawn;
     job.artwork = built.artwork;
@@ -189,7 +280,9 @@ void ArtworkLoader::onBuilt(const Built& built)
         finishIfReady();
 }
 
-qsizetype ArtworkLoader::pictureFor(const QString& path)
+// A picture the scan did not find is read from here: its future is empty.
+qsizetype ArtworkLoader::pictureFor(const QString& path, qint64 expected,
+                                    QFuture<PictureReport> future)
 {
     Job& job = *m_job;
     if (const auto known = job.pictureByPath.constFind(path); known != job.pictureByPath.cend())
@@ -197,41 +290,44 @@ qsizetype ArtworkLoader::pictureFor(const QString& path)
     const qsizetype index = job.pictures.size();
     Picture picture;
     picture.path = path;
-    picture.expected = QFileInfo(path).size();
-    picture.reader = new FileLoader(this);
+    picture.expected = expected;
+    picture.watcher = new QFutureWatcher<PictureReport>(this);
     job.pictures.append(picture);
     job.pictureByPath.insert(path, index);
 
-    const quint64 ticket = job.ticket;
-    FileLoader* reader = picture.reader;
-    connect(reader, &FileLoader::progress, this, [this, index](qint64 done, qint64 total) {
-        m_job->pictures[index].read = done;
-        m_job->pictures[index].expected = total;
+    QFutureWatcher<PictureReport>* watcher = picture.watcher;
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
+            [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
+    if (!future.isValid())
+        future = QtConcurrent::run(&ArtworkLoader::readPicture, path, job.shownIn);
+    watcher->setFuture(future);
+    return index;
+}
+
+void ArtworkLoader::onPictureReport(qsizetype index, const PictureReport& report)
+{
+    Picture& p = m_job->pictures[index];
+    switch (report.kind) {
+    case PictureReport::Kind::Progress:
+        p.read = report.read;
+        p.expected = report.total;
         reportProgress();
-    });
-    connect(reader, &FileLoader::loaded, this,
-            [this, index](const QByteArray& bytes) { decodePicture(index, bytes); });
-    connect(reader, &FileLoader::failed, this, [this, index, ticket] {
-        Picture& p = m_job->pictures[index];
+        return;
+    case PictureReport::Kind::Decoded:
+        p.decoded = report.decoded;
+        p.done = true;
+        finishIfReady();
+        return;
+    case PictureReport::Kind::Failed: {
+        const quint64 ticket = m_job->ticket;
         p.expected = p.read;
         p.done = true;
         reportProgress();
         if (isCurrent(ticket))
             finishIfReady();
-    });
-    reader->load(path, MAX_PICTURE_BYTES);
-    return index;
-}
-
-void ArtworkLoader::decodePicture(qsizetype index, const QByteArray& bytes)
-{
-    offThread([bytes, box = m_job->shownIn] { return ArtworkPicture::decodeToShow(bytes, box); },
-              [this, index](const ArtworkPicture::Decoded& decoded) {
-                  Picture& p = m_job->pictures[index];
-                  p.decoded = decoded;
-                  p.done = true;
-                  finishIfReady();
-              });
+        return;
+    }
+    }
 }
 
 void ArtworkLoader::finishIfReady()
@@ -288,7 +384,7 @@ void ArtworkLoader::reportProgress()
 
 void ArtworkLoader::fail(Failure failure)
 {
-    const QString address = m_job ? m_job->address : m_file.address();
+    const QString address = m_job ? m_job->address : QString();
     abandon();
     Q_EMIT failed(address, failure);
 }

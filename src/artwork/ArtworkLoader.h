@@ -1,18 +1,22 @@
 #pragma once
 
 #include "artwork/ArtworkParser.h"
-#include "util/FileLoader.h"
+#include "artwork/ArtworkPicture.h"
 
+#include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <memory>
 
 class Artwork;
+class QThread;
 
 // Loads an artwork file (images/{id}.svg) and the pictures it links, asynchronously: the file
-// is read afresh on every load, parsed and measured on a worker thread, and the photograph decoded
-// once off the event thread. Every answer arrives on the loader's thread, never inside load().
-// A new load() or abandon() drops the answer of the previous one.
+// is read afresh on every load, parsed and measured on a worker thread, and each linked picture
+// read and decoded on a worker of its own, started by the one that read the file. Every answer
+// arrives on the loader's thread, never inside load(). A new load() or abandon() drops the
+// answer of the previous one.
 class ArtworkLoader : public QObject
 {
     Q_OBJECT
@@ -58,22 +62,26 @@ Q_SIGNALS:
 
 private:
     struct Picture;
+    struct PictureReport;
     struct Built;
+    struct FileReport;
     struct Job;
 
-    template <typename Work, typename Done> void offThread(Work work, Done done);
+    static void readArtwork(QPromise<FileReport>& promise, const QString& path,
+                            const QString& folder, const QString& root, QSizeF shownIn,
+                            QThread* home);
+    static void readPicture(QPromise<PictureReport>& promise, const QString& path, QSizeF shownIn);
     bool isCurrent(quint64 ticket) const;
-    void onFileProgress(qint64 bytesLoaded, qint64 bytesTotal);
-    void onFileLoaded(const QByteArray& bytes);
+    void onFileReport(const FileReport& report);
+    void onFileRead(const FileReport& report);
     void onBuilt(const Built& built);
-    qsizetype pictureFor(const QString& path);
-    void decodePicture(qsizetype index, const QByteArray& bytes);
+    qsizetype pictureFor(const QString& path, qint64 expected, QFuture<PictureReport> future);
+    void onPictureReport(qsizetype index, const PictureReport& report);
     void finishIfReady();
     std::pair<qint64, qint64> bytesSoFar() const;
     void reportProgress();
     void fail(Failure failure);
 
-    FileLoader m_file;
     std::unique_ptr<Job> m_job;
     quint64 m_ticket = 0;
 };

@@ -169,7 +169,7 @@ int reductionFor(QSize picture, QSizeF box)
     const QSizeF shown = QSizeF(picture).scaled(box, Qt::KeepAspectRatio);
     // A hair of tolerance: the fitted size is itself computed from the picture's size.
     constexpr qreal tolerance = 1e-9;
-    for (int m = 1; m < JPEG_SCALE_DENOMINATOR; ++m) {
+    for (const int m : FAST_REDUCTIONS) {
         if (picture.width() * m >= JPEG_SCALE_DENOMINATOR * shown.width() * (1 - tolerance) &&
             picture.height() * m >= JPEG_SCALE_DENOMINATOR * shown.height() * (1 - tolerance))
             return m;

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <array>
 #include <optional>
 
 // The pictures an artwork links: where a link may lead, the bytes of an embedded picture, and
@@ -22,6 +23,9 @@ std::optional<QByteArray> dataUriBytes(const QString& href);
 
 // libjpeg reduces a picture to M / 8 of its size while it decodes, M from 1 to 8.
 static constexpr int JPEG_SCALE_DENOMINATOR = 8;
+// The reductions that libjpeg-turbo's vector code decodes: any other M takes longer than the
+// full decode (a 1000 x 750 photograph: 1.0 ms in full, 1.9 ms at 6/8, 0.6 ms at 4/8).
+static constexpr std::array<int, 3> FAST_REDUCTIONS{1, 2, 4};
 
 // A picture as decoded for showing: perhaps reduced, with what its full decode needs.
 struct Decoded
@@ -35,8 +39,8 @@ struct Decoded
 
 // A JPEG or PNG picture, in a format that paints fast; a null image for anything else.
 QImage decode(const QByteArray& bytes);
-// The M of the smallest reduction M / 8 whose output still covers `picture` fitted, its aspect
-// kept, into `box`: 8 (no reduction) when it is shown at its own size or larger.
+// The M of the smallest fast reduction M / 8 whose output still covers `picture` fitted, its
+// aspect kept, into `box`: 8 (no reduction) when none covers it.
 int reductionFor(QSize picture, QSizeF box);
 // decode(), a plain colour JPEG reduced as reductionFor() says for the box (in device pixels)
 // the picture is shown in at most; an empty box, or any other picture, decodes at full size.

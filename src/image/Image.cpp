@@ -77,11 +77,20 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
     // Labels are made ahead once the files are read, so that the reads start the workers first.
-    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this, &Image::startPreparingLabels);
-    connect(&m_artworkLoader, &ArtworkLoader::measured, this, &Image::onArtworkMeasured);
-    connect(&m_artworkLoader, &ArtworkLoader::loaded, this, &Image::onArtworkLoaded);
+    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this,
+            [this] { afterData([this] { startPreparingLabels(); }); });
+    connect(&m_artworkLoader, &ArtworkLoader::measured, this,
+            [this](const std::shared_ptr<const Artwork>& artwork) {
+                afterData([this, artwork] { onArtworkMeasured(artwork); });
+            });
+    connect(&m_artworkLoader, &ArtworkLoader::loaded, this,
+            [this](const std::shared_ptr<const Artwork>& artwork) {
+                afterData([this, artwork] { onArtworkLoaded(artwork); });
+            });
     connect(&m_artworkLoader, &ArtworkLoader::failed, this, [this] {
-        fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+        afterData([this] {
+            fail(QStringLiteral("image \"%1\" is missing.").arg(m_dataId.toHtmlEscaped()));
+        });
     });
     connect(&m_sharpener, &PictureSharpener::sharpened, this, &Image::repaintParts);
     startCreationFades();
@@ -237,6 +246,8 @@ void Image::loadImg(int index, bool)
     if (isSelfReview())
         m_rotateBtn->setVisible(m_context.hasRotation(m_entry.img));
     requestData(m_entry.img);
+    // The data file names the artwork after the entry's own id: both are read at once.
+    requestArtwork(m_entry.img);
 }
 
 void Image::clearImage()
@@ -245,6 +256,8 @@ void Image::clearImage()
         m_progressFade->stop();
     m_dataLoader.reset();
     m_artworkLoader.abandon();
+    m_dataIn = false;
+    m_heldAnswers.clear();
     m_hotspotLayer.dropPreparedLabels();
     m_hotspotLayer.replaceLayers();
     removeArtwork();
@@ -279,13 +292,35 @@ void Image::requestData(const QString& id)
     m_dataAddress = Stage::path() + xmlpath + id + QStringLiteral(".xml");
     m_dataLoader = std::make_unique<FileLoader>();
     connect(m_dataLoader.get(), &FileLoader::loaded, this, &Image::onDataLoaded);
-    connect(m_dataLoader.get(), &FileLoader::failed, this, [this] {
-        fail(QStringLiteral("image data file \"%1\" is missing.")
-                 .arg(m_dataAddress.toHtmlEscaped()));
-    });
+    connect(m_dataLoader.get(), &FileLoader::failed, this, &Image::onDataFailed);
     // A refused id is not read at all, but answered as late as a read would be.
     m_dataLoader->load(ContentPath::file(ContentPath::Kind::Data, id),
                        ContentLimits::MAX_XML_BYTES);
+}
+
+void Image::requestArtwork(const QString& id)
+{
+    m_artworkId = id;
+    m_artworkAddress = artworkAddressFor(id);
+    // The photograph is decoded for the image area at first, and in full once it is shown larger.
+    const QSizeF unit = devicePixelsPerUnit(this);
+    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot(),
+                         QSizeF(imageWidth() * unit.width(), imageHeight() * unit.height()));
+}
+
+void Image::afterData(std::function<void()> answer)
+{
+    if (m_dataIn)
+        answer();
+    else
+        m_heldAnswers.push_back(std::move(answer));
+}
+
+void Image::onDataFailed()
+{
+    m_artworkLoader.abandon();
+    m_heldAnswers.clear();
+    fail(QStringLiteral("image data file \"%1\" is missing.").arg(m_dataAddress.toHtmlEscaped()));
 }
 
 void Image::onDataLoaded(const QByteArray& bytes)
@@ -298,15 +333,23 @@ void Image::onDataLoaded(const QByteArray& bytes)
     const QDomElement root = m_data.documentElement();
     const QString fileId = root.attribute(QStringLiteral("id"));
     m_dataId = ContentPath::isSafeId(fileId) ? fileId : m_entry.img;
-    m_artworkAddress = artworkAddressFor(m_dataId);
-    // Asked for first: it answers only on a later turn, after the texts are laid out. The
-    // photograph is decoded for the image area at first, and in full once it is shown larger.
-    const QSizeF unit = devicePixelsPerUnit(this);
-    m_artworkLoader.load(m_artworkAddress, Stage::contentRoot(),
-                         QSizeF(imageWidth() * unit.width(), imageHeight() * unit.height()));
     if (isSelfReview())
         fillFields(root);
     reScaleDispAssets();
+    m_dataIn = true;
+    std::vector<std::function<void()>> held = std::exchange(m_heldAnswers, {});
+    // A file that names another artwork: what came for the entry's id is not this image's.
+    if (m_dataId != m_artworkId) {
+        requestArtwork(m_dataId);
+        return;
+    }
+    // The last answer may let a listener drop this view.
+    const QPointer<Image> self(this);
+    for (const std::function<void()>& answer : held) {
+        if (!self)
+            return;
+        answer();
+    }
 }
 
 QString Image::artworkAddressFor(const QString& id) const
@@ -383,8 +426,8 @@ void Image::installParts()
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
         part->setZValue(qreal(i) * HotspotLayer::Z_PER_ITEM);
-        // The photograph is scaled and filtered once per zoom, not on every hover repaint.
-        part->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        // The photograph is scaled and filtered once per zoom, not on every frame of a fade.
+        part->cacheWhenDrawnWhole();
     }
 }
 
@@ -397,8 +440,16 @@ void Image::enableGestures()
     grabGesture(Qt::PinchGesture);
 }
 
+// Last in every path that calls it. Without a fade to wait for, the listeners hear at once,
+// before the frame that shows the image is painted; one may drop this view meanwhile.
 void Image::fadeProgress()
 {
+    if (Clock::ms(PROGRESS_FADE_MS) == 0) {
+        endProgress();
+        EnableButtonsEvent event;
+        QCoreApplication::sendEvent(this, &event);
+        return;
+    }
     auto* tween = new QPropertyAnimation(m_progress, "opacity", this);
     tween->setStartValue(1.0);
     tween->setEndValue(0.0);
@@ -412,10 +463,15 @@ void Image::fadeProgress()
 
 void Image::onProgressFaded()
 {
+    endProgress();
+    dispatchEnableButtons();
+}
+
+void Image::endProgress()
+{
     m_progress->hide();
     if (m_inset && m_entry.ot == u"1")
         m_inset->show();
-    dispatchEnableButtons();
 }
 
 void Image::fail(const QString& text)

@@ -15,8 +15,10 @@
 #include <QEasingCurve>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Artwork;
 class Asset;
@@ -197,7 +199,11 @@ private:
     void removeArtwork();
     void removeInset();
     void requestData(const QString& id);
+    void requestArtwork(const QString& id);
+    // Runs answer now if the data file is in, else once it is.
+    void afterData(std::function<void()> answer);
     void onDataLoaded(const QByteArray& bytes);
+    void onDataFailed();
     QString artworkAddressFor(const QString& id) const;
     void fillFields(const QDomElement& root);
     void onArtworkMeasured(const std::shared_ptr<const Artwork>& artwork);
@@ -209,6 +215,7 @@ private:
     void processHotspots();
     void fadeProgress();
     void onProgressFaded();
+    void endProgress();
     void fail(const QString& text);
     void dispatchEnableButtons();
 
@@ -253,7 +260,12 @@ private:
     QDomDocument m_data;
     QString m_dataId;
     QString m_dataAddress;
+    QString m_artworkId;
     QString m_artworkAddress;
+    // The artwork is asked for with the data file; what it answers before the data file is in
+    // waits here, in order.
+    bool m_dataIn = false;
+    std::vector<std::function<void()>> m_heldAnswers;
 
     QGraphicsRectItem* m_background = nullptr;
     QGraphicsObject* m_imageLayer = nullptr;

@@ -337,6 +337,8 @@ void SelfReview::replaceView()
     m_old->setOpacity(1);
     m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
     putBehindAll(m_current);
+    // Before it draws anything: a view hidden behind the old one asks for no repaint.
+    coverLoadingView();
     m_current->setEntryContext(m_context);
     m_current->setDataSr(m_record, m_set);
     m_current->setShowAllLabels(m_labelsShown);
@@ -355,7 +357,11 @@ void SelfReview::fitIntoFrame(Image* view)
 
 Image* SelfReview::newView()
 {
-    auto* view = new Image(this);
+    // Joins the scene transparent, so that its arrival repaints nothing; replaceView() shows it
+    // unless the old view hides it.
+    auto* view = new Image;
+    view->setOpacity(0);
+    view->setParentItem(this);
     view->setFrame(frame());
     view->setObjectName(VIEW_NAME);
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);

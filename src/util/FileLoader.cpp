@@ -86,34 +86,27 @@ std::optional<QByteArray> FileLoader::readNow(const QString& address, qint64 max
     return data;
 }
 
-namespace {
-
-void readInChunks(QPromise<Report>& promise, std::unique_ptr<QFile> file, qint64 maxBytes)
+std::optional<QByteArray>
+FileLoader::readInChunks(const QString& address, qint64 maxBytes,
+                         const std::function<bool(qint64 read, qint64 total)>& chunkRead)
 {
-    if (!file) {
-        promise.addResult(Report{});
-        return;
-    }
-    Report progress{Report::Kind::Progress, 0, file->size(), {}};
+    const std::unique_ptr<QFile> file = openRegular(localPath(address), maxBytes);
+    if (!file)
+        return std::nullopt;
+    const qint64 total = file->size();
     QByteArray data;
-    data.reserve(progress.total);
-    while (!promise.isCanceled()) {
-        const QByteArray chunk = file->read(FileLoader::CHUNK_BYTES);
-        if ((chunk.isEmpty() && !file->atEnd()) || data.size() + chunk.size() > maxBytes) {
-            promise.addResult(Report{});
-            return;
-        }
+    data.reserve(total);
+    for (;;) {
+        const QByteArray chunk = file->read(CHUNK_BYTES);
+        if ((chunk.isEmpty() && !file->atEnd()) || data.size() + chunk.size() > maxBytes)
+            return std::nullopt;
         data.append(chunk);
-        progress.read = data.size();
-        promise.addResult(progress);
-        if (file->atEnd() || data.size() >= progress.total) {
-            promise.addResult(Report{Report::Kind::Done, data.size(), progress.total, data});
-            return;
-        }
+        if (!chunkRead(data.size(), total))
+            return std::nullopt;
+        if (file->atEnd() || data.size() >= total)
+            return data;
     }
 }
-
-} // namespace
 
 void FileLoader::load(const QString& address, qint64 maxBytes)
 {
@@ -125,7 +118,15 @@ void FileLoader::load(const QString& address, qint64 maxBytes)
             [this, watcher](int index) { onReport(watcher, index); });
     const QString path = localPath(address);
     watcher->setFuture(QtConcurrent::run([path, maxBytes](QPromise<Report>& promise) {
-        readInChunks(promise, openRegular(path, maxBytes), maxBytes);
+        std::optional<QByteArray> data =
+            readInChunks(path, maxBytes, [&promise](qint64 read, qint64 total) {
+                promise.addResult(Report{Report::Kind::Progress, read, total, {}});
+                return !promise.isCanceled();
+            });
+        if (data)
+            promise.addResult(Report{Report::Kind::Done, data->size(), data->size(), *data});
+        else if (!promise.isCanceled())
+            promise.addResult(Report{});
     }));
 }
 

@@ -37,6 +37,11 @@ public:
     // The whole file at once, on the calling thread (a worker's); nothing when it cannot be read,
     // is not a regular file or is larger than maxBytes.
     static std::optional<QByteArray> readNow(const QString& address, qint64 maxBytes);
+    // readNow() in chunks of CHUNK_BYTES, telling chunkRead the bytes read and the file's size
+    // after each; a false answer stops the read, which then gives nothing.
+    static std::optional<QByteArray>
+    readInChunks(const QString& address, qint64 maxBytes,
+                 const std::function<bool(qint64 read, qint64 total)>& chunkRead);
     // For tests, which hold a read there: called with the path on the reading thread before a
     // file is opened; a null gate (the default) lets every read through.
     static void setReadGate(std::function<void(const QString& path)> gate);

@@ -825,21 +825,25 @@ void TestArtwork::decodesReducedForTheSizeShown_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSizeF>("box");
     QTest::addColumn<QSize>("expected");
-    // The smallest M / 8 whose output (rounded up, as libjpeg rounds) still covers the picture
-    // fitted into the box.
+    // The smallest of 1/8, 2/8 and 4/8 whose output (rounded up, as libjpeg rounds) still
+    // covers the picture fitted into the box; the full size when none does.
     const QByteArray wide = noisyJpeg({1600, 1200});
     QTest::newRow("fitted by height: 717 x 538 needs 4/8")
         << wide << QSizeF(742, 538) << QSize(800, 600);
     QTest::newRow("exactly half") << wide << QSizeF(800, 600) << QSize(800, 600);
-    QTest::newRow("a pixel over half needs 5/8") << wide << QSizeF(801, 601) << QSize(1000, 750);
+    QTest::newRow("a pixel over half: full size") << wide << QSizeF(801, 601) << QSize(1600, 1200);
+    QTest::newRow("a quarter") << wide << QSizeF(400, 300) << QSize(400, 300);
+    QTest::newRow("a pixel over a quarter: 4/8") << wide << QSizeF(401, 301) << QSize(800, 600);
     QTest::newRow("an eighth") << wide << QSizeF(200, 150) << QSize(200, 150);
     QTest::newRow("below an eighth: 1/8 is the most") << wide << QSizeF(100, 75) << QSize(200, 150);
     QTest::newRow("shown larger: full size") << wide << QSizeF(2000, 1500) << QSize(1600, 1200);
     QTest::newRow("no box: full size") << wide << QSizeF() << QSize(1600, 1200);
     QTest::newRow("odd size rounds up")
         << noisyJpeg({1001, 751}) << QSizeF(500, 375) << QSize(501, 376);
-    QTest::newRow("tall, fitted by height: 3/8")
-        << noisyJpeg({1200, 1600}) << QSizeF(742, 538) << QSize(450, 600);
+    QTest::newRow("tall, fitted by height: 4/8")
+        << noisyJpeg({1200, 1600}) << QSizeF(742, 538) << QSize(600, 800);
+    QTest::newRow("1000 x 750 in the image area: full size")
+        << noisyJpeg({1000, 750}) << QSizeF(742, 538) << QSize(1000, 750);
     QImage png(1600, 1200, QImage::Format_RGB32);
     png.fill(Qt::darkCyan);
     QTest::newRow("PNG: full size") << encoded(png, "PNG") << QSizeF(742, 538) << QSize(1600, 1200);

@@ -1,19 +1,26 @@
 #include "ImageFixture.h"
+#include "PaintEventCounter.h"
 #include "app/Osmira3.h"
 #include "artwork/Artwork.h"
 #include "assets/Asset.h"
+#include "image/ArtworkPartItem.h"
 #include "image/Image.h"
 #include "image/ProgressIndicator.h"
 #include "util/Clock.h"
+#include "util/FileLoader.h"
 #include "util/TextField.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QMutex>
 #include <QPainter>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <sys/stat.h>
 
 using namespace ImageFixture;
@@ -38,6 +45,71 @@ QImage renderScene(TestSupport::TestStage& stage)
     return out;
 }
 
+// Lists every file read and holds the reads of paths that contain `held` until released.
+class ReadGate
+{
+public:
+    explicit ReadGate(const QString& held)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->held = held;
+        FileLoader::setReadGate([state = m_state](const QString& path) {
+            {
+                const QMutexLocker lock(&state->mutex);
+                state->reads << path;
+            }
+            while (path.contains(state->held) && !state->released.load())
+                QThread::msleep(1);
+        });
+    }
+    ~ReadGate()
+    {
+        release();
+        FileLoader::setReadGate(nullptr);
+    }
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
+
+    void release() { m_state->released.store(true); }
+    bool wasRead(const QString& part) const
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        return std::any_of(m_state->reads.cbegin(), m_state->reads.cend(),
+                           [&part](const QString& path) { return path.endsWith(part); });
+    }
+
+private:
+    struct State
+    {
+        QString held;
+        std::atomic_bool released = false;
+        QMutex mutex;
+        QStringList reads;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Every worker but the one held at the gate is done.
+bool onlyTheHeldReadRuns()
+{
+    return TestSupport::waitFor(
+        [] { return QThreadPool::globalInstance()->activeThreadCount() == 1; });
+}
+
+const ArtworkPartItem* photographOf(const Image& image)
+{
+    const QList<QGraphicsItem*> items = image.childItems();
+    for (QGraphicsItem* layer : items) {
+        for (QGraphicsItem* holder : layer->childItems()) {
+            for (QGraphicsItem* item : holder->childItems()) {
+                if (const auto* part = qgraphicsitem_cast<const ArtworkPartItem*>(item))
+                    return part;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestImageLoad : public QObject
@@ -56,6 +128,12 @@ private Q_SLOTS:
     void showsErrorTextsAndEnablesOnce_data();
     void showsErrorTextsAndEnablesOnce();
     void ignoresAnswersOfAnEarlierLoad();
+    void readsTheArtworkWhileTheDataFileIsOnItsWay();
+    void endsAsTheDataFileSaysWhicheverReadAnswersFirst_data();
+    void endsAsTheDataFileSaysWhicheverReadAnswersFirst();
+    void aViewDroppedWhileItsPictureDecodesHearsNothing();
+    void aListenerMayDropTheViewOnEnableButtons();
+    void drawsThePhotographStraightUntilItIsDrawnWholeAgain();
     void assessmentModeLeavesTextsEmpty();
     void requestsADistinctArtworkAddressPerLoad();
     void placesOrientationInset_data();
@@ -286,6 +364,199 @@ void TestImageLoad::ignoresAnswersOfAnEarlierLoad()
     QCOMPARE(h.enableCount(), before + 1);
     QCOMPARE(image.artwork()->naturalSize(), QSizeF(600, 800));
     QVERIFY(image.artworkAddress().contains(u"M1002"));
+}
+
+// The data file and the artwork are asked for at once; what the artwork answers first waits for
+// the data file.
+void TestImageLoad::readsTheArtworkWhileTheDataFileIsOnItsWay()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .cap = QStringLiteral("Skull"),
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Orbit"),
+                                            QPointF(100, 100))}});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QStringLiteral("01")}}));
+    ReadGate gate(QStringLiteral("/data/"));
+    image.loadImg(0);
+    QVERIFY(TestSupport::waitFor([&gate] {
+        return gate.wasRead(QStringLiteral("images/A2031.svg")) &&
+               gate.wasRead(QStringLiteral("images/A2031.jpg"));
+    }));
+    QVERIFY(onlyTheHeldReadRuns());
+    Harness::settle();
+    QCOMPARE(h.enableCount(), 0);
+    QVERIFY(!image.artwork());
+    QVERIFY(image.hotspotItems().isEmpty());
+
+    gate.release();
+    QVERIFY(h.waitForEnable());
+    Harness::settle();
+    QCOMPARE(h.enableCount(), 1);
+    QVERIFY(image.loaded());
+    QCOMPARE(image.artwork()->naturalSize(), QSizeF(800, 600));
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))),
+             QStringLiteral("Skull"));
+    QCOMPARE(image.hotspotItems().size(), 1);
+}
+
+void TestImageLoad::endsAsTheDataFileSaysWhicheverReadAnswersFirst_data()
+{
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<bool>("withArtwork");
+    QTest::addColumn<QString>("dataNames");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QSizeF>("shown");
+
+    QTest::newRow("artwork missing, known before the data file")
+        << true << false << ID << "Error: image \"A2031\" is missing." << QSizeF();
+    QTest::newRow("artwork read, data file missing")
+        << false << true << ID << "Error: image data file \"{path}data/A2031.xml\" is missing."
+        << QSizeF();
+    QTest::newRow("data file naming another artwork")
+        << true << true << "A2032" << QString() << QSizeF(600, 800);
+}
+
+void TestImageLoad::endsAsTheDataFileSaysWhicheverReadAnswersFirst()
+{
+    QFETCH(bool, withData);
+    QFETCH(bool, withArtwork);
+    QFETCH(QString, dataNames);
+    QFETCH(QString, error);
+    QFETCH(QSizeF, shown);
+
+    ContentFolder folder;
+    if (withArtwork) {
+        write(folder, {.id = ID});
+        write(folder, {.id = QStringLiteral("A2032"), .size = {600, 800}});
+    }
+    if (withData) {
+        folder.write(QStringLiteral("data/A2031.xml"),
+                     dataFile({.id = dataNames, .cap = QStringLiteral("Skull")}));
+    } else {
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("data/A2031.xml"))));
+    }
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
+    ReadGate gate(QStringLiteral("/data/"));
+    image.loadImg(0);
+    // Whatever the entry's artwork answers is in before the data file is read.
+    QVERIFY(TestSupport::waitFor([&gate] {
+        return gate.wasRead(QStringLiteral("images/A2031.svg")) &&
+               gate.wasRead(QStringLiteral("/data/A2031.xml"));
+    }));
+    QVERIFY(onlyTheHeldReadRuns());
+    Harness::settle();
+    QCOMPARE(h.enableCount(), 0);
+    gate.release();
+    QVERIFY(h.waitForEnable());
+    QVERIFY(TestSupport::settleWorkers());
+    Harness::settle();
+
+    QCOMPARE(h.enableCount(), 1);
+    auto* errorField = findView<TextField>(&image, QStringLiteral("error_tf"));
+    QCOMPARE(errorField->isVisible(), !error.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(plainText(errorField),
+                 QString(error).replace(QStringLiteral("{path}"), Osmira3::path()));
+    }
+    QCOMPARE(image.artwork() ? image.artwork()->naturalSize() : QSizeF(), shown);
+    QCOMPARE(image.loaded(), !shown.isEmpty());
+    QVERIFY(image.hotspotItems().isEmpty());
+    QVERIFY(image.artworkAddress().contains(dataNames));
+    QCOMPARE(plainText(findView<TextField>(&image, QStringLiteral("caption_tf"))),
+             withData ? QStringLiteral("Skull") : QString());
+}
+
+// The photograph's worker ends after the view is gone: nothing reaches the view.
+void TestImageLoad::aViewDroppedWhileItsPictureDecodesHearsNothing()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID});
+    Harness h(folder.path());
+    auto* view = new Image;
+    h.stage().main().scene()->addItem(view);
+    int enabled = 0;
+    connect(view, &Image::enableButtons, view, [&enabled] { ++enabled; });
+    view->setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
+    ReadGate gate(QStringLiteral(".jpg"));
+    view->loadImg(0);
+    QVERIFY(TestSupport::waitFor([&] { return gate.wasRead(QStringLiteral("images/A2031.jpg")); }));
+    // The artwork file is parsed meanwhile.
+    Harness::settle(100);
+    delete view;
+    gate.release();
+    QVERIFY(TestSupport::settleWorkers());
+    Harness::settle();
+    QCOMPARE(enabled, 0);
+}
+
+// With no fade to wait for, "ENABLE_BUTTONS" comes while the view is handling the artwork's
+// arrival: the image is up by then, and a listener may drop the view at once.
+void TestImageLoad::aListenerMayDropTheViewOnEnableButtons()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID,
+                   .structures = {structure(QStringLiteral("01"), QStringLiteral("Orbit"),
+                                            QPointF(100, 100))}});
+    Harness h(folder.path());
+    for (const bool withInset : {false, true}) {
+        auto* view = new Image;
+        h.stage().main().scene()->addItem(view);
+        view->setShowAllLabels(true);
+        bool upWhenEnabled = false;
+        QPointer<Image> alive(view);
+        connect(view, &Image::enableButtons, view, [view, &upWhenEnabled] {
+            const auto* progress = findView<ProgressIndicator>(view, QStringLiteral("progress_mc"));
+            upWhenEnabled = view->loaded() && !progress->isVisible() &&
+                            !view->artworkRect().isEmpty() && view->hotspotItems().size() == 1;
+            delete view;
+        });
+        view->setDataSr(record(QStringLiteral("M")),
+                        selfReviewSet({{ID, QStringLiteral("01")}},
+                                      withInset ? QStringLiteral("1") : QStringLiteral("0")));
+        view->loadImg(0);
+        QVERIFY(TestSupport::waitFor([&alive] { return alive.isNull(); }));
+        QVERIFY(upWhenEnabled);
+        QVERIFY(TestSupport::settleWorkers());
+        Harness::settle();
+    }
+}
+
+// The first frame draws the photograph straight to the screen, and so do small repaints such as
+// a hover's; once it has been drawn whole again, as in a fade, it is kept as device pixels.
+void TestImageLoad::drawsThePhotographStraightUntilItIsDrawnWholeAgain()
+{
+    ContentFolder folder;
+    write(folder, {.id = ID});
+    Harness h(folder.path());
+    Image& image = h.image();
+    image.setDataSr(record(QStringLiteral("M")), selfReviewSet({{ID, QString()}}));
+    std::optional<QGraphicsItem::CacheMode> modeWhenUp;
+    connect(&image, &Image::enableButtons, &image, [&image, &modeWhenUp] {
+        if (const ArtworkPartItem* photo = photographOf(image))
+            modeWhenUp = photo->cacheMode();
+    });
+    const PaintEventCounter paints(h.stage().main().viewport());
+    image.loadImg(0);
+    QVERIFY(h.waitForEnable());
+    const ArtworkPartItem* photo = photographOf(image);
+    QVERIFY(photo);
+    QCOMPARE(modeWhenUp, QGraphicsItem::NoCache);
+    const auto repaint = [&paints](const std::function<void()>& update) {
+        const int before = paints.count();
+        update();
+        return TestSupport::waitFor([&] { return paints.count() > before; });
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(repaint([&image] { image.update(QRectF(10, 10, 20, 20)); }));
+    Harness::settle();
+    QCOMPARE(photo->cacheMode(), QGraphicsItem::NoCache);
+    QVERIFY(repaint([&image] { image.update(); }));
+    QVERIFY(TestSupport::waitFor(
+        [photo] { return photo->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
 }
 
 void TestImageLoad::assessmentModeLeavesTextsEmpty()

@@ -7,6 +7,7 @@
 #include "assets/LoadingAnimation.h"
 #include "assets/ZoomTool.h"
 #include "core/Stage.h"
+#include "image/ArtworkPartItem.h"
 #include "image/GalleryThumb.h"
 #include "image/Image.h"
 #include "image/ImageGallery.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void resetOpensTheNextSetWithLabelsShown();
     void aViewMadeAheadLoadsTheNextSet();
     void aViewLoadingBehindTheOldOneIsNotDrawn();
+    void theNewViewArrivesWithoutRedrawingTheOldOne();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -388,6 +390,59 @@ void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
     // Once the old view is gone the new one is drawn, at full opacity.
     QTRY_VERIFY(probe->paints() > 0);
     QCOMPARE(loading->effectiveOpacity(), 1.0);
+}
+
+// Only what changes is drawn when a step starts: the loading animation, not the whole image area
+// that the new view takes behind the old one.
+void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
+{
+    Harness h(m_folder.path());
+    QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
+    SelfReview& r = h.review();
+    Image* old = r.currentView();
+    // A corner far from the loading animation, which is drawn over the old view's bottom.
+    const auto* corner = new PaintProbe(QRectF(5, 5, 20, 20), old);
+    QTRY_VERIFY(corner->paints() > 0);
+    // The old view drawn whole until its photograph is kept as device pixels, and once more.
+    const PaintEventCounter settling(h.stage().main().viewport());
+    const auto photoCached = [old] {
+        const auto items = old->childItems();
+        return std::any_of(items.cbegin(), items.cend(), [](const QGraphicsItem* layer) {
+            const auto holders = layer->childItems();
+            return std::any_of(holders.cbegin(), holders.cend(), [](const QGraphicsItem* holder) {
+                const auto parts = holder->childItems();
+                return std::any_of(parts.cbegin(), parts.cend(), [](const QGraphicsItem* part) {
+                    return qgraphicsitem_cast<const ArtworkPartItem*>(part) &&
+                           part->cacheMode() == QGraphicsItem::DeviceCoordinateCache;
+                });
+            });
+        });
+    };
+    QVERIFY(TestSupport::waitFor([&] {
+        old->update();
+        QTest::qWait(5);
+        return photoCached();
+    }));
+    const int painted = settling.count();
+    old->update();
+    QTRY_VERIFY(settling.count() > painted);
+    const int before = corner->paints();
+    // No file is read meanwhile, so that the old view stays.
+    const auto held = std::make_shared<std::atomic_bool>(true);
+    FileLoader::setReadGate([held](const QString&) {
+        while (held->load())
+            QThread::msleep(1);
+    });
+    const auto release = qScopeGuard([&held] {
+        held->store(false);
+        FileLoader::setReadGate(nullptr);
+    });
+    const PaintEventCounter viewportPaints(h.stage().main().viewport());
+    h.press(QStringLiteral("sr_next_btn"));
+    QCOMPARE(r.oldView(), old);
+    QVERIFY(r.loadingAnimation()->isVisible());
+    QTRY_VERIFY(viewportPaints.count() > 0);
+    QCOMPARE(corner->paints(), before);
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
