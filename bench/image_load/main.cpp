@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,33 @@ QDomDocument setFor(const QString& id, const QString& dataFile)
     return set;
 }
 
+// Calls back once a paint of the watched widget has finished in which the view's picture was up,
+// wherever the event loop happens to be when that paint comes.
+class PictureFrameWatch : public QObject
+{
+public:
+    PictureFrameWatch(const Image& image, std::function<void()> painted)
+        : m_image(image)
+        , m_painted(std::move(painted))
+    {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen && m_image.loaded()) {
+            m_seen = true;
+            // Queued: it runs once this paint is done.
+            QMetaObject::invokeMethod(this, m_painted, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const Image& m_image;
+    std::function<void()> m_painted;
+    bool m_seen = false;
+};
+
 class Bench
 {
 public:
@@ -141,26 +169,30 @@ public:
         image->setPos(Common::IMAGE_OFFSET_LEFT, Common::IMAGETOOLBAR_HEIGHT);
         m_main.scene()->addItem(image);
         bool enabled = false;
+        bool painted = false;
+        QElapsedTimer clock;
         // The wait sleeps until an event comes: a polling wait would take a core from the load.
         QEventLoop wait;
-        const auto done = QObject::connect(image, &Image::enableButtons, image, [&enabled, &wait] {
-            enabled = true;
+        PictureFrameWatch watch(*image, [&] {
+            painted = true;
+            if (ms)
+                *ms = double(clock.nsecsElapsed()) / 1e6;
             wait.quit();
+        });
+        m_main.viewport()->installEventFilter(&watch);
+        // A frame is asked for when the view reports ready, in case none is pending.
+        const auto done = QObject::connect(image, &Image::enableButtons, image, [this, &enabled] {
+            enabled = true;
+            m_main.viewport()->update();
         });
         QTimer::singleShot(LOAD_TIMEOUT_MS, &wait, &QEventLoop::quit);
         image->setDataSr(m_record, set);
-        QElapsedTimer clock;
         clock.start();
         image->loadImg(0);
         wait.exec();
+        m_main.viewport()->removeEventFilter(&watch);
         QObject::disconnect(done);
-        // The frame that shows the loaded picture: the one pending, or one asked for when the
-        // picture was painted before the view reported ready.
-        m_main.viewport()->update();
-        const bool painted = enabled && BenchSupport::waitForPaint(m_main.viewport());
-        if (ms)
-            *ms = double(clock.nsecsElapsed()) / 1e6;
-        if (!painted || !image->loaded()) {
+        if (!enabled || !painted || !image->loaded()) {
             delete image;
             return nullptr;
         }
