@@ -105,6 +105,10 @@ gyrotel::gyrotel(QGraphicsItem* parent)
 
 gyrotel::~gyrotel()
 {
+    // The frames go first, without handing the pointer's cursor back: that looks up the items
+    // under the pointer, and a parent being destroyed around this one is no item any more.
+    delete m_frames;
+    m_frames = nullptr;
     tearDown();
 }
 
