@@ -18,9 +18,11 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QPen>
+#include <QPointer>
 
 namespace {
 
@@ -61,6 +63,21 @@ protected:
 private:
     QRectF m_stage;
 };
+
+// While the pages are covered, only the player's items draw, and each sets the painter state it
+// draws with: the views need not save and restore it around every item of every turn. Returns
+// the views changed.
+QList<QPointer<QGraphicsView>> stopSavingPainterState(const QGraphicsScene& scene)
+{
+    QList<QPointer<QGraphicsView>> changed;
+    for (QGraphicsView* view : scene.views()) {
+        if (!(view->optimizationFlags() & QGraphicsView::DontSavePainterState)) {
+            view->setOptimizationFlag(QGraphicsView::DontSavePainterState);
+            changed << view;
+        }
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -126,11 +143,17 @@ OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QS
     } else {
         cover = nullptr;
     }
+    const QList<QPointer<QGraphicsView>> unguarded =
+        cover ? stopSavingPainterState(*host->scene()) : QList<QPointer<QGraphicsView>>();
     player->setFramePool(std::move(pool));
     player->loadRotation(address);
-    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player, cover] {
+    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player, cover, unguarded] {
         if (cover)
             cover->uncoverPages();
+        for (const QPointer<QGraphicsView>& view : unguarded) {
+            if (view)
+                view->setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+        }
         player->hide();
         player->setParentItem(nullptr);
         if (player->scene())

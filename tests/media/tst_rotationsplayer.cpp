@@ -168,6 +168,7 @@ private Q_SLOTS:
     void pagesBeneathAreNotDrawnWhileOpen();
     void zoomedOutFrameStandsOnWhite();
     void footerIsOneLayerOverEachTurn();
+    void drawsTheSameWithoutSavingPainterState();
     void rotateButtonOfAnImageOpensThePlayer();
 };
 
@@ -505,6 +506,29 @@ void TestRotationsPlayer::footerIsOneLayerOverEachTurn()
         colours.insert(cached.pixel(x, middle));
     QVERIFY(colours.size() > 20);
     // The stage then goes with the rotation open and the pointer still over it.
+}
+
+void TestRotationsPlayer::drawsTheSameWithoutSavingPainterState()
+{
+    Content content;
+    Opened o(content);
+    QGraphicsView& view = o.view();
+    const auto flagsBefore = view.optimizationFlags();
+    QVERIFY(!(flagsBefore & QGraphicsView::DontSavePainterState));
+    QPointer<OsmiraRotationsPlayer> player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    QVERIFY(view.optimizationFlags() & QGraphicsView::DontSavePainterState);
+    // A resampled frame after the picture of the stage, which draws without smoothing.
+    player->cVR()->zoomOut();
+    player->cVR()->zoomOut();
+    const QImage unsaved = view.viewport()->grab().toImage();
+    view.setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+    const QImage saved = view.viewport()->grab().toImage();
+    view.setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
+    QVERIFY(unsaved == saved);
+    player->close();
+    QTRY_VERIFY(!player);
+    QCOMPARE(view.optimizationFlags(), flagsBefore);
 }
 
 void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()
