@@ -1,9 +1,11 @@
 // Start-up time: process start to the first frame painted once the pages are built (the home
 // page usable), against a minimal Qt program that shows one empty QGraphicsView window; the
 // splash's first frame is printed before it, and the ready frame with the large pack against the
-// default one. All run as child processes, in turn, several times; medians are printed, then
-// "ratio: X" for the ready frame. Usage: bench_startup [--runs N] [--content DIR] [--large DIR];
-// it starts itself under xvfb-run without a display.
+// default one. All run as child processes, in turn, several times, each round in another order
+// and each start after a pause in which the display server is done with the one before;
+// medians are printed, then "ratio: X" for the ready frame. Usage: bench_startup [--runs N]
+// [--content DIR] [--large DIR] [--osmira PATH]; it starts itself under xvfb-run without a
+// display.
 #include "../BenchSupport.h"
 
 #include <QApplication>
@@ -13,12 +15,15 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+constexpr unsigned long SETTLE_MS = 100;
 
 class FirstPaint : public QObject
 {
@@ -106,6 +111,7 @@ int main(int argc, char** argv)
                       QStringLiteral("dir"), QStringLiteral(OSMIRA_CONTENT_LARGE)});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each."), QStringLiteral("n"),
                       QStringLiteral("7")});
+    parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     const QString osmira = parser.value(QStringLiteral("osmira"));
@@ -124,11 +130,26 @@ int main(int argc, char** argv)
     std::vector<double> large;
     std::vector<double> reference;
     for (int i = 0; i < runs; ++i) {
-        const std::vector<double> ref =
-            timeToMarkers(QCoreApplication::applicationFilePath(), {QStringLiteral("--reference")},
-                          {"first-frame"});
-        const std::vector<double> ours = runOsmira(parser.value(QStringLiteral("content")));
-        const std::vector<double> big = runOsmira(parser.value(QStringLiteral("large")));
+        std::vector<double> ref;
+        std::vector<double> ours;
+        std::vector<double> big;
+        // A start right after another one finds the display server still freeing what the
+        // last program left, and would be slower for coming later; so each of the three comes
+        // first, second and third in turn, after a pause.
+        for (int k = 0; k < 3; ++k) {
+            QThread::msleep(SETTLE_MS);
+            switch ((i + k) % 3) {
+            case 0:
+                ref = timeToMarkers(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--reference")}, {"first-frame"});
+                break;
+            case 1:
+                ours = runOsmira(parser.value(QStringLiteral("content")));
+                break;
+            default:
+                big = runOsmira(parser.value(QStringLiteral("large")));
+            }
+        }
         if (ref.empty() || ours.empty() || big.empty()) {
             std::fputs("startup: a run did not reach its frames\n", stderr);
             return 1;

@@ -38,6 +38,7 @@ void App::buildHome()
 
 void App::buildShell()
 {
+    m_home->readPanelPictures();
     if (m_shell)
         return;
     m_shell = new Shell(this);

@@ -24,8 +24,8 @@ public:
 
     // The catalogue reaches the panels and the index once the pages are built.
     void setData(const QDomDocument& catalogue);
-    // The home page beneath its splash; the activity shell, also built at the first route that
-    // needs it.
+    // The home page beneath its splash; then the activity shell, also built at the first route
+    // that needs it, which has the home page read its panel pictures.
     void buildHome();
     void buildShell();
     const QDomDocument& xData() const { return m_xData; }

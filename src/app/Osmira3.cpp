@@ -24,6 +24,7 @@
 #include <QPen>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -122,16 +123,26 @@ void Osmira3::detectPlatform()
 
 void Osmira3::loadCatalogue()
 {
-    m_configLoader = new FileLoader(this);
-    connect(m_configLoader, &FileLoader::loaded, this, &Osmira3::onCatalogueLoaded);
-    m_configLoader->load(Stage::path() + QStringLiteral("config.xml"),
-                         ContentLimits::MAX_XML_BYTES);
+    // Read and parsed on a worker while the window is made and shown, and taken on the event
+    // loop's first turn, before the first frame is drawn.
+    m_catalogue = QtConcurrent::run([address = Stage::path() + QStringLiteral("config.xml")] {
+        std::optional<QDomDocument> catalogue;
+        if (const std::optional<QByteArray> bytes =
+                FileLoader::readNow(address, ContentLimits::MAX_XML_BYTES))
+            catalogue = Xml::parse(*bytes);
+        if (catalogue && !withinLimits(*catalogue))
+            catalogue.reset();
+        return catalogue;
+    });
+    QMetaObject::invokeMethod(this, &Osmira3::takeCatalogue, Qt::QueuedConnection);
 }
 
-void Osmira3::onCatalogueLoaded(const QByteArray& bytes)
+void Osmira3::takeCatalogue()
 {
-    auto catalogue = Xml::parse(bytes);
-    if (!catalogue || !withinLimits(*catalogue))
+    const std::optional<QDomDocument> catalogue = m_catalogue.result();
+    m_catalogue = {};
+    m_loadingCatalogue = false;
+    if (!catalogue)
         return;
     m_state = State::Running;
     Fonts::registerEmbedded();

@@ -3,14 +3,15 @@
 #include "core/Stage.h"
 
 #include <QDomDocument>
+#include <QFuture>
 #include <QGraphicsView>
 #include <QSize>
 #include <QSizeF>
 #include <memory>
+#include <optional>
 
 class App;
 class Asset;
-class FileLoader;
 class Home;
 class OsmiraDownloadContentScreen;
 class Platform;
@@ -62,6 +63,8 @@ public:
     bool isHomeReady() const { return m_homeReady; }
     // The root view has built every page; until then only its splash is on the stage.
     bool isReady() const { return m_ready; }
+    // config.xml is still being read and parsed; once it is done, the state says how it went.
+    bool isLoadingCatalogue() const { return m_loadingCatalogue; }
     QGraphicsPathItem* border_mc() const { return m_border; }
     Asset* startupArtwork() const { return m_startup; }
     App* app() const { return m_app; }
@@ -100,7 +103,7 @@ private:
     void detectPlatform();
     bool dismissDialog();
     void loadCatalogue();
-    void onCatalogueLoaded(const QByteArray& bytes);
+    void takeCatalogue();
     void redrawBorder();
     void showDownloadScreen();
     // Runs step on the turn after the next frame is drawn, or after a while when none is.
@@ -118,7 +121,8 @@ private:
     QGraphicsPathItem* m_border = nullptr;
     App* m_app = nullptr;
     OsmiraDownloadContentScreen* m_download = nullptr;
-    FileLoader* m_configLoader = nullptr;
+    QFuture<std::optional<QDomDocument>> m_catalogue;
+    bool m_loadingCatalogue = true;
     QSizeF m_minimum;
     State m_state = State::Waiting;
     bool m_homeReady = false;

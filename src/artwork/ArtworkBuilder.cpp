@@ -1,6 +1,7 @@
 #include "ArtworkBuilder.h"
 
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -46,7 +47,9 @@ private:
 
 std::shared_ptr<Artwork> ArtworkBuilder::build(const ArtworkParser::Result& parsed, QThread* home)
 {
-    auto owned = std::make_unique<QSvgRenderer>(parsed.svg);
+    // Read from the text as it is, where bytes would be decoded once more.
+    QXmlStreamReader copy(parsed.svg);
+    auto owned = std::make_unique<QSvgRenderer>(&copy);
     if (!owned->isValid())
         return nullptr;
     // Its repaint timer would follow it to another thread, and nothing listens to it.

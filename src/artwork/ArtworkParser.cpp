@@ -1,114 +1,42 @@
 #include "ArtworkParser.h"
 
 #include "artwork/Artwork.h"
+#include "artwork/ArtworkDocument.h"
 #include "artwork/ArtworkPicture.h"
-#include "util/Xml.h"
+#include "util/ContentLimits.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+#include <algorithm>
 
 namespace {
 
 using Error = ArtworkParser::Error;
-
-QString localName(const QDomElement& e)
-{
-    return e.tagName().section(u':', -1);
-}
-
-bool isImage(const QDomElement& e)
-{
-    return localName(e) == u"image";
-}
+using Node = ArtworkDocument::Node;
+constexpr Node NONE = ArtworkDocument::NONE;
 
 // Elements that draw nothing where they stand.
-bool isNonDrawing(const QDomElement& e)
+bool isNonDrawingTag(QStringView tag)
 {
-    static const QSet<QString> tags = {
-        QStringLiteral("defs"),           QStringLiteral("metadata"),
-        QStringLiteral("title"),          QStringLiteral("desc"),
-        QStringLiteral("style"),          QStringLiteral("script"),
-        QStringLiteral("namedview"),      QStringLiteral("linearGradient"),
-        QStringLiteral("radialGradient"), QStringLiteral("clipPath"),
-        QStringLiteral("mask"),           QStringLiteral("pattern"),
-        QStringLiteral("filter"),         QStringLiteral("symbol"),
-        QStringLiteral("marker"),         QStringLiteral("font"),
-        QStringLiteral("font-face"),      QStringLiteral("view")};
-    return tags.contains(localName(e));
+    static constexpr QStringView tags[] = {
+        u"defs",      u"metadata",       u"title",          u"desc",     u"style",     u"script",
+        u"namedview", u"linearGradient", u"radialGradient", u"clipPath", u"mask",      u"pattern",
+        u"filter",    u"symbol",         u"marker",         u"font",     u"font-face", u"view"};
+    return std::find(std::begin(tags), std::end(tags), tag) != std::end(tags);
 }
 
-// How a child of a top-level item is named: data-name, else the Inkscape label, else its id.
-QString childName(const QDomElement& e)
+// The text after the first colon of a declaration, or before it.
+QStringView declarationName(QStringView declaration)
 {
-    for (const auto* attribute : {"data-name", "inkscape:label", "id"}) {
-        const QString name = e.attribute(QString::fromLatin1(attribute));
-        if (!name.isEmpty())
-            return name;
-    }
-    return {};
+    const qsizetype colon = declaration.indexOf(u':');
+    return (colon < 0 ? declaration : declaration.first(colon)).trimmed();
 }
 
-// A presentation property: the style attribute's declaration, else the attribute.
-QString presentation(const QDomElement& e, QStringView property)
+QStringView declarationValue(QStringView declaration)
 {
-    const QStringList declarations = e.attribute(QStringLiteral("style")).split(u';');
-    for (const QString& declaration : declarations) {
-        if (declaration.section(u':', 0, 0).trimmed() == property)
-            return declaration.section(u':', 1).trimmed();
-    }
-    return e.attribute(property.toString()).trimmed();
-}
-
-void removeDisplayNone(QDomElement e)
-{
-    if (e.attribute(QStringLiteral("display")).trimmed() == u"none")
-        e.removeAttribute(QStringLiteral("display"));
-    QStringList kept;
-    const QStringList declarations = e.attribute(QStringLiteral("style")).split(u';');
-    for (const QString& declaration : declarations) {
-        if (declaration.section(u':', 0, 0).trimmed() != u"display" ||
-            declaration.section(u':', 1).trimmed() != u"none")
-            kept.append(declaration);
-    }
-    if (e.hasAttribute(QStringLiteral("style")))
-        e.setAttribute(QStringLiteral("style"), kept.join(u';'));
-}
-
-bool isHidden(const QDomElement& image)
-{
-    for (QDomElement e = image; !e.isNull(); e = e.parentNode().toElement()) {
-        if (presentation(e, u"display") == u"none")
-            return true;
-        const QString visibility = presentation(e, u"visibility");
-        if (!visibility.isEmpty() && visibility != u"inherit")
-            return visibility != u"visible";
-    }
-    return false;
-}
-
-qreal inheritedOpacity(const QDomElement& image)
-{
-    qreal opacity = 1;
-    for (QDomElement e = image; !e.isNull(); e = e.parentNode().toElement()) {
-        bool ok = false;
-        const qreal own = presentation(e, u"opacity").toDouble(&ok);
-        if (ok)
-            opacity *= qBound(0.0, own, 1.0);
-    }
-    return opacity;
-}
-
-bool containsImage(const QDomElement& e)
-{
-    if (isImage(e))
-        return true;
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (containsImage(c))
-            return true;
-    }
-    return false;
+    const qsizetype colon = declaration.indexOf(u':');
+    return colon < 0 ? QStringView() : declaration.sliced(colon + 1).trimmed();
 }
 
 QList<qreal> numbers(const QString& text)
@@ -143,29 +71,12 @@ std::optional<qreal> length(const QString& text)
     return m.captured(1).toDouble() * unit.value(m.captured(2));
 }
 
-qreal number(const QDomElement& e, const char* attribute)
-{
-    return length(e.attribute(QString::fromLatin1(attribute))).value_or(0);
-}
-
-std::optional<QRectF> frameOf(const QDomElement& root)
-{
-    const QList<qreal> box = numbers(root.attribute(QStringLiteral("viewBox")));
-    if (box.size() == 4 && box[2] > 0 && box[3] > 0)
-        return QRectF(box[0], box[1], box[2], box[3]);
-    const auto width = length(root.attribute(QStringLiteral("width")));
-    const auto height = length(root.attribute(QStringLiteral("height")));
-    if (width && height && *width > 0 && *height > 0)
-        return QRectF(0, 0, *width, *height);
-    return std::nullopt;
-}
-
-// One run over a parsed document; rewrites it into the renderer's copy as it goes.
+// One run over a read document; rewrites it into the renderer's copy as it goes.
 class Pass
 {
 public:
-    Pass(QDomDocument doc, const QString& svgFolder, const QString& contentRoot)
-        : m_doc(std::move(doc))
+    Pass(ArtworkDocument& doc, const QString& svgFolder, const QString& contentRoot)
+        : m_doc(doc)
         , m_folder(svgFolder)
         , m_root(contentRoot)
     {}
@@ -173,16 +84,31 @@ public:
     ArtworkParser::Result run();
 
 private:
-    void collectIds(const QDomElement& e);
-    QString ensureId(QDomElement e);
-    QDomElement findNamed(const QDomElement& item, const QString& name) const;
-    void addHotspot(const QDomElement& item, const QString& name);
-    QList<ArtworkParser::Step> steps(QDomElement e);
-    std::optional<ArtworkParser::Step> imageStep(QDomElement image);
-    qsizetype pictureFor(const QString& href);
-    void removeImages(QDomElement e);
+    QString attribute(Node e, QStringView name) const
+    {
+        return m_doc.attribute(e, name).toString();
+    }
+    bool isImage(Node e) const { return m_doc.localName(e) == u"image"; }
+    bool isNonDrawing(Node e) const { return isNonDrawingTag(m_doc.localName(e)); }
+    QStringView childName(Node e) const;
+    QStringView presentation(Node e, QStringView property) const;
+    void removeDisplayNone(Node e);
+    bool isHidden(Node image) const;
+    qreal inheritedOpacity(Node image) const;
+    bool containsImage(Node e) const;
+    qreal number(Node e, QStringView name) const { return length(attribute(e, name)).value_or(0); }
+    std::optional<QRectF> frameOf(Node root) const;
 
-    QDomDocument m_doc;
+    void collectIds(Node e);
+    QString ensureId(Node e);
+    Node findNamed(Node item, QStringView name) const;
+    void addHotspot(Node item, const QString& name);
+    QList<ArtworkParser::Step> steps(Node e);
+    std::optional<ArtworkParser::Step> imageStep(Node image);
+    qsizetype pictureFor(const QString& href);
+    void removeImages(Node e);
+
+    ArtworkDocument& m_doc;
     QString m_folder;
     QString m_root;
     QHash<QString, int> m_idCount;
@@ -191,98 +117,188 @@ private:
     ArtworkParser::Result m_result;
 };
 
+// How a child of a top-level item is named: data-name, else the Inkscape label, else its id.
+QStringView Pass::childName(Node e) const
+{
+    for (const QStringView attribute : {u"data-name", u"inkscape:label", u"id"}) {
+        const QStringView name = m_doc.attribute(e, attribute);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+// A presentation property: the style attribute's declaration, else the attribute.
+QStringView Pass::presentation(Node e, QStringView property) const
+{
+    for (const QStringView declaration : m_doc.attribute(e, u"style").tokenize(u';')) {
+        if (declarationName(declaration) == property)
+            return declarationValue(declaration);
+    }
+    return m_doc.attribute(e, property).trimmed();
+}
+
+void Pass::removeDisplayNone(Node e)
+{
+    if (m_doc.attribute(e, u"display").trimmed() == u"none")
+        m_doc.removeAttribute(e, u"display");
+    if (!m_doc.hasAttribute(e, u"style"))
+        return;
+    QString kept;
+    bool first = true;
+    for (const QStringView declaration : m_doc.attribute(e, u"style").tokenize(u';')) {
+        if (declarationName(declaration) == u"display" && declarationValue(declaration) == u"none")
+            continue;
+        if (!first)
+            kept += u';';
+        kept += declaration;
+        first = false;
+    }
+    m_doc.setAttribute(e, u"style", kept);
+}
+
+bool Pass::isHidden(Node image) const
+{
+    for (Node e = image; e != NONE; e = m_doc.parent(e)) {
+        if (presentation(e, u"display") == u"none")
+            return true;
+        const QStringView visibility = presentation(e, u"visibility");
+        if (!visibility.isEmpty() && visibility != u"inherit")
+            return visibility != u"visible";
+    }
+    return false;
+}
+
+qreal Pass::inheritedOpacity(Node image) const
+{
+    qreal opacity = 1;
+    for (Node e = image; e != NONE; e = m_doc.parent(e)) {
+        bool ok = false;
+        const qreal own = presentation(e, u"opacity").toDouble(&ok);
+        if (ok)
+            opacity *= qBound(0.0, own, 1.0);
+    }
+    return opacity;
+}
+
+bool Pass::containsImage(Node e) const
+{
+    if (isImage(e))
+        return true;
+    for (Node c = m_doc.firstChildElement(e); c != NONE; c = m_doc.nextSiblingElement(c)) {
+        if (containsImage(c))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QRectF> Pass::frameOf(Node root) const
+{
+    const QList<qreal> box = numbers(attribute(root, u"viewBox"));
+    if (box.size() == 4 && box[2] > 0 && box[3] > 0)
+        return QRectF(box[0], box[1], box[2], box[3]);
+    const auto width = length(attribute(root, u"width"));
+    const auto height = length(attribute(root, u"height"));
+    if (width && height && *width > 0 && *height > 0)
+        return QRectF(0, 0, *width, *height);
+    return std::nullopt;
+}
+
 ArtworkParser::Result Pass::run()
 {
-    const QDomElement root = m_doc.documentElement();
-    if (localName(root) != u"svg") {
+    const Node root = m_doc.root();
+    if (m_doc.localName(root) != u"svg") {
         m_result.error = Error::NotWellFormed;
         return m_result;
     }
     collectIds(root);
     m_result.frame = frameOf(root);
-    for (QDomElement e = root.firstChildElement(); !e.isNull();) {
-        const QDomElement next = e.nextSiblingElement();
+    for (Node e = m_doc.firstChildElement(root); e != NONE;) {
+        const Node next = m_doc.nextSiblingElement(e);
         if (!isNonDrawing(e)) {
-            const QString name = e.attribute(QStringLiteral("id"));
+            const QString name = attribute(e, u"id");
             if (name.startsWith(Artwork::HOTSPOT_PREFIX))
                 addHotspot(e, name);
-            const QString tag = localName(e);
+            const QString tag = m_doc.localName(e).toString();
             m_result.items.append({name, tag, steps(e)});
         }
         e = next;
     }
-    removeImages(m_doc.documentElement());
-    m_result.svg = m_doc.toByteArray(-1);
+    removeImages(root);
+    m_result.svg = m_doc.toText();
     return m_result;
 }
 
-void Pass::collectIds(const QDomElement& e)
+void Pass::collectIds(Node e)
 {
-    const QString id = e.attribute(QStringLiteral("id"));
+    const QStringView id = m_doc.attribute(e, u"id");
     if (!id.isEmpty())
-        ++m_idCount[id];
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        ++m_idCount[id.toString()];
+    for (Node c = m_doc.firstChildElement(e); c != NONE; c = m_doc.nextSiblingElement(c))
         collectIds(c);
 }
 
-QString Pass::ensureId(QDomElement e)
+QString Pass::ensureId(Node e)
 {
-    const QString id = e.attribute(QStringLiteral("id"));
+    QString id = attribute(e, u"id");
     if (!id.isEmpty() && m_idCount.value(id) == 1)
         return id;
-    QString fresh;
     do {
-        fresh = QStringLiteral("osmira-%1").arg(++m_nextId);
-    } while (m_idCount.contains(fresh));
-    m_idCount.insert(fresh, 1);
-    e.setAttribute(QStringLiteral("id"), fresh);
-    return fresh;
+        id = QStringLiteral("osmira-%1").arg(++m_nextId);
+    } while (m_idCount.contains(id));
+    m_idCount.insert(id, 1);
+    m_doc.setAttribute(e, u"id", id);
+    return id;
 }
 
-QDomElement Pass::findNamed(const QDomElement& item, const QString& name) const
+Node Pass::findNamed(Node item, QStringView name) const
 {
-    QList<QDomElement> level = Xml::childElements(item);
+    QList<Node> level;
+    for (Node c = m_doc.firstChildElement(item); c != NONE; c = m_doc.nextSiblingElement(c))
+        level.append(c);
+    QList<Node> below;
     while (!level.isEmpty()) {
-        QList<QDomElement> below;
-        for (const QDomElement& e : level) {
+        below.clear();
+        for (const Node e : std::as_const(level)) {
             if (childName(e) == name)
                 return e;
-            below.append(Xml::childElements(e));
+            for (Node c = m_doc.firstChildElement(e); c != NONE; c = m_doc.nextSiblingElement(c))
+                below.append(c);
         }
-        level = below;
+        level.swap(below);
     }
-    return {};
+    return NONE;
 }
 
-void Pass::addHotspot(const QDomElement& item, const QString& name)
+void Pass::addHotspot(Node item, const QString& name)
 {
     ArtworkParser::Hotspot h;
     h.id = name.mid(Artwork::HOTSPOT_PREFIX.size());
     h.itemName = name;
-    QDomElement shape = findNamed(item, QStringLiteral("hot_spot"));
-    if (shape.isNull())
-        shape = findNamed(item, QStringLiteral("hotspot"));
-    if (!shape.isNull()) {
+    Node shape = findNamed(item, u"hot_spot");
+    if (shape == NONE)
+        shape = findNamed(item, u"hotspot");
+    if (shape != NONE) {
         // The view decides when a hotspot shows; the file's own hiding must not blank it.
         removeDisplayNone(shape);
         h.shapeId = ensureId(shape);
     }
-    const QDomElement label = findNamed(item, QStringLiteral("label_tf"));
-    if (!label.isNull()) {
+    const Node label = findNamed(item, u"label_tf");
+    if (label != NONE) {
         h.labelId = ensureId(label);
-        h.multiline = label.attribute(QStringLiteral("data-multiline")) == u"true";
+        h.multiline = m_doc.attribute(label, u"data-multiline") == u"true";
     }
-    const auto marker = [&](const char* markerName) {
-        const QDomElement e = findNamed(item, QString::fromLatin1(markerName));
-        return e.isNull() ? QString() : ensureId(e);
+    const auto marker = [&](QStringView markerName) {
+        const Node e = findNamed(item, markerName);
+        return e == NONE ? QString() : ensureId(e);
     };
-    h.snapPoint = marker("snap_point");
-    h.snapPoint01 = marker("snap_point01");
-    h.snapPoint02 = marker("snap_point02");
+    h.snapPoint = marker(u"snap_point");
+    h.snapPoint01 = marker(u"snap_point01");
+    h.snapPoint02 = marker(u"snap_point02");
     m_result.hotspots.append(h);
 }
 
-QList<ArtworkParser::Step> Pass::steps(QDomElement e)
+QList<ArtworkParser::Step> Pass::steps(Node e)
 {
     if (isNonDrawing(e))
         return {};
@@ -294,40 +310,38 @@ QList<ArtworkParser::Step> Pass::steps(QDomElement e)
         return {{ensureId(e), -1}};
     // Pictures sit among the vector parts: draw the children one by one to keep their order.
     QList<ArtworkParser::Step> out;
-    for (QDomElement c = e.firstChildElement(); !c.isNull();) {
-        const QDomElement next = c.nextSiblingElement();
+    for (Node c = m_doc.firstChildElement(e); c != NONE;) {
+        const Node next = m_doc.nextSiblingElement(c);
         out.append(steps(c));
         c = next;
     }
     return out;
 }
 
-std::optional<ArtworkParser::Step> Pass::imageStep(QDomElement image)
+std::optional<ArtworkParser::Step> Pass::imageStep(Node image)
 {
-    QDomNode parent = image.parentNode();
     if (isHidden(image)) {
-        parent.removeChild(image);
+        m_doc.remove(image);
         return std::nullopt;
     }
     ArtworkParser::Image desc;
-    desc.rect = QRectF(number(image, "x"), number(image, "y"), number(image, "width"),
-                       number(image, "height"));
-    desc.aspect = image.attribute(QStringLiteral("preserveAspectRatio")).trimmed();
+    desc.rect = QRectF(number(image, u"x"), number(image, u"y"), number(image, u"width"),
+                       number(image, u"height"));
+    desc.aspect = m_doc.attribute(image, u"preserveAspectRatio").trimmed().toString();
     desc.opacity = inheritedOpacity(image);
-    QString href = image.attribute(QStringLiteral("xlink:href"));
+    QString href = attribute(image, u"xlink:href");
     if (href.isEmpty())
-        href = image.attribute(QStringLiteral("href"));
+        href = attribute(image, u"href");
     desc.picture = pictureFor(href);
 
     // The placeholder carries the image's transform, so the renderer reports where it stands.
-    QDomElement holder = m_doc.createElement(QStringLiteral("g"));
-    if (image.hasAttribute(QStringLiteral("transform")))
-        holder.setAttribute(QStringLiteral("transform"),
-                            image.attribute(QStringLiteral("transform")));
-    QDomElement probe = m_doc.createElement(QStringLiteral("g"));
+    const Node holder = m_doc.createElement(u"g");
+    if (m_doc.hasAttribute(image, u"transform"))
+        m_doc.setAttribute(holder, u"transform", attribute(image, u"transform"));
+    const Node probe = m_doc.createElement(u"g");
     desc.probeId = ensureId(probe);
-    holder.appendChild(probe);
-    parent.replaceChild(holder, image);
+    m_doc.appendChild(holder, probe);
+    m_doc.replace(image, holder);
 
     m_result.images.append(desc);
     return ArtworkParser::Step{QString(), m_result.images.size() - 1};
@@ -352,12 +366,12 @@ qsizetype Pass::pictureFor(const QString& href)
     return m_result.pictures.size() - 1;
 }
 
-void Pass::removeImages(QDomElement e)
+void Pass::removeImages(Node e)
 {
-    for (QDomElement c = e.firstChildElement(); !c.isNull();) {
-        const QDomElement next = c.nextSiblingElement();
+    for (Node c = m_doc.firstChildElement(e); c != NONE;) {
+        const Node next = m_doc.nextSiblingElement(c);
         if (isImage(c))
-            e.removeChild(c);
+            m_doc.remove(c);
         else
             removeImages(c);
         c = next;
@@ -374,7 +388,7 @@ ArtworkParser::Result ArtworkParser::parse(const QByteArray& bytes, const QStrin
         failed.error = Error::Empty;
         return failed;
     }
-    std::optional<QDomDocument> doc = Xml::parse(bytes);
+    std::optional<ArtworkDocument> doc = ArtworkDocument::read(bytes);
     if (!doc) {
         failed.error = Error::NotWellFormed;
         return failed;

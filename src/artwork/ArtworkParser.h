@@ -66,7 +66,7 @@ public:
     struct Result
     {
         std::optional<Error> error;
-        QByteArray svg;
+        QString svg;                 // the renderer's copy
         std::optional<QRectF> frame; // viewBox, or width by height; absent: taken from content
         QList<Item> items;
         QList<Hotspot> hotspots;

@@ -61,7 +61,9 @@ void defineTopBarSheet(TextManager& tm)
 
 Home::Home(QGraphicsItem* parent)
     : Common(parent)
+    , m_pictureReads(std::make_unique<QThreadPool>())
 {
+    m_pictureReads->setMaxThreadCount(1);
     defineTopBarSheet(TM());
     addSplashScreen();
 }
@@ -92,7 +94,9 @@ void Home::buildTopBar()
         {QStringLiteral("link2_mc"), QStringLiteral("Index"), QStringLiteral("index"), false},
         {QStringLiteral("link3_mc"), QStringLiteral("Help"), QStringLiteral("help"), false},
     };
-    m_tbar = new widgets::Group(QStringLiteral("tbar_mc"), this);
+    // Made off the stage and put on it once built: an item given a cursor on the stage has Qt
+    // ask the display where the pointer is, one round trip each.
+    m_tbar = new widgets::Group(QStringLiteral("tbar_mc"));
     m_tbarBackground = AssetFactory::create(QStringLiteral("menuBarBkg"), m_tbar);
     m_tbarBackground->setObjectName(QStringLiteral("bg_mc"));
     const qreal barHeight = m_tbarBackground->height();
@@ -110,6 +114,7 @@ void Home::buildTopBar()
                 [this, name = record.name] { onTopBarPress(name); });
         m_tbarLinks.append(item);
     }
+    m_tbar->setParentItem(this);
 }
 
 void Home::buildColumn()
@@ -168,14 +173,14 @@ void Home::setData(const QDomDocument& catalogue)
     const qreal extra = Stage::isAndroid ? 25 : 75;
     const qreal p0 = Stage::DStageWidth - columnWidth() - 75 - n * _menuTLWidth + extra;
     QList<MenuPanel*> panels(modules.size());
-    // Last module first, so that earlier panels lie above later ones.
+    // Built off the stage, as the header bar is, and put on it last module first, so that
+    // earlier panels lie above later ones.
     for (qsizetype m = modules.size() - 1; m >= 0; --m) {
         const QDomElement& mod = modules.at(m);
-        auto* panel = new MenuPanel(m_menuPanel);
+        auto* panel = new MenuPanel;
         panel->setObjectName(QStringLiteral("panel%1_mc").arg(m));
         panel->setY(2);
         panel->setInitW(p0);
-        panel->setImage(mod.attribute(QStringLiteral("id")));
         panel->setHideFlag(false);
         panel->setData(mod);
         connect(panel, &MenuPanel::pressed, this, &Home::menuPanelClick);
@@ -186,6 +191,24 @@ void Home::setData(const QDomDocument& catalogue)
         m_mpanels.at(m)->placeAt(_menuTLWidth * qreal(m));
     if (!m_mpanels.isEmpty())
         m_mpanels.first()->setActive(true);
+    for (qsizetype m = m_mpanels.size() - 1; m >= 0; --m)
+        m_mpanels.at(m)->setParentItem(m_menuPanel);
+    if (m_picturesWanted || !m_splashScreen)
+        startPictureReads();
+}
+
+void Home::readPanelPictures()
+{
+    if (m_picturesWanted)
+        return;
+    m_picturesWanted = true;
+    startPictureReads();
+}
+
+void Home::startPictureReads()
+{
+    for (MenuPanel* panel : std::as_const(m_mpanels))
+        panel->setImage(panel->id(), m_pictureReads.get());
 }
 
 void Home::homePageResize()
@@ -316,6 +339,7 @@ void Home::addSplashScreen()
 
 void Home::fadeSplash()
 {
+    readPanelPictures();
     m_splashScreen->freeze();
     auto* fade = new QVariantAnimation(m_splashScreen);
     fade->setStartValue(1.0);

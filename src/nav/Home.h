@@ -6,6 +6,8 @@
 #include <QDomDocument>
 #include <QList>
 #include <QPointer>
+#include <QThreadPool>
+#include <memory>
 
 class Asset;
 class MenuPanel;
@@ -47,6 +49,9 @@ public:
     // The header bar, the left column and the empty panel area, beneath the splash.
     void buildPage();
     void setData(const QDomDocument& catalogue);
+    // From here on the panels read their pictures. Under the opaque splash they are not seen:
+    // they are read after the page's first frame, which their hand-over would hold back.
+    void readPanelPictures();
     void homePageResize();
     // The accordion: a press anywhere on a panel opens it and folds those before it.
     void menuPanelClick(MenuPanel* pressed);
@@ -83,6 +88,7 @@ private:
     void coverPage();
     void livePage();
     void onTopBarPress(const QString& itemName);
+    void startPictureReads();
 
     QGraphicsRectItem* m_backdrop = nullptr;
     QList<TopBarLink> m_tbarLinksContent;
@@ -98,5 +104,9 @@ private:
     QList<TextField*> m_smallLinks;
     widgets::Group* m_menuPanel = nullptr;
     QList<MenuPanel*> m_mpanels;
+    // The panel pictures are read one after another on a thread of their own: each further
+    // thread started while the first loads the picture decoder would wait for it.
+    std::unique_ptr<QThreadPool> m_pictureReads;
+    bool m_picturesWanted = false;
     QPointer<OsmiraSplashScreen> m_splashScreen;
 };

@@ -148,13 +148,13 @@ void MenuPanel::showTitle(const QString& tag)
         m_titleField->setMarkup(QStringLiteral("<p><%1>%2</%1></p>").arg(tag, m_thisTitle));
 }
 
-void MenuPanel::setImage(const QString& module)
+void MenuPanel::setImage(const QString& module, QThreadPool* pool)
 {
     m_pictureRead = std::make_unique<QFutureWatcher<QImage>>();
     connect(m_pictureRead.get(), &QFutureWatcherBase::finished, this,
             [this] { setPicture(QPixmap::fromImage(m_pictureRead->result())); });
-    m_pictureRead->setFuture(
-        QtConcurrent::run([address = ContentPath::file(ContentPath::Kind::ModulePicture, module)] {
+    m_pictureRead->setFuture(QtConcurrent::run(
+        pool, [address = ContentPath::file(ContentPath::Kind::ModulePicture, module)] {
             QImage image;
             if (const std::optional<QByteArray> bytes =
                     FileLoader::readNow(address, MAX_PICTURE_BYTES))

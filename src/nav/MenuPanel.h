@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QThreadPool>
 #include <memory>
 
 class QGraphicsPixmapItem;
@@ -48,8 +49,8 @@ public:
 
     void setTitle(const QString& title);
     const QString& thisTitle() const { return m_thisTitle; }
-    // Starts reading the panel picture images/ui/{module}.jpg on a worker thread.
-    void setImage(const QString& module);
+    // Starts reading the panel picture images/ui/{module}.jpg on a worker of pool.
+    void setImage(const QString& module, QThreadPool* pool = QThreadPool::globalInstance());
     void setData(const QDomElement& mod);
     void mpanelResize();
 

@@ -13,6 +13,9 @@ inline constexpr qint64 MAX_XML_BYTES = 8 * 1024 * 1024;
 inline constexpr int MAX_XML_ELEMENTS = 100'000;
 // Element nesting of any XML file. Deepest: 5, the catalogue.
 inline constexpr int MAX_XML_DEPTH = 64;
+// Attributes of one element of any XML file. Most: 10, in a rotation's frame list. A stream reader
+// checks an element's attributes against each other, so thousands of them take minutes.
+inline constexpr int MAX_XML_ATTRIBUTES = 100;
 // Hotspots of one image, in its data file or its artwork. Most: 24.
 inline constexpr int MAX_HOTSPOTS = 250;
 // Rows of one self-review set. Most: 75.

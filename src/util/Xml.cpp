@@ -1,6 +1,8 @@
 #include "Xml.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace Xml {
 namespace {
@@ -107,6 +109,63 @@ Verdict scan(const QByteArray& body)
     return Verdict::Fine;
 }
 
+// Bytes whose markup characters are ASCII: UTF-16 and UTF-32 recoded as UTF-8; nothing when the
+// encoding cannot be told, which the reader refuses too.
+std::optional<QByteArray> asciiMarkup(const QByteArray& body)
+{
+    if (!body.contains('\0'))
+        return body;
+    const auto encoding = QStringConverter::encodingForData(body, u'<');
+    if (!encoding)
+        return std::nullopt;
+    QStringDecoder decoder(*encoding);
+    const QString text = decoder(body);
+    return text.toUtf8();
+}
+
+// Whether a start tag holds more attributes than the limit. Markup never holds '<' inside a tag,
+// so a tag runs at most to the next '<'; only runs long enough to hold that many attributes
+// (' a=""' each) are read through.
+bool tooManyAttributes(const QByteArray& body)
+{
+    constexpr qsizetype SHORTEST_ATTRIBUTE = 5;
+    qsizetype i = body.indexOf('<');
+    while (i >= 0 && i + 1 < body.size()) {
+        const QByteArrayView rest = QByteArrayView(body).sliced(i);
+        qsizetype end = -1;
+        if (rest.startsWith("<!--")) {
+            end = pastTerminator(body, i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            end = pastTerminator(body, i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            end = pastTerminator(body, i + 2, "?>");
+        } else {
+            const qsizetype next = body.indexOf('<', i + 1);
+            const qsizetype run = (next < 0 ? body.size() : next) - i;
+            if (run > qsizetype(ContentLimits::MAX_XML_ATTRIBUTES) * SHORTEST_ATTRIBUTE) {
+                const qsizetype close = tagEnd(body, i);
+                const QByteArrayView tag = rest.first(close < 0 ? run : std::min(run, close - i));
+                qsizetype equals = 0;
+                char quote = 0;
+                for (const char c : tag) {
+                    if (quote) {
+                        quote = c == quote ? 0 : quote;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '=' && ++equals > ContentLimits::MAX_XML_ATTRIBUTES) {
+                        return true;
+                    }
+                }
+            }
+            end = next;
+        }
+        if (end < 0)
+            return false;
+        i = body.indexOf('<', end);
+    }
+    return false;
+}
+
 // Checked before the DOM is built: its memory grows with the elements, and it slows down sharply
 // with depth.
 bool asksTooMuch(const QByteArray& body)
@@ -170,23 +229,37 @@ void normalise(QDomNode parent)
 
 std::optional<QDomDocument> parse(const QByteArray& bytes)
 {
-    if (bytes.size() > ContentLimits::MAX_XML_BYTES)
-        return std::nullopt;
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    // Content needs no entity declarations; refusing them rules out expansion blow-ups.
-    if (body.contains("<!ENTITY"))
-        return std::nullopt;
-    if (asksTooMuch(body))
+    const std::optional<QByteArray> admitted = body(bytes);
+    if (!admitted || asksTooMuch(*admitted))
         return std::nullopt;
     QDomDocument doc;
-    if (!doc.setContent(body, false))
+    if (!doc.setContent(*admitted, false))
         return std::nullopt;
     if (doc.documentElement().isNull())
         return std::nullopt;
     normalise(doc);
     return doc;
+}
+
+std::optional<QByteArray> body(const QByteArray& bytes)
+{
+    if (!admissible(bytes))
+        return std::nullopt;
+    QByteArray out = bytes;
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.remove(0, 3);
+    return out;
+}
+
+bool admissible(const QByteArray& bytes)
+{
+    if (bytes.size() > ContentLimits::MAX_XML_BYTES)
+        return false;
+    // Content needs no entity declarations; refusing them rules out expansion blow-ups.
+    if (bytes.contains("<!ENTITY"))
+        return false;
+    const std::optional<QByteArray> markup = asciiMarkup(bytes);
+    return !markup || !tooManyAttributes(*markup);
 }
 
 QString firstText(const QDomNode& node)

@@ -1,11 +1,11 @@
 #include "XmlStream.h"
 
 #include "ContentLimits.h"
+#include "Xml.h"
 
 XmlStream::XmlStream(const QByteArray& bytes)
     : m_reader(bytes)
-    // Content needs no entity declarations; refusing them rules out expansion blow-ups.
-    , m_refused(bytes.size() > ContentLimits::MAX_XML_BYTES || bytes.contains("<!ENTITY"))
+    , m_refused(!Xml::admissible(bytes))
 {
     m_reader.setNamespaceProcessing(false);
 }

@@ -5,8 +5,8 @@
 #include <QXmlStreamReader>
 
 // Content XML read as a stream, for readers that need a few fields of a file and no tree. A file
-// is refused where Xml::parse refuses it: entity declarations, more elements or deeper nesting
-// than ContentLimits allow, or markup that is not well-formed.
+// is refused where Xml::parse refuses it: what Xml::admissible() refuses, more elements or deeper
+// nesting than ContentLimits allow, or markup that is not well-formed.
 class XmlStream
 {
 public:

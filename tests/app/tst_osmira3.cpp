@@ -7,7 +7,6 @@
 #include "nav/Home.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/Shell.h"
-#include "util/FileLoader.h"
 #include "widgets/LinkItem.h"
 
 #include <QGraphicsPathItem>
@@ -26,6 +25,7 @@ private Q_SLOTS:
     void minimumRule_data();
     void minimumRule();
     void pagesBuiltBeneathSplashAfterFirstFrame();
+    void firstFrameShowsTheSplashOfALargeCatalogue();
     void homePageTakesPressesBeforeShellIsBuilt();
     void unshownWindowStillGetsItsPages();
     void resizeBeforeRootViewSkipsMissingViews();
@@ -105,6 +105,30 @@ void TestOsmira3::pagesBuiltBeneathSplashAfterFirstFrame()
     const QGraphicsItem* splash =
         Common::childNamed(Osmira3::homeObject, QStringLiteral("splash_mc"));
     QVERIFY(splash && top && (top == splash || splash->isAncestorOf(top)));
+}
+
+// A catalogue that takes a while to read and parse still has the splash in the window's first
+// frame, not the start-up artwork.
+void TestOsmira3::firstFrameShowsTheSplashOfALargeCatalogue()
+{
+    QByteArray regions;
+    for (int r = 0; r < 30000; ++r)
+        regions +=
+            QStringLiteral("<reg id=\"A_1_%1\"><![CDATA[Region %1]]></reg>\n").arg(r).toUtf8();
+    QByteArray catalogue = Catalogues::twoModules;
+    catalogue.replace("</reg>\n    </sys>", "</reg>\n" + regions + "    </sys>");
+    QVERIFY(catalogue.size() > 1'000'000);
+    ContentFolder content;
+    content.write(QStringLiteral("config.xml"), catalogue);
+    Platform platform;
+    Settings settings;
+    Osmira3 main(platform, settings, content.path());
+    QList<Osmira3::State> frames;
+    connect(&main, &Osmira3::framePainted, &main, [&] { frames << main.state(); });
+    main.show();
+    QVERIFY(waitFor([&] { return main.isReady() && !frames.isEmpty(); }, 20000));
+    QCOMPARE(frames.first(), Osmira3::State::Running);
+    QCOMPARE(Osmira3::homeObject->mpanels().size(), 2);
 }
 
 // A press on the home page before the shell was built builds it and opens its page.
@@ -236,9 +260,7 @@ void TestOsmira3::waitingStateKeptOnBadCatalogue()
     if (present)
         content.write(QStringLiteral("config.xml"), catalogue);
     TestStage stage(content.path());
-    const auto* catalogueLoad = stage.main().findChild<FileLoader*>();
-    QVERIFY(catalogueLoad);
-    QVERIFY(waitFor([catalogueLoad] { return !catalogueLoad->isLoading(); }));
+    QVERIFY(waitFor([&stage] { return !stage.main().isLoadingCatalogue(); }));
     QCoreApplication::processEvents();
     QCOMPARE(stage.main().state(), Osmira3::State::Waiting);
     QVERIFY(stage.main().startupArtwork()->isVisible());

@@ -10,6 +10,7 @@
 #include "nav/MenuPanel.h"
 #include "nav/OsmiraImageScroller.h"
 #include "nav/OsmiraSplashScreen.h"
+#include "nav/PanelEntry.h"
 #include "nav/Shell.h"
 #include "nav/WebLinkAlert.h"
 #include "util/Clock.h"
@@ -18,6 +19,7 @@
 #include "widgets/Group.h"
 #include "widgets/LayerCache.h"
 #include "widgets/LinkItem.h"
+#include "widgets/ShapeView.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void fadeDrawsThePageFromItsLayers();
     void pageChangeDuringFadeShows();
     void topBarLabelLosesBoldAfterPointerPassed();
+    void handShowsOverWhatCanBePressed();
     void topBarLinksRoute_data();
     void topBarLinksRoute();
     void publisherPagesOpenInBrowser_data();
@@ -461,6 +464,24 @@ void TestHome::topBarLabelLosesBoldAfterPointerPassed()
     const auto& links = home()->tbarLinks();
     QCOMPARE(links.at(2)->x(), 1024 - links.at(2)->width() - 10);
     QCOMPARE(links.at(1)->x(), links.at(2)->x() - links.at(1)->width() - 5);
+}
+
+// The header links, the entries and the tabs get their hand before they join the stage.
+void TestHome::handShowsOverWhatCanBePressed()
+{
+    start(3);
+    Osmira3& view = m_stage->main();
+    const MenuPanel* second = home()->mpanels().at(1);
+    const QGraphicsItem* firstEntry = home()->mpanels().at(0)->links().at(0)->button();
+    const auto shapeOver = [&view](const QGraphicsItem* item,
+                                   std::optional<QPointF> at = std::nullopt) {
+        hover(view, item, at);
+        return view.viewport()->cursor().shape();
+    };
+    QCOMPARE(shapeOver(home()->tbarLinks().at(1)), Qt::PointingHandCursor);
+    QCOMPARE(shapeOver(home()->hcontent(), QPointF(10, 300)), Qt::ArrowCursor);
+    QCOMPARE(shapeOver(firstEntry), Qt::PointingHandCursor);
+    QCOMPARE(shapeOver(second->title_bg_mc()), Qt::PointingHandCursor);
 }
 
 void TestHome::topBarLinksRoute_data()

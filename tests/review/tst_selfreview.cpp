@@ -588,7 +588,17 @@ void TestSelfReview::slidesThroughALayerStack()
     QCOMPARE(slider->head()->y(), slider->sliderTicArray().at(2)->y() - 5);
     QVERIFY(h.waitReady());
 
-    // Dragging the head up to the first tick shows the first layer.
+    // Dragging the head up to the first tick shows the first layer. No file is read while the
+    // views are counted, so that no load can finish meanwhile.
+    const auto held = std::make_shared<std::atomic_bool>(true);
+    FileLoader::setReadGate([held](const QString&) {
+        while (held->load())
+            QThread::msleep(1);
+    });
+    auto release = qScopeGuard([&held] {
+        held->store(false);
+        FileLoader::setReadGate(nullptr);
+    });
     Asset* head = slider->head();
     const QPointF grab = head->boundingRect().center();
     TestSupport::press(h.stage().main(), head, grab);
@@ -599,6 +609,9 @@ void TestSelfReview::slidesThroughALayerStack()
     QVERIFY(!slider->mouseDown());
     QCOMPARE(r.curImg(), 1);
     QCOMPARE(h.imageViews().size(), 2);
+    release.dismiss();
+    held->store(false);
+    FileLoader::setReadGate(nullptr);
     QVERIFY(h.waitReady());
     QCOMPARE(h.imageViews().size(), 1);
 }

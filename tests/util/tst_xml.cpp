@@ -1,5 +1,7 @@
 #include "util/Xml.h"
+#include "util/XmlStream.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +119,27 @@ void XmlTest::depthLimit_data()
     QTest::newRow("elements past the limit") << "<r>" + siblings + "<b/></r>" << false;
     QTest::newRow("UTF-16 elements past the limit")
         << utf16("<r>" + siblings + "<b/></r>") << false;
+    const auto attributes = [](int count, const QByteArray& value = {}) {
+        QByteArray tag = "<r";
+        for (int i = 0; i < count; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+        return tag + "><b/></r>";
+    };
+    constexpr int most = ContentLimits::MAX_XML_ATTRIBUTES;
+    QTest::newRow("attributes at the limit") << attributes(most) << true;
+    QTest::newRow("attributes past the limit") << attributes(most + 1) << false;
+    // A reader alone takes minutes over these.
+    QTest::newRow("a great many attributes") << attributes(300'000) << false;
+    QTest::newRow("UTF-16 attributes past the limit") << utf16(attributes(most + 1)) << false;
+    // U+4E22 holds the byte of '"', so read as bytes it would seem to open a value that hides
+    // every '=' after it.
+    QString quoteByte = QString::fromLatin1(attributes(most + 1));
+    quoteByte.replace(u"<r "_s, u"<r\u4E22 "_s).replace(u"</r>"_s, u"</r\u4E22>"_s);
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QTest::newRow("UTF-16 holding the bytes of a quote") << QByteArray(encoder(quoteByte)) << false;
+    QTest::newRow("'=' and '>' inside values") << attributes(most, "x=>y='z'") << true;
+    QTest::newRow("attributes in a comment")
+        << "<r><!-- " + attributes(most * 2) + " --></r>" << true;
 }
 
 void XmlTest::depthLimit()
@@ -124,6 +147,11 @@ void XmlTest::depthLimit()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, accepted);
     QCOMPARE(Xml::parse(bytes).has_value(), accepted);
+    // The stream refuses the same files.
+    XmlStream stream(bytes);
+    while (stream.nextElement()) {
+    }
+    QCOMPARE(stream.isFine(), accepted);
 }
 
 void XmlTest::childElementsKeepDocumentOrder()
