@@ -9,6 +9,8 @@
 #include "media/StagePicture.h"
 #include "media/rotation/gyrotel.h"
 #include "util/TextField.h"
+#include "widgets/Group.h"
+#include "widgets/LayerCache.h"
 
 #include <QBrush>
 #include <QGestureEvent>
@@ -16,9 +18,11 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QPen>
+#include <QPointer>
 
 namespace {
 
@@ -59,6 +63,21 @@ protected:
 private:
     QRectF m_stage;
 };
+
+// While the pages are covered, only the player's items draw, and each sets the painter state it
+// draws with: the views need not save and restore it around every item of every turn. Returns
+// the views changed.
+QList<QPointer<QGraphicsView>> stopSavingPainterState(const QGraphicsScene& scene)
+{
+    QList<QPointer<QGraphicsView>> changed;
+    for (QGraphicsView* view : scene.views()) {
+        if (!(view->optimizationFlags() & QGraphicsView::DontSavePainterState)) {
+            view->setOptimizationFlag(QGraphicsView::DontSavePainterState);
+            changed << view;
+        }
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -124,11 +143,17 @@ OsmiraRotationsPlayer* OsmiraRotationsPlayer::open(QGraphicsItem* host, const QS
     } else {
         cover = nullptr;
     }
+    const QList<QPointer<QGraphicsView>> unguarded =
+        cover ? stopSavingPainterState(*host->scene()) : QList<QPointer<QGraphicsView>>();
     player->setFramePool(std::move(pool));
     player->loadRotation(address);
-    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player, cover] {
+    connect(player, &OsmiraRotationsPlayer::exitRotation, player, [player, cover, unguarded] {
         if (cover)
             cover->uncoverPages();
+        for (const QPointer<QGraphicsView>& view : unguarded) {
+            if (view)
+                view->setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+        }
         player->hide();
         player->setParentItem(nullptr);
         if (player->scene())
@@ -210,16 +235,18 @@ void OsmiraRotationsPlayer::updateLayout()
     if (m_picture)
         m_picture->leaveOpen(m_white->rect());
 
-    m_footer = AssetFactory::create(QStringLiteral("RotationsFooter"), this);
+    // The footer and its line lie over each turn of the rotation: kept as one picture, so a
+    // turn blends one strip over the frame instead of drawing both anew.
+    auto* footerLayer = widgets::Group::container(QStringLiteral("footerLayer"), this);
+    footerLayer->setGraphicsEffect(new widgets::LayerCache);
+    m_footer = AssetFactory::create(QStringLiteral("RotationsFooter"), footerLayer);
     m_footer->setObjectName(QStringLiteral("RotationsFooter"));
     m_footer->setAcceptedMouseButtons(Qt::NoButton);
-    // Drawn over each turn of the rotation: kept as a picture instead of drawn anew each time.
-    m_footer->setCacheMode(DeviceCoordinateCache);
     m_footer->setSize({w, m_footer->naturalSize().height() * w / m_footer->naturalSize().width()});
     m_footer->setPos(m_vr->x(), m_vr->y() + h - m_footer->height());
-    m_instruction = TM().newSingleLineTF(this, QStringLiteral("instruction_tf"), 0, 0, 0, SHEET);
+    m_instruction =
+        TM().newSingleLineTF(footerLayer, QStringLiteral("instruction_tf"), 0, 0, 0, SHEET);
     m_instruction->setAcceptedMouseButtons(Qt::NoButton);
-    m_instruction->setCacheMode(DeviceCoordinateCache);
     m_instruction->setMarkup(QStringLiteral("<p>%1</p>").arg(INSTRUCTION));
     m_instruction->setPos(m_footer->x() + (m_footer->width() - m_instruction->width()) / 2,
                           m_footer->y() + (m_footer->height() - m_instruction->height()) / 2);

@@ -83,12 +83,14 @@ QString description(const ContentFolder& folder, const QString& name)
     return folder.filePath(QStringLiteral("rotations/%1/full.xml").arg(name));
 }
 
-// The frame in view: the one not parked.
+// The frames in view: those not parked, and those left visible, which every paint and every
+// pointer lookup would have to visit.
 int framesInView(const gyrotel& vr)
 {
     int inView = 0;
     for (int i = 0; i < vr.imageCount(); ++i) {
-        if (vr.frame(i) && vr.frame(i)->x() != gyrotel::PARK)
+        const RotationFrame* frame = vr.frame(i);
+        if (frame && (frame->x() != gyrotel::PARK || frame->isVisibleTo(&vr)))
             ++inView;
     }
     return inView;
@@ -669,6 +671,7 @@ void TestGyrotel::dragStepsAtHalfANode()
     QCOMPARE(v.vr->getActiveImage(), 18 * 5 + 1);
     QCOMPARE(framesInView(*v.vr), 1);
     const RotationFrame* shown = v.vr->frame(v.vr->getActiveImage() - 1);
+    QVERIFY(shown->isVisibleTo(v.vr));
     QCOMPARE(shown->pos(), QPointF(0, 0));
     QCOMPARE(shown->displaySize(), QSizeF(180, 90));
 }

@@ -19,6 +19,7 @@
 #include "nav/OsmiraImageScroller.h"
 #include "nav/Shell.h"
 #include "util/TextField.h"
+#include "widgets/LayerCache.h"
 #include "widgets/LinkItem.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -165,6 +167,8 @@ private Q_SLOTS:
     void screenIsDimmedAroundTheRotation();
     void pagesBeneathAreNotDrawnWhileOpen();
     void zoomedOutFrameStandsOnWhite();
+    void footerIsOneLayerOverEachTurn();
+    void drawsTheSameWithoutSavingPainterState();
     void rotateButtonOfAnImageOpensThePlayer();
 };
 
@@ -445,6 +449,86 @@ void TestRotationsPlayer::zoomedOutFrameStandsOnWhite()
     for (const QPoint at : {QPoint(10, 250), QPoint(490, 250), QPoint(250, 45)})
         QCOMPARE(image.pixelColor(at), QColor(Qt::white));
     QVERIFY(image.pixelColor(250, 250) != QColor(Qt::white));
+}
+
+void TestRotationsPlayer::footerIsOneLayerOverEachTurn()
+{
+    Content content;
+    Opened o(content);
+    OsmiraRotationsPlayer* player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    gyrotel* vr = player->cVR();
+    auto* layer =
+        qobject_cast<widgets::LayerCache*>(player->footer()->parentItem()->graphicsEffect());
+    QVERIFY(layer);
+    QCOMPARE(player->instruction()->parentItem(), player->footer()->parentItem());
+    const QRect square = o.view().mapFromScene(vr->sceneBoundingRect()).boundingRect();
+    const auto renderSquare = [&] {
+        QImage image(500, 500, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        o.view().render(&painter, QRectF(0, 0, 500, 500), square);
+        return image;
+    };
+    renderSquare();
+    const int rendersBefore = layer->renders();
+    QVERIFY(rendersBefore > 0);
+    const QPoint centre = o.view().mapFromScene(vr->mapToScene(QPointF(250, 250)));
+    QTest::mousePress(o.view().viewport(), Qt::LeftButton, {}, centre);
+    for (int step = 1; step <= 3; ++step) {
+        const int before = vr->getActiveImage();
+        QTest::mouseMove(o.view().viewport(), centre - QPoint(40 * step, 0));
+        QTRY_VERIFY(vr->getActiveImage() != before);
+        renderSquare();
+    }
+    // Turning changes nothing in the layer: its picture is made once.
+    QCOMPARE(layer->renders(), rendersBefore);
+    const QImage cached = renderSquare();
+    layer->setEnabled(false);
+    const QImage direct = renderSquare();
+    QTest::mouseRelease(o.view().viewport(), Qt::LeftButton, {}, centre - QPoint(120, 0));
+    // Over the new frame, the strip and its line look as drawn one by one.
+    const QRectF strip = vr->mapRectFromItem(player->footer(), player->footer()->boundingRect());
+    int worst = 0;
+    for (int y = int(strip.top()); y < int(strip.bottom()); ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const QColor a = cached.pixelColor(x, y);
+            const QColor b = direct.pixelColor(x, y);
+            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    // The line shows: the strip is not one colour across its middle.
+    const int middle = int(strip.center().y());
+    QSet<QRgb> colours;
+    for (int x = 0; x < 500; ++x)
+        colours.insert(cached.pixel(x, middle));
+    QVERIFY(colours.size() > 20);
+    // The stage then goes with the rotation open and the pointer still over it.
+}
+
+void TestRotationsPlayer::drawsTheSameWithoutSavingPainterState()
+{
+    Content content;
+    Opened o(content);
+    QGraphicsView& view = o.view();
+    const auto flagsBefore = view.optimizationFlags();
+    QVERIFY(!(flagsBefore & QGraphicsView::DontSavePainterState));
+    QPointer<OsmiraRotationsPlayer> player = o.open(QStringLiteral("TIBIA"));
+    QVERIFY(completes(player));
+    QVERIFY(view.optimizationFlags() & QGraphicsView::DontSavePainterState);
+    // A resampled frame after the picture of the stage, which draws without smoothing.
+    player->cVR()->zoomOut();
+    player->cVR()->zoomOut();
+    const QImage unsaved = view.viewport()->grab().toImage();
+    view.setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+    const QImage saved = view.viewport()->grab().toImage();
+    view.setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
+    QVERIFY(unsaved == saved);
+    player->close();
+    QTRY_VERIFY(!player);
+    QCOMPARE(view.optimizationFlags(), flagsBefore);
 }
 
 void TestRotationsPlayer::rotateButtonOfAnImageOpensThePlayer()

@@ -31,11 +31,12 @@ void RotationFrame::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 {
     if (m_image.isNull())
         return;
-    // At its own size the frame is copied, not resampled, also at a fraction of a pixel.
-    if (m_size == QSizeF(m_image.size())) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // At its own size the frame is copied, not resampled, also at a fraction of a pixel. The
+    // hint is set either way: the painter may come with what the item before it left.
+    const bool ownSize = m_size == QSizeF(m_image.size());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, !ownSize);
+    if (ownSize)
         painter->drawImage(QPointF(), m_image);
-    } else {
+    else
         painter->drawImage(boundingRect(), m_image);
-    }
 }

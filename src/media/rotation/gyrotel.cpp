@@ -105,6 +105,10 @@ gyrotel::gyrotel(QGraphicsItem* parent)
 
 gyrotel::~gyrotel()
 {
+    // The frames go first, without handing the pointer's cursor back: that looks up the items
+    // under the pointer, and a parent being destroyed around this one is no item any more.
+    delete m_frames;
+    m_frames = nullptr;
     tearDown();
 }
 
@@ -262,7 +266,7 @@ void gyrotel::requestBatch(int from)
         if (i == m_firstFrame)
             item->setOpacity(FIRST_FRAME_OPACITY);
         else
-            item->setX(PARK);
+            park(item);
         m_frameItems[size_t(i)] = item;
         Q_EMIT frameRequested(i);
         m_frameSource->request(i, m_settings.frames.at(i));
@@ -535,11 +539,20 @@ void gyrotel::showFrame(int index)
     if (!next || m_width <= 0)
         return;
     if (RotationFrame* shown = frame(m_activeImage); shown && shown != next)
-        shown->setX(PARK);
+        park(shown);
+    next->show();
     const double z = m_masterZoom;
     next->setDisplaySize({m_width * z, m_height * z});
     next->setPos(m_width / 2 - m_width * z / 2, m_height / 2 - m_height * z / 2);
     m_activeImage = index;
+}
+
+// A parked frame is also hidden, so that neither painting nor finding the items under the
+// pointer has to look at the frames not shown.
+void gyrotel::park(RotationFrame* item)
+{
+    item->setX(PARK);
+    item->hide();
 }
 
 void gyrotel::setActiveImage(double n)

@@ -159,6 +159,7 @@ private:
     void spinTick();
     void turner();
     void showFrame(int index);
+    static void park(RotationFrame* item);
     void startSpinTimer();
 
     RotationDescription m_settings;
