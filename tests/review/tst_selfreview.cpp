@@ -35,6 +35,31 @@ using namespace ReviewFixture;
 
 namespace {
 
+// Holds every file read until released (or destroyed), so that no load can finish meanwhile.
+class HeldReads
+{
+public:
+    HeldReads()
+    {
+        FileLoader::setReadGate([held = m_held](const QString&) {
+            while (held->load())
+                QThread::msleep(1);
+        });
+    }
+    ~HeldReads() { release(); }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+    void release()
+    {
+        m_held->store(false);
+        FileLoader::setReadGate(nullptr);
+    }
+
+private:
+    std::shared_ptr<std::atomic_bool> m_held = std::make_shared<std::atomic_bool>(true);
+};
+
 QString plainText(const TextField* field)
 {
     return field->document()->toPlainText();
@@ -252,15 +277,7 @@ void TestSelfReview::aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen()
     QVERIFY(h.open(plainRows(11), record(QStringLiteral("C"))));
     SelfReview& r = h.review();
     // No file is read while the views are counted, so that no load can finish meanwhile.
-    const auto held = std::make_shared<std::atomic_bool>(true);
-    FileLoader::setReadGate([held](const QString&) {
-        while (held->load())
-            QThread::msleep(1);
-    });
-    auto release = qScopeGuard([&held] {
-        held->store(false);
-        FileLoader::setReadGate(nullptr);
-    });
+    HeldReads reads;
     Image* first = r.currentView();
     h.press(QStringLiteral("sr_next_btn"));
     Image* loading = r.currentView();
@@ -269,9 +286,7 @@ void TestSelfReview::aSecondShowingWhileLoadingKeepsTheLoadingViewOnScreen()
     QCOMPARE(r.oldView(), loading);
     QVERIFY(r.currentView() != loading);
     QCOMPARE(h.imageViews().size(), 2);
-    release.dismiss();
-    held->store(false);
-    FileLoader::setReadGate(nullptr);
+    reads.release();
     QVERIFY(h.waitReady());
     QTRY_COMPARE(h.imageViews().size(), 1);
     QCOMPARE(h.imageViews().constFirst(), r.currentView());
@@ -428,15 +443,7 @@ void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
     QTRY_VERIFY(settling.count() > painted);
     const int before = corner->paints();
     // No file is read meanwhile, so that the old view stays.
-    const auto held = std::make_shared<std::atomic_bool>(true);
-    FileLoader::setReadGate([held](const QString&) {
-        while (held->load())
-            QThread::msleep(1);
-    });
-    const auto release = qScopeGuard([&held] {
-        held->store(false);
-        FileLoader::setReadGate(nullptr);
-    });
+    const HeldReads reads;
     const PaintEventCounter viewportPaints(h.stage().main().viewport());
     h.press(QStringLiteral("sr_next_btn"));
     QCOMPARE(r.oldView(), old);
@@ -645,15 +652,7 @@ void TestSelfReview::slidesThroughALayerStack()
 
     // Dragging the head up to the first tick shows the first layer. No file is read while the
     // views are counted, so that no load can finish meanwhile.
-    const auto held = std::make_shared<std::atomic_bool>(true);
-    FileLoader::setReadGate([held](const QString&) {
-        while (held->load())
-            QThread::msleep(1);
-    });
-    auto release = qScopeGuard([&held] {
-        held->store(false);
-        FileLoader::setReadGate(nullptr);
-    });
+    HeldReads reads;
     Asset* head = slider->head();
     const QPointF grab = head->boundingRect().center();
     TestSupport::press(h.stage().main(), head, grab);
@@ -664,9 +663,7 @@ void TestSelfReview::slidesThroughALayerStack()
     QVERIFY(!slider->mouseDown());
     QCOMPARE(r.curImg(), 1);
     QCOMPARE(h.imageViews().size(), 2);
-    release.dismiss();
-    held->store(false);
-    FileLoader::setReadGate(nullptr);
+    reads.release();
     QVERIFY(h.waitReady());
     QCOMPARE(h.imageViews().size(), 1);
 }
