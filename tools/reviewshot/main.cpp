@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr int GIVE_UP_MS = 60000;
+
 SelfReview* findSelfReview(const Osmira3& main)
 {
     const QList<QGraphicsItem*> items = main.scene()->items();
@@ -261,6 +263,14 @@ int main(int argc, char* argv[])
           QStringLiteral("Take one more step last and save this long after its press."),
           QStringLiteral("ms")}});
     parser.process(application);
+    // A state that is never reached (an id the pack lacks, a load that fails) ends the grab.
+    if (parser.isSet(QStringLiteral("grab"))) {
+        QTimer::singleShot(GIVE_UP_MS, &application, [] {
+            std::fprintf(stderr, "osmira-reviewshot: the state was not reached in %d s\n",
+                         GIVE_UP_MS / 1000);
+            QCoreApplication::exit(1);
+        });
+    }
     Fonts::startRegistering();
     const QStringList size = parser.value(QStringLiteral("size")).split(u'x');
     const int width = size.value(0).toInt();
