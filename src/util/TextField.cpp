@@ -178,9 +178,12 @@ void TextField::showSpare()
 
 void TextField::setHoveredLink(int link)
 {
-    if (link >= 0)
+    // Setting a cursor asks the window system where the pointer is: only on a change, not on
+    // every move.
+    const bool hand = hasCursor() && cursor().shape() == Qt::PointingHandCursor;
+    if (link >= 0 && !hand)
         setCursor(Qt::PointingHandCursor);
-    else
+    else if (link < 0 && hasCursor())
         unsetCursor();
     if (link == m_hoveredLink)
         return;

@@ -210,17 +210,23 @@ void TextMarkupTest::hoverRestylesOnlyTheLinkUnderThePointer()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
+    const auto handShown = [f] {
+        return f->hasCursor() && f->cursor().shape() == Qt::PointingHandCursor;
+    };
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"first"_s));
     QTRY_COMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x993333));
     QCOMPARE(colorOf(formatOf(*f, u"second"_s)), QColor(0x666666));
     QVERIFY(formatOf(*f, u"first"_s).fontUnderline());
+    QVERIFY(handShown());
 
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"second"_s));
     QTRY_COMPARE(colorOf(formatOf(*f, u"second"_s)), QColor(0x993333));
     QCOMPARE(colorOf(formatOf(*f, u"first"_s)), QColor(0x666666));
+    QVERIFY(handShown());
 
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"Go"_s));
     QTRY_COMPARE(colorOf(formatOf(*f, u"second"_s)), QColor(0x666666));
+    QVERIFY(!f->hasCursor());
 
     // The same markup written again under the pointer drops the hover look.
     TestSupport::hover(view, f, TextProbe::pointOf(*f, u"first"_s));
