@@ -1,7 +1,7 @@
 #include "AssessFixture.h"
 #include "ContentFolder.h"
+#include "CoveredViewWatch.h"
 #include "PaintEventCounter.h"
-#include "PaintProbe.h"
 #include "app/Osmira3.h"
 #include "assess/Quiz.h"
 #include "assess/RadioButton.h"
@@ -149,17 +149,11 @@ void TestQuiz::theNextImageIsNotDrawnBehindTheOldOne()
     m_h->press(quiz.nextButton());
     Image* loading = quiz.currentView();
     QVERIFY(quiz.oldView());
-    const auto* probe = new PaintProbe(loading->boundingRect(), loading);
-    int probePaintsWhileCovered = -1;
-    int viewportPaintsWhileCovered = -1;
-    connect(loading, &Image::enableButtons, this, [&] {
-        probePaintsWhileCovered = probe->paints();
-        viewportPaintsWhileCovered = viewportPaints.count();
-    });
+    const CoveredViewWatch watch(viewportPaints, loading);
     QVERIFY(m_h->waitArmed(quiz));
-    QVERIFY(viewportPaintsWhileCovered > 0);
-    QCOMPARE(probePaintsWhileCovered, 0);
-    QTRY_VERIFY(probe->paints() > 0);
+    QVERIFY(watch.stagePaintsWhileCovered() > 0);
+    QCOMPARE(watch.viewPaintsWhileCovered(), 0);
+    QTRY_VERIFY(watch.viewPaints() > 0);
     QCOMPARE(loading->effectiveOpacity(), 1.0);
 }
 

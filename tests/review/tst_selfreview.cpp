@@ -1,3 +1,4 @@
+#include "CoveredViewWatch.h"
 #include "PaintEventCounter.h"
 #include "PaintProbe.h"
 #include "ReviewFixture.h"
@@ -390,20 +391,14 @@ void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
     h.press(QStringLiteral("sr_next_btn"));
     Image* loading = r.currentView();
     QVERIFY(r.oldView());
-    const auto* probe = new PaintProbe(loading->boundingRect(), loading);
-    int probePaintsWhileCovered = -1;
-    int viewportPaintsWhileCovered = -1;
-    connect(loading, &Image::enableButtons, this, [&] {
-        probePaintsWhileCovered = probe->paints();
-        viewportPaintsWhileCovered = viewportPaints.count();
-    });
+    const CoveredViewWatch watch(viewportPaints, loading);
     QVERIFY(h.waitReady());
     QVERIFY(loading->loaded());
     // The stage was repainted while the image loaded, but nothing of the hidden view was drawn.
-    QVERIFY(viewportPaintsWhileCovered > 0);
-    QCOMPARE(probePaintsWhileCovered, 0);
+    QVERIFY(watch.stagePaintsWhileCovered() > 0);
+    QCOMPARE(watch.viewPaintsWhileCovered(), 0);
     // Once the old view is gone the new one is drawn, at full opacity.
-    QTRY_VERIFY(probe->paints() > 0);
+    QTRY_VERIFY(watch.viewPaints() > 0);
     QCOMPARE(loading->effectiveOpacity(), 1.0);
 }
 
