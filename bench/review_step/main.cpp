@@ -150,8 +150,11 @@ public:
         press();
         bool ready = waitForEnable(m_review.currentView());
         // The frame that shows the ready image: the one pending, or one asked for when the
-        // image was already painted before it reported ready.
-        m_main.viewport()->update();
+        // image was already painted before it reported ready. Either covers the image's area,
+        // as the application's own frame does, and not the gallery and toolbar around it.
+        const Image* view = m_review.currentView();
+        m_main.viewport()->update(
+            m_main.mapFromScene(view->mapToScene(view->boundingRect())).boundingRect());
         const std::optional<double> ms =
             ready ? BenchSupport::frameDoneAt(m_main.viewport(), timer) : std::nullopt;
         release();
