@@ -341,8 +341,8 @@ void Image::onDataLoaded(const QByteArray& bytes)
     reScaleDispAssets();
     m_dataIn = true;
     // The workers are busy with the artwork meanwhile; an answer held for the data file drops
-    // the labels again if it places the artwork or fails.
-    startPreparingLabels();
+    // the labels again if it fails.
+    prepareLabels();
     std::vector<std::function<void()>> held = std::exchange(m_heldAnswers, {});
     // A file that names another artwork: what came for the entry's id is not this image's.
     if (m_dataId != m_artworkId) {
@@ -763,10 +763,9 @@ HotspotLayer::Scheme Image::hotspotScheme() const
             .labelIcons = m_entry.node == SELF_REVIEW_NODE};
 }
 
-void Image::startPreparingLabels()
+void Image::prepareLabels()
 {
-    m_hotspotLayer.startPreparingLabels(m_data.documentElement(), m_entry.hs.split(u','),
-                                        hotspotScheme());
+    m_hotspotLayer.prepareLabels(m_data.documentElement(), m_entry.hs.split(u','), hotspotScheme());
 }
 
 void Image::processHotspots()

@@ -246,7 +246,7 @@ private:
     void placeInset();
 
     HotspotLayer::Scheme hotspotScheme() const;
-    void startPreparingLabels();
+    void prepareLabels();
     void openAnimation(const QString& aniURL);
 
     bool zoomStep(bool zoomingOut, bool fullScreen);
