@@ -27,12 +27,7 @@ HotspotLayer::HotspotLayer(QGraphicsItem* view, TextManager& tm, Pronouncer& pro
     : m_view(view)
     , m_tm(tm)
     , m_pronouncer(pronouncer)
-{
-    // One label per turn of the event loop, so that the loads' answers are not held up.
-    m_prepareTimer.setSingleShot(true);
-    m_prepareTimer.setInterval(0);
-    connect(&m_prepareTimer, &QTimer::timeout, this, &HotspotLayer::prepareNextLabel);
-}
+{}
 
 HotspotLayer::~HotspotLayer() = default;
 
@@ -65,38 +60,25 @@ const QString& HotspotLayer::labelSheet() const
 
 // --- Labels made ahead ---
 
-void HotspotLayer::startPreparingLabels(const QDomElement& data, const QStringList& ids,
-                                        const Scheme& scheme)
+// All at once: the answers they could hold up need them before the image is shown, and the
+// window system takes the time meanwhile to show the frame before.
+void HotspotLayer::prepareLabels(const QDomElement& data, const QStringList& ids,
+                                 const Scheme& scheme)
 {
     m_scheme = scheme;
     const auto elements = Xml::childElements(data, QStringLiteral("hs"));
     for (const QDomElement& element : elements) {
-        if (ids.contains(element.attribute(QStringLiteral("id"))))
-            m_labelsToPrepare.append(element);
-    }
-    if (!m_labelsToPrepare.isEmpty())
-        m_prepareTimer.start();
-}
-
-void HotspotLayer::prepareNextLabel()
-{
-    if (m_labelsToPrepare.isEmpty())
-        return;
-    const QDomElement element = m_labelsToPrepare.takeFirst();
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (!m_preparedLabels.contains(id)) {
+        const QString id = element.attribute(QStringLiteral("id"));
+        if (!ids.contains(id) || m_preparedLabels.contains(id))
+            continue;
         HotspotLabel* label = newLabel(element);
         label->prepare(m_tm, labelSheet(), Xml::firstText(element));
         m_preparedLabels.insert(id, label);
     }
-    if (!m_labelsToPrepare.isEmpty())
-        m_prepareTimer.start();
 }
 
 void HotspotLayer::dropPreparedLabels()
 {
-    m_prepareTimer.stop();
-    m_labelsToPrepare.clear();
     for (const auto& label : std::as_const(m_preparedLabels))
         delete label;
     m_preparedLabels.clear();

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <array>
 #include <memory>
 #include <optional>
@@ -71,9 +70,9 @@ public:
     QGraphicsObject* labelLayer() const { return m_labelLayer; }
     QGraphicsObject* leaderLayer() const { return m_leaderLayer; }
 
-    // Starts making the labels of the listed hs elements of data, one per turn of the event loop.
-    void startPreparingLabels(const QDomElement& data, const QStringList& ids,
-                              const Scheme& scheme);
+    // Makes the text of the labels of the listed hs elements of data, while the artwork is on
+    // its way.
+    void prepareLabels(const QDomElement& data, const QStringList& ids, const Scheme& scheme);
     void dropPreparedLabels();
     // Makes an item under holder for each hs element of data that the artwork has; those listed
     // in ids get their label, leader line and shape.
@@ -101,7 +100,6 @@ Q_SIGNALS:
     void animationRequested(const QString& aniURL);
 
 private:
-    void prepareNextLabel();
     HotspotLabel* newLabel(const QDomElement& element);
     void processHotspot(const QDomElement& element, const QStringList& ids);
     void drawLabel(HotspotItem* item);
@@ -128,10 +126,8 @@ private:
     QGraphicsObject* m_leaderLayer = nullptr;
     QGraphicsObject* m_labelLayer = nullptr;
     QList<QPointer<HotspotItem>> m_hotspots;
-    // Labels made ahead while the artwork is on its way, by hotspot id, and those still to make.
+    // Labels made ahead while the artwork is on its way, by hotspot id.
     QHash<QString, QPointer<HotspotLabel>> m_preparedLabels;
-    QList<QDomElement> m_labelsToPrepare;
-    QTimer m_prepareTimer;
     std::optional<QList<QPointer<HotspotItem>>> m_enabledHotSpot;
     QPointer<LeaderLine> m_assessmentLeader;
 };

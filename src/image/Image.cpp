@@ -67,7 +67,7 @@ QString errorText(const QString& text)
 
 } // namespace
 
-Image::Image(QGraphicsItem* parent)
+Image::Image(QGraphicsItem* parent, FadeStart fades)
     : Common(parent)
 {
     setFlag(ItemClipsChildrenToShape);
@@ -76,9 +76,6 @@ Image::Image(QGraphicsItem* parent)
     connect(&m_hotspotLayer, &HotspotLayer::animationRequested, this, &Image::openAnimation);
     connect(&m_artworkLoader, &ArtworkLoader::progress, m_progress,
             &ProgressIndicator::setProgress);
-    // Labels are made ahead once the files are read, so that the reads start the workers first.
-    connect(&m_artworkLoader, &ArtworkLoader::filesRead, this,
-            [this] { afterData([this] { startPreparingLabels(); }); });
     connect(&m_artworkLoader, &ArtworkLoader::measured, this,
             [this](const std::shared_ptr<const Artwork>& artwork) {
                 afterData([this, artwork] { onArtworkMeasured(artwork); });
@@ -93,7 +90,10 @@ Image::Image(QGraphicsItem* parent)
         });
     });
     connect(&m_sharpener, &PictureSharpener::sharpened, this, &Image::repaintParts);
-    startCreationFades();
+    m_imageLayer->setOpacity(0);
+    m_holder->setOpacity(0);
+    if (fades == FadeStart::AtCreation)
+        startCreationFades();
 }
 
 Image::~Image()
@@ -168,6 +168,7 @@ void Image::buildLayers()
 
 void Image::startCreationFades()
 {
+    m_fadesStarted = true;
     fade(m_imageLayer, 0, 1, LAYER_FADE_MS, QEasingCurve::InOutQuad);
     fade(m_holder, 0, 1, ARTWORK_FADE_MS, QEasingCurve::InOutQuad);
 }
@@ -231,6 +232,8 @@ Image::Entry Image::entryOf(const QDomElement& element)
 
 void Image::loadImg(int index, bool)
 {
+    if (!m_fadesStarted)
+        startCreationFades();
     m_current = index;
     clearImage();
     m_entry = index >= 0 && index < m_entries.size() ? m_entries[index] : Entry{};
@@ -337,6 +340,9 @@ void Image::onDataLoaded(const QByteArray& bytes)
         fillFields(root);
     reScaleDispAssets();
     m_dataIn = true;
+    // The workers are busy with the artwork meanwhile; an answer held for the data file drops
+    // the labels again if it fails.
+    prepareLabels();
     std::vector<std::function<void()>> held = std::exchange(m_heldAnswers, {});
     // A file that names another artwork: what came for the entry's id is not this image's.
     if (m_dataId != m_artworkId) {
@@ -757,14 +763,9 @@ HotspotLayer::Scheme Image::hotspotScheme() const
             .labelIcons = m_entry.node == SELF_REVIEW_NODE};
 }
 
-void Image::startPreparingLabels()
+void Image::prepareLabels()
 {
-    // The files can all be read after the artwork was measured and its hotspots placed, labels
-    // made: none is made ahead then.
-    if (m_artwork)
-        return;
-    m_hotspotLayer.startPreparingLabels(m_data.documentElement(), m_entry.hs.split(u','),
-                                        hotspotScheme());
+    m_hotspotLayer.prepareLabels(m_data.documentElement(), m_entry.hs.split(u','), hotspotScheme());
 }
 
 void Image::processHotspots()

@@ -86,7 +86,15 @@ public:
 
     using GesturePhase = ImageZoom::GesturePhase;
 
-    explicit Image(QGraphicsItem* parent = nullptr);
+    // When the creation fades start: with the view, or, for a view made ahead of its image,
+    // with its first load.
+    enum class FadeStart
+    {
+        AtCreation,
+        AtFirstLoad
+    };
+
+    explicit Image(QGraphicsItem* parent = nullptr, FadeStart fades = FadeStart::AtCreation);
     ~Image() override;
 
     // What the opened entry means for this view; read by setDataSr, setDataQz and loadImg.
@@ -238,7 +246,7 @@ private:
     void placeInset();
 
     HotspotLayer::Scheme hotspotScheme() const;
-    void startPreparingLabels();
+    void prepareLabels();
     void openAnimation(const QString& aniURL);
 
     bool zoomStep(bool zoomingOut, bool fullScreen);
@@ -263,6 +271,7 @@ private:
     bool m_dragging = false;
     bool m_gesturesOn = false;
     bool m_videoOpen = false;
+    bool m_fadesStarted = false;
     std::optional<QSizeF> m_frame;
     qreal m_aspect = 0;
     qreal m_referenceWidth = 0;

@@ -42,7 +42,13 @@ SelfReview::SelfReview(QGraphicsItem* parent)
     setObjectName(QStringLiteral("selfReview_mc"));
     defineSheets();
     m_instructions = new Instructions(TM(), DESC_SHEET, TEXT_LEFT_OFFSET, this);
-    m_current = newView();
+    m_current = newView(false);
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, [this] {
+        if (!m_stopped && !m_rows.isEmpty())
+            prepareView();
+    });
     buildTools();
     m_border = new QGraphicsRectItem(this);
     m_gallery = new ImageGallery(this);
@@ -66,6 +72,11 @@ Image* SelfReview::currentView() const
 Image* SelfReview::oldView() const
 {
     return m_old;
+}
+
+Image* SelfReview::preparedView() const
+{
+    return m_prepared;
 }
 
 FullScreenOverlay* SelfReview::fullScreen() const
@@ -241,13 +252,13 @@ void SelfReview::fromSummary()
     showRow();
 }
 
+// The view's fades wait for its load: one made long before keeps them.
 void SelfReview::prepareView()
 {
-    dropPreparedView();
-    m_prepared = newView();
+    if (!m_prepared)
+        m_prepared = newView(true);
 }
 
-// A view made long before it loads would have run its fade-in already.
 void SelfReview::dropPreparedView()
 {
     if (m_prepared)
@@ -335,7 +346,7 @@ void SelfReview::replaceView()
     m_old = m_current;
     // A view that was still loading behind the one just dropped now stands in front.
     m_old->setOpacity(1);
-    m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView();
+    m_current = m_prepared ? std::exchange(m_prepared, nullptr).data() : newView(false);
     putBehindAll(m_current);
     // Before it draws anything: a view hidden behind the old one asks for no repaint.
     coverLoadingView();
@@ -355,11 +366,12 @@ void SelfReview::fitIntoFrame(Image* view)
     view->resizeImageClip();
 }
 
-Image* SelfReview::newView()
+Image* SelfReview::newView(bool ahead)
 {
     // Joins the scene transparent, so that its arrival repaints nothing; replaceView() shows it
     // unless the old view hides it.
-    auto* view = new Image;
+    auto* view =
+        new Image(nullptr, ahead ? Image::FadeStart::AtFirstLoad : Image::FadeStart::AtCreation);
     view->setOpacity(0);
     view->setParentItem(this);
     view->setFrame(frame());
@@ -395,6 +407,8 @@ void SelfReview::onEnableButtons(Image* sender)
     m_loading->stop();
     m_loading->hide();
     m_stopped = false;
+    // After this event, and after the frame that shows the image when it is already due.
+    m_prepareTimer.start();
 }
 
 // The view that loads behind the old one is drawn by nothing while the old one hides it whole:

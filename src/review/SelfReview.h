@@ -10,6 +10,7 @@
 #include <QDomElement>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class Asset;
@@ -54,8 +55,10 @@ public:
     void resetGalleryButtons();
     void fromSummary();
     void killLeaderLines();
-    // Makes the view the next row loads into ahead of time, while an entry's files are still read.
+    // Makes the view the next row loads into ahead of time, while an entry's files are still read;
+    // the view shown last makes its successor's once it is up and the event loop is idle.
     void prepareView();
+    Image* preparedView() const;
 
     // A thumbnail of the gallery stands for that row.
     void loadFromImgGallery(int row) override;
@@ -118,7 +121,7 @@ private:
     void showZoomTools(bool shown);
     void showRow();
     void replaceView();
-    Image* newView();
+    Image* newView(bool ahead);
     // The image area of the view: where its image views lie, below the toolbar.
     QSizeF frame() const;
     void fitIntoFrame(Image* view);
@@ -161,6 +164,7 @@ private:
     QPointer<Image> m_current;
     QPointer<Image> m_old;
     QPointer<Image> m_prepared;
+    QTimer m_prepareTimer;
     const std::shared_ptr<ImageBuffers> m_pictureBuffers = std::make_shared<ImageBuffers>();
     Instructions* m_instructions = nullptr;
     std::unique_ptr<SelfReviewToolbar> m_toolbar;

@@ -172,7 +172,8 @@ QList<Image*> Harness::imageViews() const
     QList<Image*> views;
     const QList<QGraphicsItem*> items = m_stage->main().scene()->items();
     for (QGraphicsItem* item : items) {
-        if (auto* view = dynamic_cast<Image*>(item->toGraphicsObject()); view && ours(view))
+        auto* view = dynamic_cast<Image*>(item->toGraphicsObject());
+        if (view && ours(view) && view != m_review->preparedView())
             views.append(view);
     }
     return views;

@@ -57,7 +57,8 @@ public:
     bool open(const QList<Row>& rows, const LinkRecord& record);
     // Waits until the row shown has loaded and its old view is gone.
     bool waitReady(int timeoutMs = 5000) const;
-    // The image views on the stage.
+    // The image views on the stage, without the one made ahead for the next row, which shows
+    // nothing until it loads.
     QList<Image*> imageViews() const;
     // Presses the named child of the Self Review, or of the item given.
     void press(const QString& name, const QGraphicsItem* in = nullptr);

@@ -23,6 +23,7 @@
 #include "util/ImageBuffers.h"
 #include "util/TextField.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void killLeaderLinesLeavesTheToggle();
     void resetOpensTheNextSetWithLabelsShown();
     void aViewMadeAheadLoadsTheNextSet();
+    void aViewMadeAheadFadesInWhenShown();
+    void aViewMadeAheadGoesWhenTheFrameChanges();
     void aViewLoadingBehindTheOldOneIsNotDrawn();
     void theNewViewArrivesWithoutRedrawingTheOldOne();
     void eachViewDecodesIntoMemoryAnOldOneGaveBack();
@@ -363,25 +366,82 @@ void TestSelfReview::aViewMadeAheadLoadsTheNextSet()
 {
     Harness h(m_folder.path());
     SelfReview& r = h.review();
-    auto madeAhead = [&h, &r] {
-        const QList<Image*> before = h.imageViews();
-        r.prepareView();
-        QList<Image*> views = h.imageViews();
-        views.removeIf([&before](Image* view) { return before.contains(view); });
-        return views.size() == 1 ? QPointer<Image>(views.first()) : QPointer<Image>();
-    };
-    const QPointer<Image> ahead = madeAhead();
+    r.prepareView();
+    const QPointer<Image> ahead = r.preparedView();
     QVERIFY(ahead);
+    // Its fades wait for its load: a second call keeps it.
+    r.prepareView();
+    QCOMPARE(r.preparedView(), ahead.data());
     QVERIFY(h.open(plainRows(4), record(QStringLiteral("C"))));
     QCOMPARE(r.currentView(), ahead.data());
 
-    // One not taken goes with a reset, or when another is made: its fade-in would be long over.
-    const QPointer<Image> unused = madeAhead();
+    // Once a row is up, the view of the next one is made while the event loop is idle.
+    QTRY_VERIFY(r.preparedView());
+    const QPointer<Image> next = r.preparedView();
+    QVERIFY(next != ahead);
+    h.press(QStringLiteral("sr_next_btn"));
+    QCOMPARE(r.currentView(), next.data());
+    QVERIFY(h.waitReady());
+    QCOMPARE(r.currentView()->currentEntry(), 1);
+
+    // One not taken goes with a reset.
+    QTRY_VERIFY(r.preparedView());
+    const QPointer<Image> unused = r.preparedView();
     r.resetSr();
     QTRY_VERIFY(!unused);
-    const QPointer<Image> first = madeAhead();
-    QVERIFY(madeAhead());
-    QTRY_VERIFY(!first);
+}
+
+// The creation fades of a view made ahead run from its showing, as long as those of a view made
+// then: the image layer's over 0.25 s and the holder's over 0.5 s.
+void TestSelfReview::aViewMadeAheadFadesInWhenShown()
+{
+    Harness h(m_folder.path());
+    SelfReview& r = h.review();
+    QVERIFY(h.open(plainRows(4), record(QStringLiteral("C"))));
+    QTRY_VERIFY(r.preparedView());
+    Image* ahead = r.preparedView();
+    const QGraphicsItem* layer = TestSupport::findView(ahead, QStringLiteral("image_mc"));
+    const QGraphicsItem* holder =
+        TestSupport::findView(ahead, QStringLiteral("image_mc/holder_mc"));
+    QVERIFY(layer && holder);
+    Clock::setSpeed(1);
+    const auto normalTime = qScopeGuard([] { Clock::setSpeed(0); });
+    // Longer than both fades: fades begun with the view would be over by now.
+    QTest::qWait(600);
+    QCOMPARE(layer->opacity(), 0.0);
+    QCOMPARE(holder->opacity(), 0.0);
+
+    QElapsedTimer since;
+    since.start();
+    h.press(QStringLiteral("sr_next_btn"));
+    QCOMPARE(r.currentView(), ahead);
+    qint64 layerDone = -1;
+    qint64 holderDone = -1;
+    QVERIFY(TestSupport::waitFor([&] {
+        if (layerDone < 0 && layer->opacity() == 1)
+            layerDone = since.elapsed();
+        if (holderDone < 0 && holder->opacity() == 1)
+            holderDone = since.elapsed();
+        return layerDone >= 0 && holderDone >= 0;
+    }));
+    QVERIFY2(layerDone >= 250, qPrintable(QString::number(layerDone)));
+    QVERIFY2(holderDone >= 500, qPrintable(QString::number(holderDone)));
+}
+
+// A view made for the frame as it was is not used for a frame of another size.
+void TestSelfReview::aViewMadeAheadGoesWhenTheFrameChanges()
+{
+    Harness h(m_folder.path());
+    SelfReview& r = h.review();
+    QVERIFY(h.open(plainRows(4), record(QStringLiteral("C"))));
+    QTRY_VERIFY(r.preparedView());
+    const QPointer<Image> ahead = r.preparedView();
+    h.stage().resize({1280, 900});
+    r.resizeSr();
+    QTRY_VERIFY(!ahead);
+    h.press(QStringLiteral("sr_next_btn"));
+    QVERIFY(h.waitReady());
+    QCOMPARE(r.currentView()->boundingRect().size(), QSizeF(1280 - 282, 900 - 230));
 }
 
 void TestSelfReview::aViewLoadingBehindTheOldOneIsNotDrawn()
