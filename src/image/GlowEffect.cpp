@@ -1,5 +1,7 @@
 #include "GlowEffect.h"
 
+#include "image/PreparedGlow.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -9,6 +11,8 @@ namespace {
 
 constexpr int RADIUS = GlowEffect::BLUR / 2;
 constexpr int SPREAD = RADIUS * GlowEffect::PASSES;
+// Larger than any device, so nothing that can be shown is lost: a bound on the memory only.
+constexpr int MAX_SIDE = 1 << 14;
 
 // Where a row may hold covered pixels: from first to last, inclusive; empty when first > last.
 struct Span
@@ -101,11 +105,35 @@ GlowEffect::GlowEffect(const QColor& color, qreal strength, QObject* parent)
     , m_strength(strength)
 {}
 
+GlowEffect::~GlowEffect() = default;
+
 void GlowEffect::setGlow(const QColor& color, qreal strength)
 {
     m_color = color;
     m_strength = strength;
+    prepare();
     invalidate();
+}
+
+void GlowEffect::setDrawing(Painting painting, const QRectF& bounds, const QTransform& expected)
+{
+    m_painting = std::move(painting);
+    m_bounds = bounds;
+    m_expected = expected;
+    prepare();
+    invalidate();
+}
+
+bool GlowEffect::preparedComposed() const
+{
+    return m_prepared && m_prepared->composed();
+}
+
+void GlowEffect::prepare()
+{
+    m_prepared = m_painting
+                     ? PreparedGlow::start(m_painting, m_bounds, m_expected, m_color, m_strength)
+                     : nullptr;
 }
 
 QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
@@ -138,8 +166,41 @@ QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strengt
     return out;
 }
 
-QPixmap GlowEffect::compose(QPoint* offset)
+QImage GlowEffect::composite(const Painting& painting, const QRectF& bounds,
+                             const QTransform& device, const QColor& color, qreal strength,
+                             QPoint* offset)
 {
+    const QRect rect =
+        device.mapRect(bounds).adjusted(-SPREAD, -SPREAD, SPREAD, SPREAD).toAlignedRect();
+    if (rect.isEmpty() || rect.width() > MAX_SIDE || rect.height() > MAX_SIDE)
+        return {};
+    *offset = rect.topLeft();
+    QImage source(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    QPainter painter(&source);
+    painter.setTransform(device * QTransform::fromTranslate(-rect.x(), -rect.y()));
+    painting(painter);
+    painter.end();
+    QImage out = halo(source, color, strength);
+    QPainter into(&out);
+    into.drawImage(0, 0, source);
+    into.end();
+    return out;
+}
+
+QPixmap GlowEffect::compose(const QTransform& device, QPoint* offset)
+{
+    if (m_painting) {
+        if (const std::shared_ptr<PreparedGlow> prepared = std::exchange(m_prepared, nullptr)) {
+            if (std::optional<PreparedGlow::Composite> ready = prepared->take(device)) {
+                ++m_preparedUses;
+                *offset = ready->offset;
+                return QPixmap::fromImage(std::move(ready->image));
+            }
+        }
+        return QPixmap::fromImage(
+            composite(m_painting, m_bounds, device, m_color, m_strength, offset));
+    }
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, offset, PadToEffectiveBoundingRect);
     if (source.isNull())
         return {};
