@@ -105,7 +105,11 @@ GlowEffect::GlowEffect(const QColor& color, qreal strength, QObject* parent)
     , m_strength(strength)
 {}
 
-GlowEffect::~GlowEffect() = default;
+GlowEffect::~GlowEffect()
+{
+    if (m_prepared)
+        m_prepared->cancel();
+}
 
 void GlowEffect::setGlow(const QColor& color, qreal strength)
 {
@@ -131,6 +135,8 @@ bool GlowEffect::preparedComposed() const
 
 void GlowEffect::prepare()
 {
+    if (m_prepared)
+        m_prepared->cancel();
     m_prepared = m_painting
                      ? PreparedGlow::start(m_painting, m_bounds, m_expected, m_color, m_strength)
                      : nullptr;

@@ -57,7 +57,7 @@ std::optional<PreparedGlow::Composite> PreparedGlow::take(const QTransform& devi
 {
     const std::optional<QPoint> move = wholePixelMove(m_device, device);
     if (!move) {
-        claim(); // a worker that has not started need not
+        cancel();
         return std::nullopt;
     }
     if (claim()) {

@@ -36,6 +36,8 @@ public:
     // The composite for a paint with this device transform, or nothing when it was prepared for
     // another one; a move by whole device pixels keeps every pixel, anything else does not.
     std::optional<Composite> take(const QTransform& device);
+    // No longer wanted: a worker that has not started on it skips it.
+    void cancel() { claim(); }
     // A worker has composed it; for tests.
     bool composed() const { return m_composedByWorker.load(); }
 
