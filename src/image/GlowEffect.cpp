@@ -147,20 +147,21 @@ QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
     return rect.adjusted(-SPREAD, -SPREAD, SPREAD, SPREAD);
 }
 
-QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strength)
+namespace {
+
+// The halo of an ARGB32 premultiplied picture into a picture of the same size.
+void haloInto(const QImage& image, const QColor& color, qreal strength, QImage& out)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<Span> spans;
     const std::vector<int> alpha = blurredAlpha(image, spans);
     // A box blur of alphas gives alphas again: one halo pixel for each of them, none for 0.
-    const qreal opacity = ALPHA * color.alphaF();
+    const qreal opacity = GlowEffect::ALPHA * color.alphaF();
     std::array<QRgb, 256> pixel{};
     for (int a = 0; a < 256; ++a) {
         const qreal dense = std::min(a * strength, 255.0);
         const int shown = int(dense * opacity + 0.5);
         pixel[size_t(a)] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), shown));
     }
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
@@ -169,29 +170,43 @@ QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strengt
         for (int x = spans[size_t(y)].first; x <= spans[size_t(y)].last; ++x)
             line[x] = pixel[size_t(blurred[x])];
     }
+}
+
+} // namespace
+
+QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strength)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    haloInto(image, color, strength, out);
     return out;
 }
 
-QImage GlowEffect::composite(const Painting& painting, const QRectF& bounds,
-                             const QTransform& device, const QColor& color, qreal strength,
-                             QPoint* offset)
+GlowEffect::Canvas GlowEffect::canvas(const QRectF& bounds, const QTransform& device)
 {
     const QRect rect =
         device.mapRect(bounds).adjusted(-SPREAD, -SPREAD, SPREAD, SPREAD).toAlignedRect();
     if (rect.isEmpty() || rect.width() > MAX_SIDE || rect.height() > MAX_SIDE)
         return {};
-    *offset = rect.topLeft();
-    QImage source(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    source.fill(Qt::transparent);
-    QPainter painter(&source);
-    painter.setTransform(device * QTransform::fromTranslate(-rect.x(), -rect.y()));
+    return {.strokes = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied),
+            .glow = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied),
+            .offset = rect.topLeft()};
+}
+
+void GlowEffect::composite(const Painting& painting, const QTransform& device, const QColor& color,
+                           qreal strength, Canvas& canvas)
+{
+    if (canvas.strokes.isNull() || canvas.glow.isNull())
+        return;
+    canvas.strokes.fill(Qt::transparent);
+    QPainter painter(&canvas.strokes);
+    painter.setTransform(device *
+                         QTransform::fromTranslate(-canvas.offset.x(), -canvas.offset.y()));
     painting(painter);
     painter.end();
-    QImage out = halo(source, color, strength);
-    QPainter into(&out);
-    into.drawImage(0, 0, source);
-    into.end();
-    return out;
+    haloInto(canvas.strokes, color, strength, canvas.glow);
+    QPainter into(&canvas.glow);
+    into.drawImage(0, 0, canvas.strokes);
 }
 
 QPixmap GlowEffect::compose(const QTransform& device, QPoint* offset)
@@ -204,8 +219,10 @@ QPixmap GlowEffect::compose(const QTransform& device, QPoint* offset)
                 return QPixmap::fromImage(std::move(ready->image));
             }
         }
-        return QPixmap::fromImage(
-            composite(m_painting, m_bounds, device, m_color, m_strength, offset));
+        Canvas made = canvas(m_bounds, device);
+        composite(m_painting, device, m_color, m_strength, made);
+        *offset = made.offset;
+        return QPixmap::fromImage(std::move(made.glow));
     }
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, offset, PadToEffectiveBoundingRect);
     if (source.isNull())

@@ -3,6 +3,7 @@
 #include "widgets/FrozenDrawing.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <functional>
 #include <memory>
@@ -36,7 +37,8 @@ public:
     // The item's drawing within bounds, and the device transform its next paint is expected to
     // have, for which a worker composes the glow now.
     void setDrawing(Painting painting, const QRectF& bounds, const QTransform& expected);
-    // Paints that found the glow ready and the worker's glow for them; for tests.
+    // How many paints used a glow made beforehand, and whether a worker has made the current
+    // one; for tests.
     int preparedUses() const { return m_preparedUses; }
     bool preparedComposed() const;
 
@@ -44,11 +46,20 @@ public:
 
     // The halo of an ARGB32 premultiplied picture, same size.
     static QImage halo(const QImage& source, const QColor& color, qreal strength);
-    // A drawing and its halo, for a paint with this device transform; through offset where the
-    // picture goes on the device. Safe on any thread.
-    static QImage composite(const Painting& painting, const QRectF& bounds,
-                            const QTransform& device, const QColor& color, qreal strength,
-                            QPoint* offset);
+
+    // The pictures a glow is made in for a paint with this device transform, and where the
+    // glow goes on the device; null when there is nothing to draw. Made by the thread that keeps
+    // the glow, so that its memory goes back to where it came from.
+    struct Canvas
+    {
+        QImage strokes;
+        QImage glow;
+        QPoint offset;
+    };
+    static Canvas canvas(const QRectF& bounds, const QTransform& device);
+    // The drawing and its halo into the canvas's glow. Safe on any thread.
+    static void composite(const Painting& painting, const QTransform& device, const QColor& color,
+                          qreal strength, Canvas& canvas);
 
 protected:
     QPixmap compose(const QTransform& device, QPoint* offset) override;

@@ -13,10 +13,10 @@ constexpr qreal MAX_TRANSLATION = 1 << 20;
 PreparedGlow::PreparedGlow(GlowEffect::Painting painting, const QRectF& bounds,
                            const QTransform& device, const QColor& color, qreal strength)
     : m_painting(std::move(painting))
-    , m_bounds(bounds)
     , m_device(device)
     , m_color(color)
     , m_strength(strength)
+    , m_canvas(GlowEffect::canvas(bounds, device))
 {}
 
 std::shared_ptr<PreparedGlow> PreparedGlow::start(GlowEffect::Painting painting,
@@ -42,8 +42,7 @@ bool PreparedGlow::claim()
 
 void PreparedGlow::compose()
 {
-    m_composite.image = GlowEffect::composite(m_painting, m_bounds, m_device, m_color, m_strength,
-                                              &m_composite.offset);
+    GlowEffect::composite(m_painting, m_device, m_color, m_strength, m_canvas);
 }
 
 void PreparedGlow::finish()
@@ -66,9 +65,7 @@ std::optional<PreparedGlow::Composite> PreparedGlow::take(const QTransform& devi
         std::unique_lock lock(m_mutex);
         m_finished.wait(lock, [this] { return m_done; });
     }
-    Composite composite = std::move(m_composite);
-    composite.offset += *move;
-    return composite;
+    return Composite{.image = std::move(m_canvas.glow), .offset = m_canvas.offset + *move};
 }
 
 std::optional<QPoint> PreparedGlow::wholePixelMove(const QTransform& from, const QTransform& to)

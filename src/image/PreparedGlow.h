@@ -15,7 +15,8 @@
 // A glow composed on a worker before its first paint, for the device transform that paint is
 // expected to have. Whoever comes first composes it: when the paint comes before a worker has
 // started, the interface thread composes it itself, otherwise it waits for the worker to end.
-// The worker only touches what this object owns, so the glow may be dropped at any time.
+// The worker only touches what this object owns, so the glow may be dropped at any time; the
+// pictures are made on the thread that starts it.
 class PreparedGlow
 {
 public:
@@ -51,7 +52,6 @@ private:
     void finish();
 
     const GlowEffect::Painting m_painting;
-    const QRectF m_bounds;
     const QTransform m_device;
     const QColor m_color;
     const qreal m_strength;
@@ -60,5 +60,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_finished;
     bool m_done = false;
-    Composite m_composite;
+    GlowEffect::Canvas m_canvas;
 };

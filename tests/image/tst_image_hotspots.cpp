@@ -88,6 +88,7 @@ private Q_SLOTS:
     void preparedGlowKeepsThePixels_data();
     void preparedGlowKeepsThePixels();
     void preparedGlowFollowsTheLastDrawing();
+    void loadedImagePaintsPreparedGlows();
     void tidiesLabels_data();
     void tidiesLabels();
     void bracketAndSplitStrokes_data();
@@ -453,6 +454,27 @@ void TestImageHotspots::preparedGlowFollowsTheLastDrawing()
     QCOMPARE(glowing.paint(1), glowAsRendered(plain, 1));
     QCOMPARE(leader->glow()->preparedUses(), 1);
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+}
+
+// The glows of a loaded image are made for the transform the window paints it with.
+void TestImageHotspots::loadedImagePaintsPreparedGlows()
+{
+    ContentFolder folder;
+    write(folder,
+          {.id = ID,
+           .structures = {
+               structure(QStringLiteral("01"), QStringLiteral("Ilium"), QPointF(100, 100)),
+               structure(QStringLiteral("02"), QStringLiteral("Pubis"), QPointF(300, 200))}});
+    Harness h(folder.path());
+    h.image().setShowAllLabels(true);
+    QVERIFY(load(h, QStringLiteral("A"), ID, QStringLiteral("01,02")));
+    h.stage().main().viewport()->grab();
+
+    for (const QString id : {QStringLiteral("01"), QStringLiteral("02")}) {
+        const GlowEffect* glow = h.image().hotspotItem(id)->leader()->glow();
+        QVERIFY(glow->renders() >= 1);
+        QCOMPARE(glow->preparedUses(), 1);
+    }
 }
 
 void TestImageHotspots::tidiesLabels_data()
