@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 namespace BenchSupport {
 
@@ -89,39 +91,91 @@ inline void runFor(int ms)
     loop.exec();
 }
 
-// Spins the event loop until widget has painted once more (the paint finished), or timeoutMs
-// passed; false on time-out.
-inline bool waitForPaint(QWidget* widget, int timeoutMs = 10000)
+// Calls back once a frame in which `widget` painted, with wanted() true at its paint, has been
+// handed to the window system: the top-level window's update request that painted it has
+// returned. What the event loop runs after that request, such as a deferred deletion, is not part
+// of the frame the student sees.
+class FrameWatch : public QObject
 {
-    class Watch : public QObject
+public:
+    FrameWatch(QWidget* widget, std::function<bool()> wanted, std::function<void()> done)
+        : m_widget(widget)
+        , m_window(widget->window())
+        , m_wanted(std::move(wanted))
+        , m_done(std::move(done))
     {
-    public:
-        explicit Watch(QEventLoop* loop)
-            : m_loop(loop)
-        {}
-        bool painted = false;
+        m_widget->installEventFilter(this);
+        m_window->installEventFilter(this);
+    }
 
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && !painted) {
-                painted = true;
-                // Queued: the loop ends once this paint is done.
-                QMetaObject::invokeMethod(m_loop, &QEventLoop::quit, Qt::QueuedConnection);
-            }
+    ~FrameWatch() override
+    {
+        m_widget->removeEventFilter(this);
+        m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (m_finished)
+            return false;
+        if (target == m_widget && event->type() == QEvent::Paint && (!m_wanted || m_wanted())) {
+            m_painted = true;
+            // A paint outside an update request (an expose) ends once the loop runs again.
+            if (!m_inRequest)
+                QMetaObject::invokeMethod(this, &FrameWatch::finish, Qt::QueuedConnection);
             return false;
         }
+        if (target != m_window || event->type() != QEvent::UpdateRequest || m_inRequest)
+            return false;
+        // Delivered here, with every other filter, so that its end can be seen.
+        m_inRequest = true;
+        QCoreApplication::sendEvent(m_window, event);
+        m_inRequest = false;
+        if (m_painted)
+            finish();
+        return true;
+    }
 
-    private:
-        QEventLoop* m_loop;
-    };
+private:
+    void finish()
+    {
+        if (!std::exchange(m_finished, true))
+            m_done();
+    }
+
+    QWidget* m_widget;
+    QWidget* m_window;
+    std::function<bool()> m_wanted;
+    std::function<void()> m_done;
+    bool m_inRequest = false;
+    bool m_painted = false;
+    bool m_finished = false;
+};
+
+// Milliseconds on clock when the next frame in which widget paints is handed to the window
+// system; nothing after timeoutMs.
+inline std::optional<double> frameDoneAt(QWidget* widget, const QElapsedTimer& clock,
+                                         int timeoutMs = 10000)
+{
     QEventLoop loop;
-    Watch watch(&loop);
-    widget->installEventFilter(&watch);
+    std::optional<double> at;
+    FrameWatch watch(widget, {}, [&] {
+        at = double(clock.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    widget->removeEventFilter(&watch);
-    return watch.painted;
+    return at;
+}
+
+// Spins the event loop until widget has painted once more and the frame was handed on, or
+// timeoutMs passed; false on time-out.
+inline bool waitForPaint(QWidget* widget, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    return frameDoneAt(widget, clock, timeoutMs).has_value();
 }
 
 } // namespace BenchSupport

@@ -126,33 +126,6 @@ QDomDocument setFor(const QString& id, const QString& dataFile)
     return set;
 }
 
-// Calls back once a paint of the watched widget has finished in which the view's picture was up,
-// wherever the event loop happens to be when that paint comes.
-class PictureFrameWatch : public QObject
-{
-public:
-    PictureFrameWatch(const Image& image, std::function<void()> painted)
-        : m_image(image)
-        , m_painted(std::move(painted))
-    {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen && m_image.loaded()) {
-            m_seen = true;
-            // Queued: it runs once this paint is done.
-            QMetaObject::invokeMethod(this, m_painted, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    const Image& m_image;
-    std::function<void()> m_painted;
-    bool m_seen = false;
-};
-
 class Bench
 {
 public:
@@ -173,13 +146,14 @@ public:
         QElapsedTimer clock;
         // The wait sleeps until an event comes: a polling wait would take a core from the load.
         QEventLoop wait;
-        PictureFrameWatch watch(*image, [&] {
-            painted = true;
-            if (ms)
-                *ms = double(clock.nsecsElapsed()) / 1e6;
-            wait.quit();
-        });
-        m_main.viewport()->installEventFilter(&watch);
+        BenchSupport::FrameWatch watch(
+            m_main.viewport(), [image] { return image->loaded(); },
+            [&] {
+                painted = true;
+                if (ms)
+                    *ms = double(clock.nsecsElapsed()) / 1e6;
+                wait.quit();
+            });
         // A frame is asked for when the view reports ready, in case none is pending.
         const auto done = QObject::connect(image, &Image::enableButtons, image, [this, &enabled] {
             enabled = true;
@@ -190,7 +164,6 @@ public:
         clock.start();
         image->loadImg(0);
         wait.exec();
-        m_main.viewport()->removeEventFilter(&watch);
         QObject::disconnect(done);
         if (!enabled || !painted || !image->loaded()) {
             delete image;

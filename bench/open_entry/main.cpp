@@ -66,12 +66,12 @@ QList<widgets::LinkItem*> regionLinks(qsizetype count)
     return links;
 }
 
-// Waits for the frame that shows what is ready: the one pending, or one asked for when it was
-// painted before it reported ready.
-bool painted(QWidget* viewport)
+// Milliseconds on clock when the frame that shows what is ready is handed on: the one pending, or
+// one asked for when it was painted before it reported ready; negative on time-out.
+double painted(QWidget* viewport, const QElapsedTimer& clock)
 {
     viewport->update();
-    return BenchSupport::waitForPaint(viewport);
+    return BenchSupport::frameDoneAt(viewport, clock).value_or(-1);
 }
 
 // Milliseconds from the press to the first image's frame; negative on failure.
@@ -84,15 +84,14 @@ double openEntry(Osmira3& main, widgets::LinkItem* link)
     Q_EMIT link->pressed();
     // The image may be ready before the page shows: the entry is open once both are.
     const bool opened = waitFor([review, before] {
-                            const Image* view = review->currentView();
-                            return view && view != before && view->loaded() &&
-                                   !review->buttonsStopped() && review->isVisible();
-                        }) &&
-                        painted(main.viewport());
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const Image* view = review->currentView();
+        return view && view != before && view->loaded() && !review->buttonsStopped() &&
+               review->isVisible();
+    });
+    const double ms = opened ? painted(main.viewport(), clock) : -1;
     Osmira3::appOjbect->homeHandler(App::TO_HOME);
     BenchSupport::settle(*review->scene());
-    return opened ? ms : -1;
+    return ms;
 }
 
 // Milliseconds for a view of its own to load the set's first row; negative on failure.
@@ -108,12 +107,11 @@ double loadAlone(Osmira3& main, const LinkRecord& record, const QDomDocument& se
     QElapsedTimer clock;
     clock.start();
     image->loadImg(0);
-    const bool loaded =
-        waitFor([&] { return enabled && image->loaded(); }) && painted(main.viewport());
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const bool loaded = waitFor([&] { return enabled && image->loaded(); });
+    const double ms = loaded ? painted(main.viewport(), clock) : -1;
     image.reset();
     BenchSupport::settle(*main.scene());
-    return loaded ? ms : -1;
+    return ms;
 }
 
 } // namespace

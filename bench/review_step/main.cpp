@@ -117,8 +117,8 @@ QList<double> referenceLoads(const Set& set)
                                              : std::min(qreal(WINDOW.width()) / image.width(),
                                                         qreal(WINDOW.height()) / image.height());
             item->setScale(fit);
-            BenchSupport::waitForPaint(view.viewport());
-            times.append(double(timer.nsecsElapsed()) / 1e6);
+            if (const std::optional<double> ms = BenchSupport::frameDoneAt(view.viewport(), timer))
+                times.append(*ms);
         }
     }
     return times;
@@ -152,10 +152,10 @@ public:
         // The frame that shows the ready image: the one pending, or one asked for when the
         // image was already painted before it reported ready.
         m_main.viewport()->update();
-        ready = ready && BenchSupport::waitForPaint(m_main.viewport());
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const std::optional<double> ms =
+            ready ? BenchSupport::frameDoneAt(m_main.viewport(), timer) : std::nullopt;
         release();
-        return ready ? ms : -1;
+        return ms.value_or(-1);
     }
 
     // CPU seconds of one whole step with its fades.

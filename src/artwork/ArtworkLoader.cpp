@@ -93,6 +93,7 @@ struct ArtworkLoader::Job
     QString svgFolder;
     QString contentRoot;
     QSizeF shownIn;
+    std::shared_ptr<ImageBuffers> buffers;
     QFutureWatcher<FileReport>* file = nullptr; // child of the loader
     qint64 fileBytes = 0;
     QList<Picture> pictures;
@@ -129,6 +130,7 @@ void ArtworkLoader::load(const QString& address, const QString& contentRoot, QSi
     job.svgFolder = QFileInfo(path).absolutePath();
     job.contentRoot = FileLoader::localPath(contentRoot);
     job.shownIn = shownIn;
+    job.buffers = m_buffers;
     job.file = new QFutureWatcher<FileReport>(this);
     QFutureWatcher<FileReport>* watcher = job.file;
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
@@ -136,7 +138,7 @@ void ArtworkLoader::load(const QString& address, const QString& contentRoot, QSi
             onFileReport(watcher->resultAt(index));
     });
     watcher->setFuture(QtConcurrent::run(&ArtworkLoader::readArtwork, path, job.svgFolder,
-                                         job.contentRoot, shownIn, thread()));
+                                         job.contentRoot, shownIn, job.buffers, thread()));
 }
 
 void ArtworkLoader::abandon()
@@ -149,7 +151,7 @@ void ArtworkLoader::abandon()
 // document. No hand-over to the event thread lies between the reads and the decodes.
 void ArtworkLoader::readArtwork(QPromise<FileReport>& promise, const QString& path,
                                 const QString& folder, const QString& root, QSizeF shownIn,
-                                QThread* home)
+                                const std::shared_ptr<ImageBuffers>& buffers, QThread* home)
 {
     using Kind = FileReport::Kind;
     const std::optional<QByteArray> bytes = FileLoader::readInChunks(
@@ -165,8 +167,9 @@ void ArtworkLoader::readArtwork(QPromise<FileReport>& promise, const QString& pa
     FileReport read{Kind::Read, bytes->size(), bytes->size(), {}, {}};
     const QStringList files = ArtworkParser::linkedFiles(*bytes, folder, root);
     for (const QString& file : files) {
-        read.pictures.append({file, QFileInfo(file).size(),
-                              QtConcurrent::run(&ArtworkLoader::readPicture, file, shownIn)});
+        read.pictures.append(
+            {file, QFileInfo(file).size(),
+             QtConcurrent::run(&ArtworkLoader::readPicture, file, shownIn, buffers)});
     }
     promise.addResult(read);
     Built built{ArtworkParser::parse(*bytes, folder, root), nullptr};
@@ -181,7 +184,7 @@ void ArtworkLoader::readArtwork(QPromise<FileReport>& promise, const QString& pa
 }
 
 void ArtworkLoader::readPicture(QPromise<PictureReport>& promise, const QString& path,
-                                QSizeF shownIn)
+                                QSizeF shownIn, const std::shared_ptr<ImageBuffers>& buffers)
 {
     using Kind = PictureReport::Kind;
     const std::optional<QByteArray> bytes =
@@ -195,8 +198,8 @@ void ArtworkLoader::readPicture(QPromise<PictureReport>& promise, const QString&
         promise.addResult(PictureReport{});
         return;
     }
-    promise.addResult(
-        PictureReport{Kind::Decoded, 0, 0, ArtworkPicture::decodeToShow(*bytes, shownIn)});
+    promise.addResult(PictureReport{Kind::Decoded, 0, 0,
+                                    ArtworkPicture::decodeToShow(*bytes, shownIn, buffers.get())});
 }
 
 bool ArtworkLoader::isCurrent(quint64 ticket) const
@@ -258,10 +261,11 @@ void ArtworkLoader::onBuilt(const Built& built)
         QFutureWatcher<PictureReport>* watcher = embedded.watcher;
         connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
                 [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
-        watcher->setFuture(QtConcurrent::run([bytes = picture.data, box = job.shownIn] {
-            return PictureReport{PictureReport::Kind::Decoded, 0, 0,
-                                 ArtworkPicture::decodeToShow(bytes, box)};
-        }));
+        watcher->setFuture(
+            QtConcurrent::run([bytes = picture.data, box = job.shownIn, buffers = job.buffers] {
+                return PictureReport{PictureReport::Kind::Decoded, 0, 0,
+                                     ArtworkPicture::decodeToShow(bytes, box, buffers.get())};
+            }));
         drawn.append(index);
     }
     for (qsizetype i = 0; i < job.pictures.size(); ++i) {
@@ -299,7 +303,7 @@ qsizetype ArtworkLoader::pictureFor(const QString& path, qint64 expected,
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
             [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
     if (!future.isValid())
-        future = QtConcurrent::run(&ArtworkLoader::readPicture, path, job.shownIn);
+        future = QtConcurrent::run(&ArtworkLoader::readPicture, path, job.shownIn, job.buffers);
     watcher->setFuture(future);
     return index;
 }

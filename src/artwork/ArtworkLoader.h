@@ -10,6 +10,7 @@
 #include <memory>
 
 class Artwork;
+class ImageBuffers;
 class QThread;
 
 // Loads an artwork file (images/{id}.svg) and the pictures it links, asynchronously: the file
@@ -41,6 +42,12 @@ public:
     // what that needs (ArtworkPicture::decodeToShow), and empty means at full size.
     void load(const QString& address, const QString& contentRoot, QSizeF shownIn = {});
     void abandon();
+    // Where the loads from now on decode their photographs; none: fresh images.
+    void setPictureBuffers(std::shared_ptr<ImageBuffers> buffers)
+    {
+        m_buffers = std::move(buffers);
+    }
+    const std::shared_ptr<ImageBuffers>& pictureBuffers() const { return m_buffers; }
     bool isLoading() const { return m_job != nullptr; }
 
     // The local file an address names, without its query; empty for anything but a local path
@@ -69,8 +76,9 @@ private:
 
     static void readArtwork(QPromise<FileReport>& promise, const QString& path,
                             const QString& folder, const QString& root, QSizeF shownIn,
-                            QThread* home);
-    static void readPicture(QPromise<PictureReport>& promise, const QString& path, QSizeF shownIn);
+                            const std::shared_ptr<ImageBuffers>& buffers, QThread* home);
+    static void readPicture(QPromise<PictureReport>& promise, const QString& path, QSizeF shownIn,
+                            const std::shared_ptr<ImageBuffers>& buffers);
     bool isCurrent(quint64 ticket) const;
     void onFileReport(const FileReport& report);
     void onFileRead(const FileReport& report);
@@ -84,4 +92,5 @@ private:
 
     std::unique_ptr<Job> m_job;
     quint64 m_ticket = 0;
+    std::shared_ptr<ImageBuffers> m_buffers;
 };

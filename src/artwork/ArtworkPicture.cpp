@@ -1,5 +1,7 @@
 #include "ArtworkPicture.h"
 
+#include "util/ImageBuffers.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +60,7 @@ bool exceedsAllocationLimit(const jpeg_decompress_struct& info)
 // half-made; the image belongs to the caller.
 // box empty: the full size. *size is the picture's own size once the header is read.
 bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByteArray& bytes,
-                   QSizeF box, QImage* image, QSize* size)
+                   QSizeF box, ImageBuffers* buffers, QImage* image, QSize* size)
 {
     if (setjmp(errors->jump))
         return false;
@@ -75,7 +77,9 @@ bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByte
     info->scale_num = box.isEmpty() ? JPEG_SCALE_DENOMINATOR : reductionFor(*size, box);
     info->scale_denom = JPEG_SCALE_DENOMINATOR;
     jpeg_start_decompress(info);
-    *image = QImage(int(info->output_width), int(info->output_height), QImage::Format_RGB32);
+    const QSize output(int(info->output_width), int(info->output_height));
+    *image = buffers ? buffers->image(output, QImage::Format_RGB32)
+                     : QImage(output, QImage::Format_RGB32);
     if (image->isNull())
         return false;
     while (info->output_scanline < info->output_height) {
@@ -88,7 +92,7 @@ bool readPlainJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const QByte
 
 // A colour JPEG decoded straight into the painting format, which spares the general reader's
 // conversion of every row; null for anything else, and for any picture libjpeg finds fault with.
-Decoded decodePlainJpeg(const QByteArray& bytes, QSizeF box)
+Decoded decodePlainJpeg(const QByteArray& bytes, QSizeF box, ImageBuffers* buffers)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -96,7 +100,8 @@ Decoded decodePlainJpeg(const QByteArray& bytes, QSizeF box)
     errors.manager.error_exit = leaveJpeg;
     errors.manager.output_message = keepQuiet;
     Decoded decoded;
-    const bool read = readPlainJpeg(&info, &errors, bytes, box, &decoded.image, &decoded.size);
+    const bool read =
+        readPlainJpeg(&info, &errors, bytes, box, buffers, &decoded.image, &decoded.size);
     jpeg_destroy_decompress(&info);
     if (!read)
         return {};
@@ -177,13 +182,13 @@ int reductionFor(QSize picture, QSizeF box)
     return JPEG_SCALE_DENOMINATOR;
 }
 
-Decoded decodeToShow(const QByteArray& bytes, QSizeF box)
+Decoded decodeToShow(const QByteArray& bytes, QSizeF box, ImageBuffers* buffers)
 {
     const QByteArray format = sniffFormat(bytes);
     if (format.isEmpty())
         return {};
     if (format == "jpeg") {
-        if (Decoded plain = decodePlainJpeg(bytes, box); !plain.image.isNull())
+        if (Decoded plain = decodePlainJpeg(bytes, box, buffers); !plain.image.isNull())
             return plain;
     }
     QBuffer buffer;

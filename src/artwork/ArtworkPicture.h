@@ -10,6 +10,8 @@
 
 // The pictures an artwork links: where a link may lead, the bytes of an embedded picture, and
 // decoding. Only JPEG and PNG are read; nothing outside the content folder is ever followed.
+class ImageBuffers;
+
 namespace ArtworkPicture {
 
 // The canonical local path of a relative link that resolves inside contentRoot (a canonical
@@ -44,6 +46,7 @@ QImage decode(const QByteArray& bytes);
 int reductionFor(QSize picture, QSizeF box);
 // decode(), a plain colour JPEG reduced as reductionFor() says for the box (in device pixels)
 // the picture is shown in at most; an empty box, or any other picture, decodes at full size.
-Decoded decodeToShow(const QByteArray& bytes, QSizeF box);
+// With buffers, a plain colour JPEG is decoded into one of theirs.
+Decoded decodeToShow(const QByteArray& bytes, QSizeF box, ImageBuffers* buffers = nullptr);
 
 } // namespace ArtworkPicture

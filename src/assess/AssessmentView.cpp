@@ -368,6 +368,7 @@ void AssessmentView::coverLoadingView()
 Image* AssessmentView::newView()
 {
     auto* view = new Image(this);
+    view->setPictureBuffers(m_pictureBuffers);
     view->setObjectName(VIEW_NAME);
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     putBehindAll(view);

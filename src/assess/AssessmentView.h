@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/EntryContext.h"
 #include "core/LinkRecord.h"
+#include "util/ImageBuffers.h"
 
 #include <QDomDocument>
 #include <QImage>
@@ -139,6 +140,7 @@ protected:
 
     QuestionRecords m_records;
     EntryContext m_context;
+    const std::shared_ptr<ImageBuffers> m_pictureBuffers = std::make_shared<ImageBuffers>();
     LinkRecord m_params;
     QDomDocument m_xml;
     QString m_mod;

@@ -91,6 +91,16 @@ public:
 
     // What the opened entry means for this view; read by setDataSr, setDataQz and loadImg.
     void setEntryContext(const EntryContext& context) { m_context = context; }
+    // Shared by the views that replace one another, so that each decodes into memory its
+    // predecessor gave back.
+    void setPictureBuffers(std::shared_ptr<ImageBuffers> buffers)
+    {
+        m_artworkLoader.setPictureBuffers(std::move(buffers));
+    }
+    const std::shared_ptr<ImageBuffers>& pictureBuffers() const
+    {
+        return m_artworkLoader.pictureBuffers();
+    }
     const EntryContext& entryContext() const { return m_context; }
     void setDataSr(const LinkRecord& record, const QDomDocument& set);
     void setDataQz(const LinkRecord& record, const QList<QDomElement>& questions, int mode);

@@ -363,6 +363,7 @@ Image* SelfReview::newView()
     view->setOpacity(0);
     view->setParentItem(this);
     view->setFrame(frame());
+    view->setPictureBuffers(m_pictureBuffers);
     view->setObjectName(VIEW_NAME);
     view->setPos(IMAGE_OFFSET_LEFT, IMAGETOOLBAR_HEIGHT);
     putBehindAll(view);

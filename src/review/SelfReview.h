@@ -4,6 +4,7 @@
 #include "core/EntryContext.h"
 #include "core/LinkRecord.h"
 #include "image/GalleryOwner.h"
+#include "util/ImageBuffers.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -160,6 +161,7 @@ private:
     QPointer<Image> m_current;
     QPointer<Image> m_old;
     QPointer<Image> m_prepared;
+    const std::shared_ptr<ImageBuffers> m_pictureBuffers = std::make_shared<ImageBuffers>();
     Instructions* m_instructions = nullptr;
     std::unique_ptr<SelfReviewToolbar> m_toolbar;
     LayerSlider* m_slider = nullptr;

@@ -1,8 +1,11 @@
 #include "CoveredViewWatch.h"
+#include "ImageFixture.h"
 #include "PaintEventCounter.h"
 #include "PaintProbe.h"
 #include "ReviewFixture.h"
 #include "app/Osmira3.h"
+#include "artwork/Artwork.h"
+#include "artwork/ArtworkPicture.h"
 #include "assets/Asset.h"
 #include "assets/LayerSlider.h"
 #include "assets/LoadingAnimation.h"
@@ -17,6 +20,7 @@
 #include "review/SelfReview.h"
 #include "util/Clock.h"
 #include "util/FileLoader.h"
+#include "util/ImageBuffers.h"
 #include "util/TextField.h"
 
 #include <QGraphicsPathItem>
@@ -100,6 +104,7 @@ private Q_SLOTS:
     void aViewMadeAheadLoadsTheNextSet();
     void aViewLoadingBehindTheOldOneIsNotDrawn();
     void theNewViewArrivesWithoutRedrawingTheOldOne();
+    void eachViewDecodesIntoMemoryAnOldOneGaveBack();
     void writesTheInstructionsOfTheModule_data();
     void writesTheInstructionsOfTheModule();
     void keepsTheGesturePicturesClearOfTheText();
@@ -445,6 +450,32 @@ void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
     QVERIFY(r.loadingAnimation()->isVisible());
     QTRY_VERIFY(viewportPaints.count() > 0);
     QCOMPARE(corner->paints(), before);
+}
+
+// The photographs of a set are decoded into memory that the views dropped before gave back: once
+// the first view is gone one buffer waits, however many steps follow, and the pixels are those of
+// a decode of the file.
+void TestSelfReview::eachViewDecodesIntoMemoryAnOldOneGaveBack()
+{
+    ContentFolder folder;
+    const QList<Row> rows = plainRows(5, QStringLiteral("P"));
+    for (const Row& row : rows)
+        ImageFixture::write(folder, ImageFixture::Picture{.id = row.img, .size = {400, 300}});
+    Harness h(folder.path());
+    QVERIFY(h.open(rows, record(QStringLiteral("C"))));
+    SelfReview& r = h.review();
+    const std::shared_ptr<ImageBuffers> buffers = r.currentView()->pictureBuffers();
+    QVERIFY(buffers);
+    QCOMPARE(buffers->kept(), 0u);
+    for (int step = 1; step <= 4; ++step) {
+        h.press(QStringLiteral("sr_next_btn"));
+        QVERIFY(h.waitReady());
+        QCOMPARE(r.currentView()->pictureBuffers(), buffers);
+        QCOMPARE(buffers->kept(), 1u);
+        QFile jpeg(folder.path() + QStringLiteral("/images/%1.jpg").arg(rows[step].img));
+        QVERIFY(jpeg.open(QIODevice::ReadOnly));
+        QCOMPARE(r.currentView()->artwork()->photograph(), ArtworkPicture::decode(jpeg.readAll()));
+    }
 }
 
 void TestSelfReview::writesTheInstructionsOfTheModule_data()
