@@ -300,7 +300,8 @@ void TestImageHotspots::colourSchemes()
 }
 
 // The halo is made once and kept while only the opacity of what holds it changes (a fade); a new
-// drawing or glow makes it again, and what is painted then follows the change.
+// drawing or glow makes it again, and what is painted then follows the change; the same drawing
+// again does not.
 void TestImageHotspots::glowComputedOncePerDrawing()
 {
     QGraphicsScene scene(0, 0, 200, 100);
@@ -337,6 +338,11 @@ void TestImageHotspots::glowComputedOncePerDrawing()
     QCOMPARE(leader->glow()->renders(), 3);
     QCOMPARE(halo(), QColor(Qt::white));
     QVERIFY(frame.pixelColor(100, 23).blue() > frame.pixelColor(100, 23).red() + 40);
+
+    // A layout step that leaves the line where it was keeps the glow.
+    leader->draw({QLineF(20, 20, 180, 20)}, QRectF(), QColor(Qt::black));
+    paint();
+    QCOMPARE(leader->glow()->renders(), 3);
 }
 
 namespace {
