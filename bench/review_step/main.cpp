@@ -39,7 +39,7 @@ namespace {
 constexpr int STEPS = 600;
 constexpr int EARLY = 100;
 constexpr int REFERENCE_ROUNDS = 3;
-constexpr int CPU_STEPS = 12;
+constexpr int CPU_STEPS = 40;
 // Longer than the longest fade of a step, with room for the decode.
 constexpr int STEP_WINDOW_MS = 1200;
 constexpr QSize WINDOW{1024, 768};

@@ -42,23 +42,31 @@ void FirstFrameProbe::onImageShown()
     QCoreApplication::exit(EXIT_IMAGE_FAILED);
 }
 
+// A frame is reported once it has been handed to the window system and the event loop runs
+// again, the point at which the benchmark's reference program reports its own.
 void FirstFrameProbe::onFramePainted()
 {
     if (m_waitingForImage || m_main.state() != Osmira3::State::Running)
         return;
+    QByteArray markers;
     if (!m_reported) {
         m_reported = true;
-        std::fputs("first-frame\n", stdout);
-        std::fflush(stdout);
-        if (!m_untilReady)
-            QCoreApplication::quit();
-        if (!m_untilReady || !m_main.isHomeReady())
-            return;
+        markers += "first-frame\n";
     }
     if (m_untilReady && m_main.isHomeReady()) {
         m_untilReady = false;
-        std::fputs("ready-frame\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::quit();
+        markers += "ready-frame\n";
     }
+    if (markers.isEmpty())
+        return;
+    const bool last = !m_untilReady;
+    QMetaObject::invokeMethod(
+        this,
+        [markers, last] {
+            std::fputs(markers.constData(), stdout);
+            std::fflush(stdout);
+            if (last)
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
