@@ -476,7 +476,7 @@ void TestImageHotspots::loadedImagePaintsPreparedGlows()
     QVERIFY(load(h, QStringLiteral("A"), ID, QStringLiteral("01,02")));
     h.stage().main().viewport()->grab();
 
-    for (const QString id : {QStringLiteral("01"), QStringLiteral("02")}) {
+    for (const QString& id : {QStringLiteral("01"), QStringLiteral("02")}) {
         const GlowEffect* glow = h.image().hotspotItem(id)->leader()->glow();
         QVERIFY(glow->renders() >= 1);
         QCOMPARE(glow->preparedUses(), 1);
