@@ -1,5 +1,7 @@
 #include "GlowEffect.h"
 
+#include "image/PreparedGlow.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -9,6 +11,8 @@ namespace {
 
 constexpr int RADIUS = GlowEffect::BLUR / 2;
 constexpr int SPREAD = RADIUS * GlowEffect::PASSES;
+// Larger than any device, so nothing that can be shown is lost: a bound on the memory only.
+constexpr int MAX_SIDE = 1 << 14;
 
 // Where a row may hold covered pixels: from first to last, inclusive; empty when first > last.
 struct Span
@@ -101,11 +105,41 @@ GlowEffect::GlowEffect(const QColor& color, qreal strength, QObject* parent)
     , m_strength(strength)
 {}
 
+GlowEffect::~GlowEffect()
+{
+    if (m_prepared)
+        m_prepared->cancel();
+}
+
 void GlowEffect::setGlow(const QColor& color, qreal strength)
 {
     m_color = color;
     m_strength = strength;
+    prepare();
     invalidate();
+}
+
+void GlowEffect::setDrawing(Painting painting, const QRectF& bounds, const QTransform& expected)
+{
+    m_painting = std::move(painting);
+    m_bounds = bounds;
+    m_expected = expected;
+    prepare();
+    invalidate();
+}
+
+bool GlowEffect::preparedComposed() const
+{
+    return m_prepared && m_prepared->composed();
+}
+
+void GlowEffect::prepare()
+{
+    if (m_prepared)
+        m_prepared->cancel();
+    m_prepared = m_painting
+                     ? PreparedGlow::start(m_painting, m_bounds, m_expected, m_color, m_strength)
+                     : nullptr;
 }
 
 QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
@@ -113,20 +147,21 @@ QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
     return rect.adjusted(-SPREAD, -SPREAD, SPREAD, SPREAD);
 }
 
-QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strength)
+namespace {
+
+// The halo of an ARGB32 premultiplied picture into a picture of the same size.
+void haloInto(const QImage& image, const QColor& color, qreal strength, QImage& out)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<Span> spans;
     const std::vector<int> alpha = blurredAlpha(image, spans);
     // A box blur of alphas gives alphas again: one halo pixel for each of them, none for 0.
-    const qreal opacity = ALPHA * color.alphaF();
+    const qreal opacity = GlowEffect::ALPHA * color.alphaF();
     std::array<QRgb, 256> pixel{};
     for (int a = 0; a < 256; ++a) {
         const qreal dense = std::min(a * strength, 255.0);
         const int shown = int(dense * opacity + 0.5);
         pixel[size_t(a)] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), shown));
     }
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
@@ -135,11 +170,60 @@ QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strengt
         for (int x = spans[size_t(y)].first; x <= spans[size_t(y)].last; ++x)
             line[x] = pixel[size_t(blurred[x])];
     }
+}
+
+} // namespace
+
+QImage GlowEffect::halo(const QImage& source, const QColor& color, qreal strength)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    haloInto(image, color, strength, out);
     return out;
 }
 
-QPixmap GlowEffect::compose(QPoint* offset)
+GlowEffect::Canvas GlowEffect::canvas(const QRectF& bounds, const QTransform& device)
 {
+    const QRect rect =
+        device.mapRect(bounds).adjusted(-SPREAD, -SPREAD, SPREAD, SPREAD).toAlignedRect();
+    if (rect.isEmpty() || rect.width() > MAX_SIDE || rect.height() > MAX_SIDE)
+        return {};
+    return {.strokes = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied),
+            .glow = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied),
+            .offset = rect.topLeft()};
+}
+
+void GlowEffect::composite(const Painting& painting, const QTransform& device, const QColor& color,
+                           qreal strength, Canvas& canvas)
+{
+    if (canvas.strokes.isNull() || canvas.glow.isNull())
+        return;
+    canvas.strokes.fill(Qt::transparent);
+    QPainter painter(&canvas.strokes);
+    painter.setTransform(device *
+                         QTransform::fromTranslate(-canvas.offset.x(), -canvas.offset.y()));
+    painting(painter);
+    painter.end();
+    haloInto(canvas.strokes, color, strength, canvas.glow);
+    QPainter into(&canvas.glow);
+    into.drawImage(0, 0, canvas.strokes);
+}
+
+QPixmap GlowEffect::compose(const QTransform& device, QPoint* offset)
+{
+    if (m_painting) {
+        if (const std::shared_ptr<PreparedGlow> prepared = std::exchange(m_prepared, nullptr)) {
+            if (std::optional<PreparedGlow::Composite> ready = prepared->take(device)) {
+                ++m_preparedUses;
+                *offset = ready->offset;
+                return QPixmap::fromImage(std::move(ready->image));
+            }
+        }
+        Canvas made = canvas(m_bounds, device);
+        composite(m_painting, device, m_color, m_strength, made);
+        *offset = made.offset;
+        return QPixmap::fromImage(std::move(made.glow));
+    }
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, offset, PadToEffectiveBoundingRect);
     if (source.isNull())
         return {};

@@ -3,10 +3,50 @@
 #include "core/Common.h"
 #include "image/GlowEffect.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPathStroker>
 
-// The strokes, painted everywhere but under the erase box.
+namespace {
+
+// The strokes everywhere but under the erase box: a value any thread may paint.
+class StrokeDrawing
+{
+public:
+    StrokeDrawing(const QList<QLineF>& lines, const QRectF& bounds, const QRectF& erase,
+                  const QPen& pen)
+        : m_pen(pen)
+    {
+        for (const QLineF& line : lines) {
+            m_path.moveTo(line.p1());
+            m_path.lineTo(line.p2());
+        }
+        QPainterPath visible;
+        visible.addRect(bounds.adjusted(-1, -1, 1, 1));
+        QPainterPath erased;
+        erased.addRect(erase);
+        m_clip = visible.subtracted(erased);
+    }
+
+    void paint(QPainter& painter) const
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(m_clip, Qt::IntersectClip);
+        painter.setPen(m_pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_path);
+    }
+
+private:
+    QPainterPath m_path;
+    QPainterPath m_clip;
+    QPen m_pen;
+};
+
+} // namespace
+
+// The strokes as an item: what the glow is made from, and what is painted without one.
 class LeaderLine::Strokes : public QGraphicsObject
 {
 public:
@@ -20,39 +60,46 @@ public:
     void set(const QList<QLineF>& lines, const QRectF& erase, const QColor& color)
     {
         prepareGeometryChange();
-        m_path = QPainterPath();
-        for (const QLineF& line : lines) {
-            m_path.moveTo(line.p1());
-            m_path.lineTo(line.p2());
-        }
+        m_lines = lines;
         m_erase = erase;
         m_pen = QPen(color, STROKE_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        m_outline = QPainterPathStroker(m_pen).createStroke(m_path);
+        QPainterPath path;
+        for (const QLineF& line : lines) {
+            path.moveTo(line.p1());
+            path.lineTo(line.p2());
+        }
+        m_outline = QPainterPathStroker(m_pen).createStroke(path);
+        m_bounds = m_outline.boundingRect();
+        m_drawing.reset();
         update();
     }
 
     const QPainterPath& outline() const { return m_outline; }
 
-    QRectF boundingRect() const override { return m_outline.boundingRect(); }
+    // The drawing by value: a copy of the inputs, so that a worker shares nothing with the item.
+    GlowEffect::Painting painting() const
+    {
+        return [lines = m_lines, bounds = m_bounds, erase = m_erase, pen = m_pen](QPainter& p) {
+            StrokeDrawing(lines, bounds, erase, pen).paint(p);
+        };
+    }
+
+    QRectF boundingRect() const override { return m_bounds; }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
     {
-        QPainterPath visible;
-        visible.addRect(boundingRect().adjusted(-1, -1, 1, 1));
-        QPainterPath erased;
-        erased.addRect(m_erase);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setClipPath(visible.subtracted(erased), Qt::IntersectClip);
-        painter->setPen(m_pen);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(m_path);
+        if (!m_drawing)
+            m_drawing.emplace(m_lines, m_bounds, m_erase, m_pen);
+        m_drawing->paint(*painter);
     }
 
 private:
-    QPainterPath m_path;
+    QList<QLineF> m_lines;
     QPainterPath m_outline;
+    QRectF m_bounds;
     QRectF m_erase;
     QPen m_pen;
+    std::optional<StrokeDrawing> m_drawing;
 };
 
 // Where the strokes stop short of the label; it draws nothing itself.
@@ -116,6 +163,9 @@ QList<QLineF> LeaderLine::strokes(const QString& llt, const Points& points)
 
 void LeaderLine::draw(const QList<QLineF>& lines, const QRectF& erase, const QColor& color)
 {
+    // Every layout step draws again; most leave the line as it was.
+    if (m_strokes && lines == m_lines && erase == eraseRect() && color == m_color)
+        return;
     if (!m_strokes) {
         m_strokes = new Strokes(this);
         m_erase = new EraseBox(this);
@@ -126,8 +176,7 @@ void LeaderLine::draw(const QList<QLineF>& lines, const QRectF& erase, const QCo
     m_strokes->set(lines, erase, color);
     m_erase->setRect(erase);
     m_shape.reset();
-    if (m_glow)
-        m_glow->invalidate();
+    prepareGlow();
 }
 
 void LeaderLine::setGlow(const QColor& color, qreal strength)
@@ -135,9 +184,22 @@ void LeaderLine::setGlow(const QColor& color, qreal strength)
     if (!m_glow) {
         m_glow = new GlowEffect(color, strength);
         setGraphicsEffect(m_glow); // takes ownership
+        prepareGlow();
         return;
     }
     m_glow->setGlow(color, strength);
+}
+
+// The glow is made while the rest of the image is still being prepared, for the transform of
+// the view that will show it.
+void LeaderLine::prepareGlow()
+{
+    if (!m_glow || !m_strokes)
+        return;
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    const QTransform device =
+        views.isEmpty() ? sceneTransform() : deviceTransform(views.first()->viewportTransform());
+    m_glow->setDrawing(m_strokes->painting(), m_strokes->boundingRect(), device);
 }
 
 QRectF LeaderLine::eraseRect() const

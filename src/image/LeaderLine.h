@@ -64,6 +64,8 @@ private:
     class Strokes;
     class EraseBox;
 
+    void prepareGlow();
+
     QString m_id;
     QString m_llt;
     QList<QLineF> m_lines;

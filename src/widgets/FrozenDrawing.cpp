@@ -20,7 +20,7 @@ void FrozenDrawing::sourceChanged(ChangeFlags flags)
         invalidate();
 }
 
-QPixmap FrozenDrawing::compose(QPoint* offset)
+QPixmap FrozenDrawing::compose(const QTransform&, QPoint* offset)
 {
     return sourcePixmap(Qt::DeviceCoordinates, offset, NoPad);
 }
@@ -31,7 +31,7 @@ void FrozenDrawing::draw(QPainter* painter)
     const QSize deviceSize = device ? QSize(device->width(), device->height()) : QSize();
     if (m_cache.isNull() || painter->worldTransform() != m_transform ||
         deviceSize != m_deviceSize) {
-        m_cache = compose(&m_offset);
+        m_cache = compose(painter->worldTransform(), &m_offset);
         if (m_cache.isNull())
             return;
         m_transform = painter->worldTransform();

@@ -26,8 +26,9 @@ public:
 protected:
     void draw(QPainter* painter) override;
     void sourceChanged(ChangeFlags flags) override;
-    // The device pixmap to keep, and through offset where it goes; by default the item's own.
-    virtual QPixmap compose(QPoint* offset);
+    // The device pixmap to keep for a paint with this device transform, and through offset where
+    // it goes; by default the item's own.
+    virtual QPixmap compose(const QTransform& device, QPoint* offset);
 
 private:
     QPixmap m_cache;

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 using namespace ImageFixture;
 using TestSupport::findView;
@@ -84,6 +85,10 @@ private Q_SLOTS:
     void colourSchemes_data();
     void colourSchemes();
     void glowComputedOncePerDrawing();
+    void preparedGlowKeepsThePixels_data();
+    void preparedGlowKeepsThePixels();
+    void preparedGlowFollowsTheLastDrawing();
+    void loadedImagePaintsPreparedGlows();
     void tidiesLabels_data();
     void tidiesLabels();
     void bracketAndSplitStrokes_data();
@@ -295,7 +300,8 @@ void TestImageHotspots::colourSchemes()
 }
 
 // The halo is made once and kept while only the opacity of what holds it changes (a fade); a new
-// drawing or glow makes it again, and what is painted then follows the change.
+// drawing or glow makes it again, and what is painted then follows the change; the same drawing
+// again does not.
 void TestImageHotspots::glowComputedOncePerDrawing()
 {
     QGraphicsScene scene(0, 0, 200, 100);
@@ -332,6 +338,149 @@ void TestImageHotspots::glowComputedOncePerDrawing()
     QCOMPARE(leader->glow()->renders(), 3);
     QCOMPARE(halo(), QColor(Qt::white));
     QVERIFY(frame.pixelColor(100, 23).blue() > frame.pixelColor(100, 23).red() + 40);
+
+    // A layout step that leaves the line where it was keeps the glow.
+    leader->draw({QLineF(20, 20, 180, 20)}, QRectF(), QColor(Qt::black));
+    paint();
+    QCOMPARE(leader->glow()->renders(), 3);
+}
+
+namespace {
+
+// A leader of three strokes with the box under its label cutting one of them, in a holder.
+struct GlowScene
+{
+    GlowScene()
+    {
+        holder->setPen(Qt::NoPen);
+        holder->setPos(10, 10);
+        scene.addItem(holder);
+    }
+
+    LeaderLine* addLeader(bool glow)
+    {
+        auto* leader = new LeaderLine(QStringLiteral("01"), QString(), holder);
+        leader->draw({QLineF(20, 60, 150, 20), QLineF(40, 30, 40, 80), QLineF(40, 80, 120, 80)},
+                     QRectF(100, 10, 40, 20), QColor(0x2A6B6B));
+        if (glow)
+            leader->setGlow(QColor(0xFFAA00), 3);
+        return leader;
+    }
+
+    // The scene painted on white, at a scale.
+    QImage paint(qreal scale, QColor background = Qt::white)
+    {
+        QImage frame(QSize(200, 100) * scale, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(background);
+        QPainter painter(&frame);
+        scene.render(&painter, QRectF(QPointF(), frame.size()), scene.sceneRect());
+        return frame;
+    }
+
+    QGraphicsScene scene{0, 0, 200, 100};
+    QGraphicsRectItem* holder = new QGraphicsRectItem(0, 0, 200, 100);
+};
+
+// What the glow looked like when it was made from the item's pixels as the scene renders them:
+// the halo of the strokes alone with the strokes over it, then that on the background.
+QImage glowAsRendered(GlowScene& plain, qreal scale)
+{
+    const QImage strokes = plain.paint(scale, Qt::transparent);
+    QImage glow = GlowEffect::halo(strokes, QColor(0xFFAA00), 3);
+    QPainter(&glow).drawImage(0, 0, strokes);
+    QImage frame(strokes.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    QPainter(&frame).drawImage(0, 0, glow);
+    return frame;
+}
+
+} // namespace
+
+// The glow made on a worker before the first paint is used by a paint whose transform differs
+// from the expected one by whole pixels at most; any other paint makes it again. Either way the
+// pixels are those of a glow made from the rendered strokes, whatever the opacity at the first
+// paint.
+void TestImageHotspots::preparedGlowKeepsThePixels_data()
+{
+    QTest::addColumn<QPointF>("move");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("firstOpacity");
+    QTest::addColumn<int>("preparedUses");
+
+    QTest::newRow("as expected") << QPointF() << 1.0 << 1.0 << 1;
+    QTest::newRow("moved by whole pixels") << QPointF(3, -2) << 1.0 << 1.0 << 1;
+    QTest::newRow("first painted while fading in") << QPointF() << 1.0 << 0.3 << 1;
+    QTest::newRow("moved by half a pixel") << QPointF(0.5, 0) << 1.0 << 1.0 << 0;
+    QTest::newRow("scaled") << QPointF() << 2.0 << 1.0 << 0;
+}
+
+void TestImageHotspots::preparedGlowKeepsThePixels()
+{
+    QFETCH(QPointF, move);
+    QFETCH(qreal, scale);
+    QFETCH(qreal, firstOpacity);
+    QFETCH(int, preparedUses);
+
+    GlowScene glowing;
+    LeaderLine* leader = glowing.addLeader(true);
+    QTRY_VERIFY(leader->glow()->preparedComposed());
+    GlowScene plain;
+    plain.addLeader(false);
+    for (GlowScene* s : {&glowing, &plain})
+        s->holder->moveBy(move.x(), move.y());
+
+    glowing.holder->setOpacity(firstOpacity);
+    glowing.paint(scale);
+    glowing.holder->setOpacity(1);
+    const QImage frame = glowing.paint(scale);
+
+    QCOMPARE(leader->glow()->renders(), 1);
+    QCOMPARE(leader->glow()->preparedUses(), preparedUses);
+    const QImage expected = glowAsRendered(plain, scale);
+    // The halo shows beside the strokes: the comparison is not of two blank frames.
+    QVERIFY(expected.pixelColor(
+                QPointF((50 + move.x()) * scale + 3, (55 + move.y()) * scale).toPoint()) !=
+            QColor(Qt::white));
+    QCOMPARE(frame, expected);
+}
+
+// A glow still being made for an earlier drawing is not shown, and a glow dropped while a worker
+// makes it leaves nothing behind.
+void TestImageHotspots::preparedGlowFollowsTheLastDrawing()
+{
+    GlowScene glowing;
+    LeaderLine* leader = glowing.addLeader(true);
+    LeaderLine* dropped = glowing.addLeader(true);
+    delete dropped;
+    leader->draw({QLineF(20, 20, 180, 20)}, QRectF(), QColor(0x2A6B6B));
+    QTRY_VERIFY(leader->glow()->preparedComposed());
+    GlowScene plain;
+    plain.addLeader(false)->draw({QLineF(20, 20, 180, 20)}, QRectF(), QColor(0x2A6B6B));
+
+    QCOMPARE(glowing.paint(1), glowAsRendered(plain, 1));
+    QCOMPARE(leader->glow()->preparedUses(), 1);
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+}
+
+// The glows of a loaded image are made for the transform the window paints it with.
+void TestImageHotspots::loadedImagePaintsPreparedGlows()
+{
+    ContentFolder folder;
+    write(folder,
+          {.id = ID,
+           .structures = {
+               structure(QStringLiteral("01"), QStringLiteral("Ilium"), QPointF(100, 100)),
+               structure(QStringLiteral("02"), QStringLiteral("Pubis"), QPointF(300, 200))}});
+    Harness h(folder.path());
+    h.image().setShowAllLabels(true);
+    QVERIFY(load(h, QStringLiteral("A"), ID, QStringLiteral("01,02")));
+    h.stage().main().viewport()->grab();
+
+    for (const QString& id : {QStringLiteral("01"), QStringLiteral("02")}) {
+        const GlowEffect* glow = h.image().hotspotItem(id)->leader()->glow();
+        QVERIFY(glow->renders() >= 1);
+        QCOMPARE(glow->preparedUses(), 1);
+    }
 }
 
 void TestImageHotspots::tidiesLabels_data()
