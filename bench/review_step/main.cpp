@@ -145,6 +145,9 @@ public:
     // Wall time of one step to its first painted frame, in milliseconds; negative on time-out.
     double timedStep()
     {
+        // As before each reference load: what the last step left queued runs first, as it does
+        // while the student looks at the image.
+        BenchSupport::settle();
         QElapsedTimer timer;
         timer.start();
         press();
