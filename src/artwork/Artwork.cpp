@@ -248,17 +248,48 @@ void Artwork::paintStep(QPainter* painter, const Step& step) const
 void Artwork::paintImage(QPainter* painter, const Image& image) const
 {
     const QImage picture = m_pictures.value(image.picture).image;
-    if (picture.isNull())
-        return;
+    if (!picture.isNull())
+        drawPicture(painter, image, picture, imageTarget(image));
+}
+
+void Artwork::drawPicture(QPainter* painter, const Image& image, const QImage& picture,
+                          const QRectF& target)
+{
     painter->save();
     painter->setTransform(image.transform, true);
     painter->setOpacity(painter->opacity() * image.opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (image.aspect.contains(u"slice"))
-        painter->setClipRect(image.rect.isEmpty() ? imageTarget(image) : image.rect,
-                             Qt::IntersectClip);
-    painter->drawImage(imageTarget(image), picture);
+        painter->setClipRect(image.rect.isEmpty() ? target : image.rect, Qt::IntersectClip);
+    painter->drawImage(target, picture);
     painter->restore();
+}
+
+std::function<void(QPainter&)> Artwork::pictureDrawing(qsizetype index) const
+{
+    measure(index);
+    struct Piece
+    {
+        Image image;
+        QImage picture;
+        QRectF target;
+    };
+    QList<Piece> pieces;
+    for (const Step& step : m_itemSteps.value(index)) {
+        if (step.image < 0)
+            return {};
+        const Image& image = m_images[step.image];
+        const QImage picture = m_pictures.value(image.picture).image;
+        if (picture.isNull())
+            return {};
+        pieces.append({image, picture, imageTarget(image)});
+    }
+    if (pieces.isEmpty())
+        return {};
+    return [pieces = std::move(pieces)](QPainter& painter) {
+        for (const Piece& piece : pieces)
+            drawPicture(&painter, piece.image, piece.picture, piece.target);
+    };
 }
 
 QRectF Artwork::imageTarget(const Image& image) const

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,6 +120,9 @@ public:
     // Draws top-level item `index` as the author drew it, in artwork coordinates; pictures are
     // drawn smoothed.
     void paintItem(QPainter* painter, qsizetype index) const;
+    // Top-level item `index` drawn as paintItem() draws it, as a value any thread may paint,
+    // when the item is made of pictures alone and every one of them is decoded; else nothing.
+    std::function<void(QPainter&)> pictureDrawing(qsizetype index) const;
     // The hotspot's shape rendered again at `scale` pixels per unit (less for very large
     // renderings); an empty coverage when the hotspot has no shape.
     Coverage renderShape(qsizetype hotspotIndex, qreal scale) const;
@@ -155,6 +159,8 @@ private:
     Coverage renderCoverage(qsizetype hotspotIndex, qreal scale) const;
     void paintStep(QPainter* painter, const Step& step) const;
     void paintImage(QPainter* painter, const Image& image) const;
+    static void drawPicture(QPainter* painter, const Image& image, const QImage& picture,
+                            const QRectF& target);
     QRectF imageTarget(const Image& image) const;
 
     // The builder's own, kept so that the document is parsed once.

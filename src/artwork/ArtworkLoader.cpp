@@ -34,6 +34,7 @@ struct ArtworkLoader::Picture
     qint64 expected = 0;
     qint64 read = 0;
     ArtworkPicture::Decoded decoded;
+    int reportsTaken = 0;
     bool done = false;
     bool dropped = false; // found by the scan, but the document does not draw it
 };
@@ -101,6 +102,8 @@ struct ArtworkLoader::Job
     // For each picture of the parsed document, its entry in `pictures`; set once parsed.
     std::optional<QList<qsizetype>> drawn;
     std::shared_ptr<Artwork> artwork;
+    bool measuredTold = false;
+    bool attached = false;
     qint64 reportedLoaded = -1;
     qint64 reportedTotal = -1;
     bool filesReadTold = false;
@@ -260,7 +263,7 @@ void ArtworkLoader::onBuilt(const Built& built)
         const qsizetype index = job.pictures.size() - 1;
         QFutureWatcher<PictureReport>* watcher = embedded.watcher;
         connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
-                [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
+                [this, index] { takeReports(index); });
         watcher->setFuture(
             QtConcurrent::run([bytes = picture.data, box = job.shownIn, buffers = job.buffers] {
                 return PictureReport{PictureReport::Kind::Decoded, 0, 0,
@@ -277,9 +280,19 @@ void ArtworkLoader::onBuilt(const Built& built)
     job.drawn = drawn;
     job.artwork = built.artwork;
     const quint64 ticket = job.ticket;
+    // Pictures decoded while the document was built come with the measured model, so that the
+    // view may work on them at once.
+    for (const qsizetype index : drawn) {
+        if (isCurrent(ticket))
+            takeReports(index);
+    }
+    if (!isCurrent(ticket) || !attachIfReady())
+        return;
     reportProgress();
-    if (isCurrent(ticket))
-        Q_EMIT measured(built.artwork);
+    if (!isCurrent(ticket))
+        return;
+    m_job->measuredTold = true;
+    Q_EMIT measured(built.artwork);
     if (isCurrent(ticket))
         finishIfReady();
 }
@@ -301,11 +314,25 @@ qsizetype ArtworkLoader::pictureFor(const QString& path, qint64 expected,
 
     QFutureWatcher<PictureReport>* watcher = picture.watcher;
     connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
-            [this, index, watcher](int at) { onPictureReport(index, watcher->resultAt(at)); });
+            [this, index] { takeReports(index); });
     if (!future.isValid())
         future = QtConcurrent::run(&ArtworkLoader::readPicture, path, job.shownIn, job.buffers);
     watcher->setFuture(future);
     return index;
+}
+
+// Every report its worker has made so far, in order: a report taken early is not taken again when
+// its own signal comes.
+void ArtworkLoader::takeReports(qsizetype index)
+{
+    const quint64 ticket = m_job->ticket;
+    const QFuture<PictureReport> future = m_job->pictures[index].watcher->future();
+    while (isCurrent(ticket)) {
+        Picture& p = m_job->pictures[index];
+        if (p.done || p.reportsTaken >= future.resultCount())
+            return;
+        onPictureReport(index, future.resultAt(p.reportsTaken++));
+    }
 }
 
 void ArtworkLoader::onPictureReport(qsizetype index, const PictureReport& report)
@@ -334,22 +361,35 @@ void ArtworkLoader::onPictureReport(qsizetype index, const PictureReport& report
     }
 }
 
-void ArtworkLoader::finishIfReady()
+// Gives the model its pictures once all are in. False when that failed the load: the pictures
+// left the model without a size.
+bool ArtworkLoader::attachIfReady()
 {
     Job& job = *m_job;
+    if (job.attached)
+        return true;
     if (!job.artwork || !job.drawn)
-        return;
+        return false;
     QList<ArtworkPicture::Decoded> images;
     for (const qsizetype index : *job.drawn) {
         if (!job.pictures[index].done)
-            return;
+            return true;
         images.append(job.pictures[index].decoded);
     }
-    const std::shared_ptr<Artwork> artwork = std::move(job.artwork);
-    if (!ArtworkBuilder::attachPictures(*artwork, images)) {
+    if (!ArtworkBuilder::attachPictures(*job.artwork, images)) {
         fail(Failure::Empty);
-        return;
+        return false;
     }
+    job.attached = true;
+    return true;
+}
+
+void ArtworkLoader::finishIfReady()
+{
+    Job& job = *m_job;
+    if (!job.measuredTold || !attachIfReady() || !job.attached)
+        return;
+    const std::shared_ptr<Artwork> artwork = std::move(job.artwork);
     const quint64 ticket = job.ticket;
     const auto [bytes, total] = bytesSoFar();
     if (job.reportedLoaded != bytes || job.reportedTotal != bytes)

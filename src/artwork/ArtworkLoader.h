@@ -61,8 +61,9 @@ Q_SIGNALS:
     // The artwork file and the pictures known so far are read: what remains is work on workers.
     // Once per load, after the file is read.
     void filesRead();
-    // The model is measured and its pictures may still be on their way: the hotspots are final,
-    // sizes that depend on the pictures are not. Always before loaded() for the same load.
+    // The model is measured, with the pictures already decoded, and the others may still be on
+    // their way: the hotspots are final, sizes that depend on pictures not yet in are not.
+    // Always before loaded() for the same load.
     void measured(const std::shared_ptr<const Artwork>& artwork);
     void loaded(const std::shared_ptr<const Artwork>& artwork);
     void failed(const QString& address, ArtworkLoader::Failure failure);
@@ -84,7 +85,9 @@ private:
     void onFileRead(const FileReport& report);
     void onBuilt(const Built& built);
     qsizetype pictureFor(const QString& path, qint64 expected, QFuture<PictureReport> future);
+    void takeReports(qsizetype index);
     void onPictureReport(qsizetype index, const PictureReport& report);
+    bool attachIfReady();
     void finishIfReady();
     std::pair<qint64, qint64> bytesSoFar() const;
     void reportProgress();

@@ -1,7 +1,18 @@
 #include "ArtworkPartItem.h"
 
+#include "widgets/PreparedPicture.h"
+
+#include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Beyond this a device position is no longer a whole number of pixels.
+constexpr qreal MAX_POSITION = 1 << 20;
+
+} // namespace
 
 ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
                                  QGraphicsItem* parent)
@@ -9,6 +20,50 @@ ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizety
     , m_artwork(std::move(artwork))
     , m_index(itemIndex)
 {}
+
+ArtworkPartItem::~ArtworkPartItem()
+{
+    if (m_prepared)
+        m_prepared->cancel();
+}
+
+std::shared_ptr<widgets::PreparedPicture>
+ArtworkPartItem::prepare(const Artwork& artwork, qsizetype itemIndex, const QTransform& device)
+{
+    std::function<void(QPainter&)> drawing = artwork.pictureDrawing(itemIndex);
+    if (!drawing)
+        return nullptr;
+    const QRectF mapped = device.mapRect(artwork.item(itemIndex).bounds);
+    const auto bounded = [](qreal v) { return std::abs(v) < MAX_POSITION; };
+    if (!bounded(mapped.left()) || !bounded(mapped.top()) || !bounded(mapped.right()) ||
+        !bounded(mapped.bottom()))
+        return nullptr;
+    const QRect rect = mapped.toAlignedRect();
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() > MAX_PREPARED_PIXELS)
+        return nullptr;
+    // Made here, so that its memory comes from this thread's heap; the worker fills it.
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    const QPoint offset = rect.topLeft();
+    return widgets::PreparedPicture::start(
+        [image = std::move(image), drawing = std::move(drawing), device, offset]() mutable {
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setTransform(device * QTransform::fromTranslate(-offset.x(), -offset.y()));
+            drawing(painter);
+            painter.end();
+            return std::move(image);
+        },
+        device, offset);
+}
+
+void ArtworkPartItem::setPrepared(std::shared_ptr<widgets::PreparedPicture> prepared)
+{
+    if (m_prepared)
+        m_prepared->cancel();
+    m_prepared = std::move(prepared);
+}
 
 const Artwork::Item& ArtworkPartItem::item() const
 {
@@ -28,7 +83,8 @@ void ArtworkPartItem::cacheWhenDrawnWhole()
 
 void ArtworkPartItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    m_artwork->paintItem(painter, m_index);
+    if (!paintPrepared(painter))
+        m_artwork->paintItem(painter, m_index);
     if (!m_cacheLater)
         return;
     const QRectF bounds = boundingRect();
@@ -41,4 +97,21 @@ void ArtworkPartItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
             setCacheMode(DeviceCoordinateCache);
         });
     }
+}
+
+bool ArtworkPartItem::paintPrepared(QPainter* painter)
+{
+    const std::shared_ptr<widgets::PreparedPicture> prepared = std::exchange(m_prepared, nullptr);
+    if (!prepared)
+        return false;
+    const std::optional<widgets::PreparedPicture::Composite> ready =
+        prepared->take(painter->worldTransform());
+    if (!ready || ready->image.isNull())
+        return false;
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(ready->offset, ready->image);
+    painter->restore();
+    ++m_preparedUses;
+    return true;
 }

@@ -5,6 +5,10 @@
 #include <QGraphicsObject>
 #include <memory>
 
+namespace widgets {
+class PreparedPicture;
+}
+
 // One top-level item of an artwork drawn as its author drew it (vector parts through the SVG
 // renderer, pictures smoothed), in artwork coordinates: the photograph, a decoration, a layer,
 // the orientation inset. Draws nothing outside the item.
@@ -19,8 +23,23 @@ public:
     static constexpr qreal WHOLE = 0.9;
     static constexpr int WHOLE_PAINTS_BEFORE_CACHE = 2;
 
+    // Beyond this a part's first frame is not made ahead: a bound on the memory only.
+    static constexpr qint64 MAX_PREPARED_PIXELS = 4096 * 4096;
+
     ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
                     QGraphicsItem* parent = nullptr);
+    ~ArtworkPartItem() override;
+
+    // The first frame of a part made of pictures alone, drawn by a worker for the device
+    // transform that frame is expected to have; null for any other part.
+    static std::shared_ptr<widgets::PreparedPicture> prepare(const Artwork& artwork,
+                                                             qsizetype itemIndex,
+                                                             const QTransform& device);
+    // The next paint shows it when its transform is the one it was made for, or a whole pixel
+    // move of it, and draws the part itself otherwise.
+    void setPrepared(std::shared_ptr<widgets::PreparedPicture> prepared);
+    // How many paints showed a prepared picture; for tests.
+    int preparedUses() const { return m_preparedUses; }
 
     const Artwork::Item& item() const;
     qsizetype itemIndex() const { return m_index; }
@@ -35,7 +54,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    bool paintPrepared(QPainter* painter);
+
     std::shared_ptr<const Artwork> m_artwork;
+    std::shared_ptr<widgets::PreparedPicture> m_prepared;
+    int m_preparedUses = 0;
     qsizetype m_index;
     bool m_cacheLater = false;
     int m_wholePaints = 0;

@@ -1,6 +1,6 @@
 #include "GlowEffect.h"
 
-#include "image/PreparedGlow.h"
+#include "widgets/PreparedPicture.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -137,9 +137,18 @@ void GlowEffect::prepare()
 {
     if (m_prepared)
         m_prepared->cancel();
-    m_prepared = m_painting
-                     ? PreparedGlow::start(m_painting, m_bounds, m_expected, m_color, m_strength)
-                     : nullptr;
+    m_prepared = nullptr;
+    if (!m_painting)
+        return;
+    Canvas made = canvas(m_bounds, m_expected);
+    const QPoint offset = made.offset;
+    m_prepared = widgets::PreparedPicture::start(
+        [made = std::move(made), painting = m_painting, device = m_expected, color = m_color,
+         strength = m_strength]() mutable {
+            composite(painting, device, color, strength, made);
+            return std::move(made.glow);
+        },
+        m_expected, offset);
 }
 
 QRectF GlowEffect::boundingRectFor(const QRectF& rect) const
@@ -212,8 +221,8 @@ void GlowEffect::composite(const Painting& painting, const QTransform& device, c
 QPixmap GlowEffect::compose(const QTransform& device, QPoint* offset)
 {
     if (m_painting) {
-        if (const std::shared_ptr<PreparedGlow> prepared = std::exchange(m_prepared, nullptr)) {
-            if (std::optional<PreparedGlow::Composite> ready = prepared->take(device)) {
+        if (const auto prepared = std::exchange(m_prepared, nullptr)) {
+            if (std::optional<widgets::PreparedPicture::Composite> ready = prepared->take(device)) {
                 ++m_preparedUses;
                 *offset = ready->offset;
                 return QPixmap::fromImage(std::move(ready->image));

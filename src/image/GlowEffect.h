@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-class PreparedGlow;
+namespace widgets {
+class PreparedPicture;
+}
 
 // An outer glow: the item's own pixels blurred into a halo of one colour drawn beneath it. The
 // halo's alpha is the blurred coverage times the strength, so a strength above 1 gives a denser
@@ -72,6 +74,6 @@ private:
     Painting m_painting;
     QRectF m_bounds;
     QTransform m_expected;
-    std::shared_ptr<PreparedGlow> m_prepared;
+    std::shared_ptr<widgets::PreparedPicture> m_prepared;
     int m_preparedUses = 0;
 };

@@ -14,6 +14,7 @@
 #include "util/TextField.h"
 #include "util/Xml.h"
 #include "widgets/Group.h"
+#include "widgets/PreparedPicture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -279,6 +280,7 @@ void Image::removeArtwork()
     qDeleteAll(parts);
     m_holder->show();
     m_hotspotLayer.forgetItems();
+    dropPreparedParts();
     m_artwork.reset();
     m_sharpener.want({}, {});
 }
@@ -414,6 +416,7 @@ void Image::placeArtwork(const std::shared_ptr<const Artwork>& artwork)
     m_aspect = natural.width() / natural.height();
     fit();
     showPlaced(false);
+    prepareParts();
     processHotspots();
 }
 
@@ -424,17 +427,50 @@ void Image::showPlaced(bool shown)
     m_hotspotLayer.leaderLayer()->setVisible(shown);
 }
 
+bool Image::isPart(qsizetype itemIndex) const
+{
+    const QString& name = m_artwork->itemName(itemIndex);
+    return !name.contains(Artwork::HOTSPOT_PREFIX) && name != Artwork::THUMBNAIL;
+}
+
+// The photograph's first frame is drawn on a worker, at the size it is shown, once it is placed
+// and decoded: while the hotspots are made here, when the artwork comes with its pictures.
+void Image::prepareParts()
+{
+    dropPreparedParts();
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    if (views.isEmpty())
+        return;
+    const QTransform device = m_holder->deviceTransform(views.first()->viewportTransform());
+    for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
+        if (!isPart(i))
+            continue;
+        if (auto prepared = ArtworkPartItem::prepare(*m_artwork, i, device))
+            m_preparedParts.insert(i, std::move(prepared));
+    }
+}
+
+void Image::dropPreparedParts()
+{
+    for (const std::shared_ptr<widgets::PreparedPicture>& prepared : std::as_const(m_preparedParts))
+        prepared->cancel();
+    m_preparedParts.clear();
+}
+
 void Image::installParts()
 {
+    if (m_preparedParts.isEmpty())
+        prepareParts();
     for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
-        const QString& name = m_artwork->itemName(i);
-        if (name.contains(Artwork::HOTSPOT_PREFIX) || name == Artwork::THUMBNAIL)
+        if (!isPart(i))
             continue;
         auto* part = new ArtworkPartItem(m_artwork, i, m_holder);
         part->setZValue(qreal(i) * HotspotLayer::Z_PER_ITEM);
+        part->setPrepared(m_preparedParts.take(i));
         // The photograph is scaled and filtered once per zoom, not on every frame of a fade.
         part->cacheWhenDrawnWhole();
     }
+    dropPreparedParts();
 }
 
 void Image::enableGestures()

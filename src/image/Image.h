@@ -13,6 +13,7 @@
 
 #include <QDomDocument>
 #include <QEasingCurve>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,10 @@ class ProgressIndicator;
 class QGraphicsRectItem;
 class QPropertyAnimation;
 class TextField;
+
+namespace widgets {
+class PreparedPicture;
+}
 
 // One labelled photograph or micrograph of an activity: it reads the image's data file, loads
 // its artwork, fits it into the image area with its caption, draws the hotspots with their
@@ -228,6 +233,9 @@ private:
     void onArtworkLoaded(const std::shared_ptr<const Artwork>& artwork);
     void placeArtwork(const std::shared_ptr<const Artwork>& artwork);
     void showPlaced(bool shown);
+    bool isPart(qsizetype itemIndex) const;
+    void prepareParts();
+    void dropPreparedParts();
     void installParts();
     void enableGestures();
     void processHotspots();
@@ -276,6 +284,8 @@ private:
     qreal m_aspect = 0;
     qreal m_referenceWidth = 0;
     std::shared_ptr<const Artwork> m_artwork;
+    // First frames of parts made on workers once placed, by item index, until the parts exist.
+    QHash<qsizetype, std::shared_ptr<widgets::PreparedPicture>> m_preparedParts;
     QDomDocument m_data;
     QString m_dataId;
     QString m_dataAddress;
