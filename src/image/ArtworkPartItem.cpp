@@ -1,5 +1,6 @@
 #include "ArtworkPartItem.h"
 
+#include "util/ImageBuffers.h"
 #include "widgets/PreparedPicture.h"
 
 #include <QPainter>
@@ -28,7 +29,8 @@ ArtworkPartItem::~ArtworkPartItem()
 }
 
 std::shared_ptr<widgets::PreparedPicture>
-ArtworkPartItem::prepare(const Artwork& artwork, qsizetype itemIndex, const QTransform& device)
+ArtworkPartItem::prepare(const Artwork& artwork, qsizetype itemIndex, const QTransform& device,
+                         ImageBuffers* buffers)
 {
     std::function<void(QPainter&)> drawing = artwork.pictureDrawing(itemIndex);
     if (!drawing)
@@ -42,7 +44,8 @@ ArtworkPartItem::prepare(const Artwork& artwork, qsizetype itemIndex, const QTra
     if (rect.isEmpty() || qint64(rect.width()) * rect.height() > MAX_PREPARED_PIXELS)
         return nullptr;
     // Made here, so that its memory comes from this thread's heap; the worker fills it.
-    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = buffers ? buffers->image(rect.size(), QImage::Format_ARGB32_Premultiplied)
+                           : QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return nullptr;
     const QPoint offset = rect.topLeft();
@@ -108,10 +111,10 @@ bool ArtworkPartItem::paintPrepared(QPainter* painter)
         prepared->take(painter->worldTransform());
     if (!ready || ready->image.isNull())
         return false;
-    painter->save();
+    const QTransform world = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     painter->drawImage(ready->offset, ready->image);
-    painter->restore();
+    painter->setWorldTransform(world);
     ++m_preparedUses;
     return true;
 }

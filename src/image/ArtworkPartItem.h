@@ -5,6 +5,8 @@
 #include <QGraphicsObject>
 #include <memory>
 
+class ImageBuffers;
+
 namespace widgets {
 class PreparedPicture;
 }
@@ -32,9 +34,11 @@ public:
 
     // The first frame of a part made of pictures alone, drawn by a worker for the device
     // transform that frame is expected to have; null for any other part.
+    // Its memory comes from buffers when given.
     static std::shared_ptr<widgets::PreparedPicture> prepare(const Artwork& artwork,
                                                              qsizetype itemIndex,
-                                                             const QTransform& device);
+                                                             const QTransform& device,
+                                                             ImageBuffers* buffers = nullptr);
     // The next paint shows it when its transform is the one it was made for, or a whole pixel
     // move of it, and draws the part itself otherwise.
     void setPrepared(std::shared_ptr<widgets::PreparedPicture> prepared);

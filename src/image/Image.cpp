@@ -445,7 +445,7 @@ void Image::prepareParts()
     for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
         if (!isPart(i))
             continue;
-        if (auto prepared = ArtworkPartItem::prepare(*m_artwork, i, device))
+        if (auto prepared = ArtworkPartItem::prepare(*m_artwork, i, device, pictureBuffers().get()))
             m_preparedParts.insert(i, std::move(prepared));
     }
 }

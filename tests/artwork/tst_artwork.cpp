@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 #include <unistd.h>
 
@@ -77,6 +78,7 @@ struct Load
     std::shared_ptr<const Artwork> artwork;
     std::shared_ptr<const Artwork> measured;
     bool measuredAfterAnswer = false;
+    bool measuredWithPhotograph = false;
     int filesRead = 0;
     bool filesReadAfterAnswer = false;
     std::pair<qint64, qint64> progressAtFilesRead;
@@ -103,6 +105,7 @@ void watch(ArtworkLoader& loader, Load& load)
                      [&load](const std::shared_ptr<const Artwork>& artwork) {
                          load.measured = artwork;
                          load.measuredAfterAnswer = load.finished();
+                         load.measuredWithPhotograph = !artwork->photograph().isNull();
                      });
     QObject::connect(&loader, &ArtworkLoader::loaded, &loader,
                      [&load](const std::shared_ptr<const Artwork>& artwork) {
@@ -196,6 +199,7 @@ private Q_SLOTS:
     void hotspotItemsKeepTheirExtent();
     void progressEndsAtTotal();
     void answersOnTheEventLoop();
+    void picturesDecodedBeforeTheModelComeWithIt();
     void addressForms();
     void hitTestFollowsPaintedArea();
     void shapesBeyondTheFrameStayWithinIt_data();
@@ -417,6 +421,34 @@ void TestArtwork::answersOnTheEventLoop()
     QCOMPARE(missing.answers, 1);
     QVERIFY(!missing.measured);
     QCOMPARE(missing.filesRead, 0);
+}
+
+// When the photograph is decoded before the model is told, the measured model has it, and the
+// photograph's reports, taken early, are not told twice.
+void TestArtwork::picturesDecodedBeforeTheModelComeWithIt()
+{
+    ContentFolder folder;
+    const QByteArray jpeg = noisyJpeg({800, 600});
+    folder.write(QStringLiteral("images/A1000.jpg"), jpeg);
+    folder.write(QStringLiteral("images/A1000.svg"), SPECIMEN);
+    ArtworkLoader loader;
+    Load load;
+    watch(loader, load);
+    loader.load(folder.filePath(QStringLiteral("images/A1000.svg")), folder.path());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    TestSupport::waitFor([&] { return load.finished(); });
+
+    QVERIFY(load.artwork);
+    QCOMPARE(load.measured, load.artwork);
+    QVERIFY(load.measuredWithPhotograph);
+    QVERIFY(!load.measuredAfterAnswer);
+    QCOMPARE(load.answers, 1);
+    QCOMPARE(load.artwork->photograph().size(), QSize(800, 600));
+    const qint64 total = SPECIMEN.size() + jpeg.size();
+    QCOMPARE(load.progress.last(), std::make_pair(total, total));
+    for (qsizetype i = 1; i < load.progress.size(); ++i)
+        QVERIFY(load.progress[i].first >= load.progress[i - 1].first);
+    QCOMPARE(load.filesRead, 1);
 }
 
 void TestArtwork::addressForms()

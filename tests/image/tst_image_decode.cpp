@@ -1,12 +1,16 @@
 #include "ImageFixture.h"
 #include "app/Osmira3.h"
 #include "artwork/Artwork.h"
+#include "artwork/ArtworkLoader.h"
 #include "artwork/ArtworkPicture.h"
 #include "image/ArtworkPartItem.h"
 #include "image/Image.h"
 #include "util/Clock.h"
+#include "widgets/PreparedPicture.h"
 
 #include <QBuffer>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QSemaphore>
@@ -96,15 +100,20 @@ public:
         return view().viewport()->grab(middle()).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // The picture drawn in the middle of the window where the photograph stands now.
-    QImage drawn(const QImage& picture) const
+    ArtworkPartItem* photo() const
     {
-        const ArtworkPartItem* photo = nullptr;
         for (QGraphicsItem* item : view().scene()->items()) {
             if (auto* part = qgraphicsitem_cast<ArtworkPartItem*>(item);
                 part && part->item().name == u"photo")
-                photo = part;
+                return part;
         }
+        return nullptr;
+    }
+
+    // The picture drawn in the middle of the window where the photograph stands now.
+    QImage drawn(const QImage& picture) const
+    {
+        const ArtworkPartItem* photo = this->photo();
         QImage out(middle().size(), QImage::Format_RGB32);
         out.fill(Qt::black);
         if (!photo)
@@ -140,6 +149,53 @@ private:
     std::unique_ptr<Harness> m_harness;
 };
 
+// A photograph at a fractional place and size in its artwork, beside a vector part.
+std::shared_ptr<const Artwork> loadPhotograph(const ContentFolder& folder)
+{
+    folder.write(QStringLiteral("images/P1.jpg"), detailedJpeg(0));
+    folder.write(QStringLiteral("images/P1.svg"),
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
+                 R"( viewBox="0 0 300 200" width="300" height="200">)"
+                 R"(<image id="photo" x="3.3" y="2.7" width="290.5" height="190.25")"
+                 R"( preserveAspectRatio="none" xlink:href="P1.jpg"/>)"
+                 R"(<g id="decor"><rect x="0" y="0" width="20" height="20" fill="#ff0000"/></g>)"
+                 R"(</svg>)");
+    ArtworkLoader loader;
+    std::shared_ptr<const Artwork> artwork;
+    QObject::connect(&loader, &ArtworkLoader::loaded, &loader,
+                     [&](const std::shared_ptr<const Artwork>& loaded) { artwork = loaded; });
+    loader.load(folder.filePath(QStringLiteral("images/P1.svg")), folder.path());
+    TestSupport::waitFor([&] { return artwork != nullptr; });
+    return artwork;
+}
+
+// One part of an artwork in a holder placed and scaled off the pixel grid.
+struct PartScene
+{
+    PartScene(const std::shared_ptr<const Artwork>& artwork, const QString& name)
+    {
+        holder->setPen(Qt::NoPen);
+        holder->setPos(10.25, 7.5);
+        holder->setTransform(QTransform::fromScale(0.77, 0.77));
+        scene.addItem(holder);
+        part = new ArtworkPartItem(artwork, artwork->indexOf(name), holder);
+    }
+
+    // The scene painted on white, at a scale.
+    QImage paint(qreal scale)
+    {
+        QImage frame(QSize(260, 180) * scale, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        scene.render(&painter, QRectF(QPointF(), frame.size()), scene.sceneRect());
+        return frame;
+    }
+
+    QGraphicsScene scene{0, 0, 260, 180};
+    QGraphicsRectItem* holder = new QGraphicsRectItem(0, 0, 1, 1);
+    ArtworkPartItem* part = nullptr;
+};
+
 } // namespace
 
 class TestImageDecode : public QObject
@@ -153,6 +209,10 @@ private Q_SLOTS:
     void zoomPastTheFirstDecodeShowsTheFullPicture();
     void zoomOutWhileDecodingKeepsTheFirstPicture();
     void nextImageWhileDecodingShowsOnlyItsOwn();
+    void firstFrameShowsThePhotographDrawnAhead();
+    void photographDrawnAheadKeepsThePixels_data();
+    void photographDrawnAheadKeepsThePixels();
+    void onlyPicturesAreDrawnAhead();
 };
 
 // 1600 x 1200 fitted into the 742 x 538 area is shown at 717.3 x 538: the largest reduction that
@@ -244,6 +304,81 @@ void TestImageDecode::nextImageWhileDecodingShowsOnlyItsOwn()
     QVERIFY(settled.wait());
     QCOMPARE(image.artwork()->photograph(), ArtworkPicture::decode(h.jpeg(1)));
     QVERIFY(meanDifference(h.shown(), h.drawn(ArtworkPicture::decode(h.jpeg(1)))) < 1.5);
+}
+
+// The window's first frame of a loaded image shows the photograph a worker drew for it.
+void TestImageDecode::firstFrameShowsThePhotographDrawnAhead()
+{
+    DecodeHarness h;
+    QVERIFY(h.load(0));
+    const QImage first = h.shown();
+    QVERIFY(h.photo());
+    QCOMPARE(h.photo()->preparedUses(), 1);
+    QVERIFY(meanDifference(first, h.drawn(h.image().artwork()->photograph())) < 1.5);
+}
+
+// The photograph drawn ahead for the expected transform is shown by a paint whose transform
+// differs from it by whole pixels at most, and any other paint draws it itself; either way the
+// frame is the one drawing it then gives, whatever the opacity.
+void TestImageDecode::photographDrawnAheadKeepsThePixels_data()
+{
+    QTest::addColumn<QPointF>("move");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<int>("preparedUses");
+
+    QTest::newRow("as expected") << QPointF() << 1.0 << 1.0 << 1;
+    QTest::newRow("moved by whole pixels") << QPointF(3, -2) << 1.0 << 1.0 << 1;
+    QTest::newRow("painted while fading in") << QPointF() << 1.0 << 0.4 << 1;
+    QTest::newRow("moved by half a pixel") << QPointF(0.5, 0) << 1.0 << 1.0 << 0;
+    QTest::newRow("scaled") << QPointF() << 2.0 << 1.0 << 0;
+}
+
+void TestImageDecode::photographDrawnAheadKeepsThePixels()
+{
+    QFETCH(QPointF, move);
+    QFETCH(qreal, scale);
+    QFETCH(qreal, opacity);
+    QFETCH(int, preparedUses);
+
+    ContentFolder folder;
+    const std::shared_ptr<const Artwork> artwork = loadPhotograph(folder);
+    QVERIFY(artwork);
+    PartScene ahead(artwork, QStringLiteral("photo"));
+    const auto prepared = ArtworkPartItem::prepare(*artwork, ahead.part->itemIndex(),
+                                                   ahead.holder->sceneTransform());
+    QVERIFY(prepared);
+    QTRY_VERIFY(prepared->composed());
+    ahead.part->setPrepared(prepared);
+    PartScene plain(artwork, QStringLiteral("photo"));
+    for (PartScene* s : {&ahead, &plain}) {
+        s->holder->moveBy(move.x(), move.y());
+        s->holder->setOpacity(opacity);
+    }
+
+    const QImage frame = ahead.paint(scale);
+    QCOMPARE(ahead.part->preparedUses(), preparedUses);
+    const QImage expected = plain.paint(scale);
+    // The photograph shows: the comparison is not of two blank frames.
+    QVERIFY(expected.pixelColor(QPoint(130, 90) * scale) != QColor(Qt::white));
+    QCOMPARE(frame, expected);
+}
+
+// A part the renderer draws is drawn at its paint, and so is a photograph too large to hold or
+// placed beyond any device.
+void TestImageDecode::onlyPicturesAreDrawnAhead()
+{
+    ContentFolder folder;
+    const std::shared_ptr<const Artwork> artwork = loadPhotograph(folder);
+    QVERIFY(artwork);
+    const qsizetype photo = artwork->indexOf(QStringLiteral("photo"));
+    const qsizetype decor = artwork->indexOf(QStringLiteral("decor"));
+    QVERIFY(!ArtworkPartItem::prepare(*artwork, decor, QTransform()));
+    QVERIFY(!ArtworkPartItem::prepare(*artwork, photo, QTransform::fromScale(100, 100)));
+    QVERIFY(!ArtworkPartItem::prepare(*artwork, photo, QTransform::fromTranslate(1e12, 0)));
+    const auto shown = ArtworkPartItem::prepare(*artwork, photo, QTransform::fromScale(2, 2));
+    QVERIFY(shown);
+    QTRY_VERIFY(shown->composed());
 }
 
 QTEST_MAIN(TestImageDecode)
