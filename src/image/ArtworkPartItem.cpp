@@ -28,9 +28,10 @@ ArtworkPartItem::~ArtworkPartItem()
         m_prepared->cancel();
 }
 
-std::shared_ptr<widgets::PreparedPicture>
-ArtworkPartItem::prepare(const Artwork& artwork, qsizetype itemIndex, const QTransform& device,
-                         ImageBuffers* buffers)
+std::shared_ptr<widgets::PreparedPicture> ArtworkPartItem::prepare(const Artwork& artwork,
+                                                                   qsizetype itemIndex,
+                                                                   const QTransform& device,
+                                                                   ImageBuffers* buffers)
 {
     std::function<void(QPainter&)> drawing = artwork.pictureDrawing(itemIndex);
     if (!drawing)

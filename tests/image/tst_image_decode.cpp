@@ -153,13 +153,14 @@ private:
 std::shared_ptr<const Artwork> loadPhotograph(const ContentFolder& folder)
 {
     folder.write(QStringLiteral("images/P1.jpg"), detailedJpeg(0));
-    folder.write(QStringLiteral("images/P1.svg"),
-                 R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
-                 R"( viewBox="0 0 300 200" width="300" height="200">)"
-                 R"(<image id="photo" x="3.3" y="2.7" width="290.5" height="190.25")"
-                 R"( preserveAspectRatio="none" xlink:href="P1.jpg"/>)"
-                 R"(<g id="decor"><rect x="0" y="0" width="20" height="20" fill="#ff0000"/></g>)"
-                 R"(</svg>)");
+    folder.write(
+        QStringLiteral("images/P1.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
+        R"( viewBox="0 0 300 200" width="300" height="200">)"
+        R"(<image id="photo" x="3.3" y="2.7" width="290.5" height="190.25")"
+        R"( preserveAspectRatio="none" xlink:href="P1.jpg"/>)"
+        R"(<g id="decor"><rect x="0" y="0" width="20" height="20" fill="#ff0000"/></g>)"
+        R"(</svg>)");
     ArtworkLoader loader;
     std::shared_ptr<const Artwork> artwork;
     QObject::connect(&loader, &ArtworkLoader::loaded, &loader,
@@ -345,8 +346,8 @@ void TestImageDecode::photographDrawnAheadKeepsThePixels()
     const std::shared_ptr<const Artwork> artwork = loadPhotograph(folder);
     QVERIFY(artwork);
     PartScene ahead(artwork, QStringLiteral("photo"));
-    const auto prepared = ArtworkPartItem::prepare(*artwork, ahead.part->itemIndex(),
-                                                   ahead.holder->sceneTransform());
+    const auto prepared =
+        ArtworkPartItem::prepare(*artwork, ahead.part->itemIndex(), ahead.holder->sceneTransform());
     QVERIFY(prepared);
     QTRY_VERIFY(prepared->composed());
     ahead.part->setPrepared(prepared);
