@@ -329,7 +329,7 @@ void ArtworkLoader::takeReports(qsizetype index)
     const QFuture<PictureReport> future = m_job->pictures[index].watcher->future();
     while (isCurrent(ticket)) {
         Picture& p = m_job->pictures[index];
-        if (p.done || p.reportsTaken >= future.resultCount())
+        if (p.reportsTaken >= future.resultCount())
             return;
         onPictureReport(index, future.resultAt(p.reportsTaken++));
     }
