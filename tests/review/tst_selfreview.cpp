@@ -512,9 +512,9 @@ void TestSelfReview::theNewViewArrivesWithoutRedrawingTheOldOne()
     QCOMPARE(corner->paints(), before);
 }
 
-// The photographs of a set are decoded into memory that the views dropped before gave back: once
-// the first view is gone one buffer waits, however many steps follow, and the pixels are those of
-// a decode of the file.
+// The photographs of a set, and the first frames drawn of them, go into memory that the views
+// dropped before gave back: once the first view is gone, one buffer of each waits between steps,
+// however many follow, and the pixels are those of a decode of the file.
 void TestSelfReview::eachViewDecodesIntoMemoryAnOldOneGaveBack()
 {
     ContentFolder folder;
@@ -526,12 +526,18 @@ void TestSelfReview::eachViewDecodesIntoMemoryAnOldOneGaveBack()
     SelfReview& r = h.review();
     const std::shared_ptr<ImageBuffers> buffers = r.currentView()->pictureBuffers();
     QVERIFY(buffers);
-    QCOMPARE(buffers->kept(), 0u);
+    // Once the view is painted and the old one gone.
+    const auto keptAfterPaint = [&] {
+        h.stage().main().viewport()->grab();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return buffers->kept();
+    };
+    QCOMPARE(keptAfterPaint(), 1u);
     for (int step = 1; step <= 4; ++step) {
         h.press(QStringLiteral("sr_next_btn"));
         QVERIFY(h.waitReady());
         QCOMPARE(r.currentView()->pictureBuffers(), buffers);
-        QCOMPARE(buffers->kept(), 1u);
+        QCOMPARE(keptAfterPaint(), 2u);
         QFile jpeg(folder.path() + QStringLiteral("/images/%1.jpg").arg(rows[step].img));
         QVERIFY(jpeg.open(QIODevice::ReadOnly));
         QCOMPARE(r.currentView()->artwork()->photograph(), ArtworkPicture::decode(jpeg.readAll()));
