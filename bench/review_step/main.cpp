@@ -3,7 +3,7 @@
 // (a) Fixed fades at zero length, the loading animation at its real frame rate: the wall time
 //     from the press on the next button to the first frame painted after the next image is
 //     ready, against one QImageReader load of the same photograph and one paint of it in a plain
-//     QGraphicsPixmapItem scene of the same size.
+//     QGraphicsPixmapItem scene of the same size; the two take turns in blocks.
 // (b) Fades at their real length: the process CPU time of a whole step (a fixed window after the
 //     press that holds every fade), labels on against labels off.
 // Also the memory after 100 and after 600 steps. The final "ratio:" is the larger of (a) and (b).
@@ -39,6 +39,8 @@ namespace {
 constexpr int STEPS = 600;
 constexpr int EARLY = 100;
 constexpr int REFERENCE_ROUNDS = 3;
+// The reference loads and the timed steps alternate in this many blocks.
+constexpr int BLOCKS = 5;
 constexpr int CPU_STEPS = 40;
 // Longer than the longest fade of a step, with room for the decode.
 constexpr int STEP_WINDOW_MS = 1200;
@@ -93,36 +95,52 @@ bool waitForEnable(Image* view)
     return enabled;
 }
 
-// One load and one paint of each photograph in a plain scene, the picture fitted as shown.
-QList<double> referenceLoads(const Set& set)
+// One load and one paint of a photograph at a time in a plain scene, the picture fitted as shown,
+// in a window of the review window's size. Shown only while it loads, over the review window.
+class Reference
 {
-    QGraphicsScene scene(0, 0, WINDOW.width(), WINDOW.height());
-    QGraphicsView view(&scene);
-    view.setFrameShape(QFrame::NoFrame);
-    view.resize(WINDOW);
-    view.show();
-    (void)QTest::qWaitForWindowExposed(&view);
-    auto* item = scene.addPixmap(QPixmap());
-    item->setTransformationMode(Qt::SmoothTransformation);
-    QList<double> times;
-    for (int round = 0; round < REFERENCE_ROUNDS; ++round) {
-        for (const QString& path : set.pictures) {
+public:
+    explicit Reference(const Set& set)
+        : m_set(set)
+    {
+        m_view.setFrameShape(QFrame::NoFrame);
+        m_view.resize(WINDOW);
+        m_item->setTransformationMode(Qt::SmoothTransformation);
+    }
+
+    // The next `count` photographs of the set, in turn.
+    QList<double> loads(qsizetype count)
+    {
+        m_view.show();
+        (void)QTest::qWaitForWindowExposed(&m_view);
+        QList<double> times;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString& path = m_set.pictures[m_next++ % m_set.pictures.size()];
             BenchSupport::settle();
             QElapsedTimer timer;
             timer.start();
             const QImage image = QImageReader(path).read();
-            view.viewport()->update();
-            item->setPixmap(QPixmap::fromImage(image));
+            m_view.viewport()->update();
+            m_item->setPixmap(QPixmap::fromImage(image));
             const qreal fit = image.isNull() ? 1
                                              : std::min(qreal(WINDOW.width()) / image.width(),
                                                         qreal(WINDOW.height()) / image.height());
-            item->setScale(fit);
-            if (const std::optional<double> ms = BenchSupport::frameDoneAt(view.viewport(), timer))
+            m_item->setScale(fit);
+            if (const std::optional<double> ms =
+                    BenchSupport::frameDoneAt(m_view.viewport(), timer))
                 times.append(*ms);
         }
+        m_view.hide();
+        return times;
     }
-    return times;
-}
+
+private:
+    const Set& m_set;
+    QGraphicsScene m_scene{0, 0, qreal(WINDOW.width()), qreal(WINDOW.height())};
+    QGraphicsView m_view{&m_scene};
+    QGraphicsPixmapItem* m_item = m_scene.addPixmap(QPixmap());
+    qsizetype m_next = 0;
+};
 
 class Stepper
 {
@@ -229,24 +247,33 @@ int main(int argc, char* argv[])
     std::printf("set: %s, %lld rows, %s, window %dx%d\n", qPrintable(set.name),
                 static_cast<long long>(set.pictures.size()), qPrintable(folder), WINDOW.width(),
                 WINDOW.height());
-    const QList<double> reference = referenceLoads(set);
-
+    // The reference and the steps take turns, so that a change in the machine's speed during
+    // the run weighs on both sides of the ratio alike.
+    Reference plain(set);
+    QList<double> reference;
     QList<double> steps;
     long earlyKb = 0;
-    for (int step = 1; step <= STEPS; ++step) {
-        steps.append(stepper.timedStep());
-        if (step % 100 == 0)
-            std::fprintf(stderr, "step %d: %.1f ms\n", step, steps.constLast());
-        if (step == EARLY)
-            earlyKb = residentKb();
+    for (int block = 0; block < BLOCKS; ++block) {
+        reference += plain.loads(REFERENCE_ROUNDS * set.pictures.size() / BLOCKS);
+        BenchSupport::settle();
+        for (int i = 0; i < STEPS / BLOCKS; ++i) {
+            steps.append(stepper.timedStep());
+            const qsizetype step = steps.size();
+            if (step % 100 == 0)
+                std::fprintf(stderr, "step %lld: %.1f ms\n", static_cast<long long>(step),
+                             steps.constLast());
+            if (step == EARLY)
+                earlyKb = residentKb();
+        }
     }
     const long lateKb = residentKb();
     const double ref = BenchSupport::median(reference);
     const double wall = BenchSupport::median(steps);
     const double firstHalf = BenchSupport::median(steps.mid(0, STEPS / 2));
     const double secondHalf = BenchSupport::median(steps.mid(STEPS / 2));
-    std::printf("(a) reference load and paint median: %.2f ms over %lld loads\n", ref,
-                static_cast<long long>(reference.size()));
+    std::printf("(a) reference load and paint median: %.2f ms over %lld loads, in %d blocks "
+                "between those of the steps\n",
+                ref, static_cast<long long>(reference.size()), BLOCKS);
     std::printf("(a) step to painted frame, labels on, median: %.2f ms over %d steps (halves "
                 "%.2f, %.2f)\n",
                 wall, STEPS, firstHalf, secondHalf);
