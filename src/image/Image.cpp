@@ -433,8 +433,9 @@ bool Image::isPart(qsizetype itemIndex) const
     return !name.contains(Artwork::HOTSPOT_PREFIX) && name != Artwork::THUMBNAIL;
 }
 
-// The photograph's first frame is drawn on a worker, at the size it is shown, once it is placed
-// and decoded: while the hotspots are made here, when the artwork comes with its pictures.
+// The photograph's first frame is drawn on a worker, at the size it is shown, while the hotspots
+// are made here, when the artwork comes with its pictures. A photograph decoded later is drawn
+// by its first paint: with nothing left to do meanwhile, a worker would only add the hand-over.
 void Image::prepareParts()
 {
     dropPreparedParts();
@@ -459,8 +460,6 @@ void Image::dropPreparedParts()
 
 void Image::installParts()
 {
-    if (m_preparedParts.isEmpty())
-        prepareParts();
     for (qsizetype i = 0; i < m_artwork->itemCount(); ++i) {
         if (!isPart(i))
             continue;

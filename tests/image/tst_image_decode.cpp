@@ -84,8 +84,9 @@ public:
     bool load(int index)
     {
         image().loadImg(index);
-        return m_harness->waitForEnable();
+        return waitForEnable();
     }
+    bool waitForEnable() { return m_harness->waitForEnable(); }
 
     // The middle of the image area as the window shows it.
     QRect middle() const
@@ -307,11 +308,15 @@ void TestImageDecode::nextImageWhileDecodingShowsOnlyItsOwn()
     QVERIFY(meanDifference(h.shown(), h.drawn(ArtworkPicture::decode(h.jpeg(1)))) < 1.5);
 }
 
-// The window's first frame of a loaded image shows the photograph a worker drew for it.
+// When the photograph is decoded by the time the artwork is placed, the window's first frame
+// shows the photograph a worker drew for it meanwhile.
 void TestImageDecode::firstFrameShowsThePhotographDrawnAhead()
 {
     DecodeHarness h;
-    QVERIFY(h.load(0));
+    h.image().loadImg(0);
+    // Every read and decode ends before the view hears of any.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QVERIFY(h.waitForEnable());
     const QImage first = h.shown();
     QVERIFY(h.photo());
     QCOMPARE(h.photo()->preparedUses(), 1);

@@ -34,6 +34,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 
@@ -532,9 +533,11 @@ void TestSelfReview::eachViewDecodesIntoMemoryAnOldOneGaveBack()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return buffers->kept();
     };
-    QCOMPARE(keptAfterPaint(), 1u);
     for (int step = 1; step <= 4; ++step) {
         h.press(QStringLiteral("sr_next_btn"));
+        // Decoded before the view hears of the artwork, the photograph's first frame is drawn
+        // ahead, into memory of its own size.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         QVERIFY(h.waitReady());
         QCOMPARE(r.currentView()->pictureBuffers(), buffers);
         QCOMPARE(keptAfterPaint(), 2u);
