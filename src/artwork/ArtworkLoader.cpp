@@ -286,7 +286,9 @@ void ArtworkLoader::onBuilt(const Built& built)
         if (isCurrent(ticket))
             takeReports(index);
     }
-    if (!isCurrent(ticket) || !attachIfReady())
+    if (isCurrent(ticket))
+        attachIfReady();
+    if (!isCurrent(ticket))
         return;
     reportProgress();
     if (!isCurrent(ticket))
@@ -361,36 +363,36 @@ void ArtworkLoader::onPictureReport(qsizetype index, const PictureReport& report
     }
 }
 
-// Gives the model its pictures once all are in. False when that failed the load: the pictures
-// left the model without a size.
-bool ArtworkLoader::attachIfReady()
+// Gives the model its pictures once all are in; pictures that leave it without a size fail the
+// load.
+void ArtworkLoader::attachIfReady()
 {
     Job& job = *m_job;
-    if (job.attached)
-        return true;
-    if (!job.artwork || !job.drawn)
-        return false;
+    if (job.attached || !job.artwork || !job.drawn)
+        return;
     QList<ArtworkPicture::Decoded> images;
     for (const qsizetype index : *job.drawn) {
         if (!job.pictures[index].done)
-            return true;
+            return;
         images.append(job.pictures[index].decoded);
     }
     if (!ArtworkBuilder::attachPictures(*job.artwork, images)) {
         fail(Failure::Empty);
-        return false;
+        return;
     }
     job.attached = true;
-    return true;
 }
 
 void ArtworkLoader::finishIfReady()
 {
-    Job& job = *m_job;
-    if (!job.measuredTold || !attachIfReady() || !job.attached)
+    if (!m_job->measuredTold)
         return;
+    const quint64 ticket = m_job->ticket;
+    attachIfReady();
+    if (!isCurrent(ticket) || !m_job->attached)
+        return;
+    Job& job = *m_job;
     const std::shared_ptr<Artwork> artwork = std::move(job.artwork);
-    const quint64 ticket = job.ticket;
     const auto [bytes, total] = bytesSoFar();
     if (job.reportedLoaded != bytes || job.reportedTotal != bytes)
         Q_EMIT progress(bytes, bytes);

@@ -87,7 +87,7 @@ private:
     qsizetype pictureFor(const QString& path, qint64 expected, QFuture<PictureReport> future);
     void takeReports(qsizetype index);
     void onPictureReport(qsizetype index, const PictureReport& report);
-    bool attachIfReady();
+    void attachIfReady();
     void finishIfReady();
     std::pair<qint64, qint64> bytesSoFar() const;
     void reportProgress();

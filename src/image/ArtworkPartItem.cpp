@@ -8,13 +8,6 @@
 #include <QTimer>
 #include <cmath>
 
-namespace {
-
-// Beyond this a device position is no longer a whole number of pixels.
-constexpr qreal MAX_POSITION = 1 << 20;
-
-} // namespace
-
 ArtworkPartItem::ArtworkPartItem(std::shared_ptr<const Artwork> artwork, qsizetype itemIndex,
                                  QGraphicsItem* parent)
     : QGraphicsObject(parent)
@@ -37,7 +30,10 @@ std::shared_ptr<widgets::PreparedPicture> ArtworkPartItem::prepare(const Artwork
     if (!drawing)
         return nullptr;
     const QRectF mapped = device.mapRect(artwork.item(itemIndex).bounds);
-    const auto bounded = [](qreal v) { return std::abs(v) < MAX_POSITION; };
+    // Beyond it a device position is no longer a whole number of pixels.
+    const auto bounded = [](qreal v) {
+        return std::abs(v) < widgets::PreparedPicture::MAX_TRANSLATION;
+    };
     if (!bounded(mapped.left()) || !bounded(mapped.top()) || !bounded(mapped.right()) ||
         !bounded(mapped.bottom()))
         return nullptr;
@@ -108,11 +104,10 @@ bool ArtworkPartItem::paintPrepared(QPainter* painter)
     const std::shared_ptr<widgets::PreparedPicture> prepared = std::exchange(m_prepared, nullptr);
     if (!prepared)
         return false;
-    const std::optional<widgets::PreparedPicture::Composite> ready =
-        prepared->take(painter->worldTransform());
+    const QTransform world = painter->worldTransform();
+    const std::optional<widgets::PreparedPicture::Composite> ready = prepared->take(world);
     if (!ready || ready->image.isNull())
         return false;
-    const QTransform world = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     painter->drawImage(ready->offset, ready->image);
     painter->setWorldTransform(world);

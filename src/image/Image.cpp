@@ -469,7 +469,6 @@ void Image::installParts()
         // The photograph is scaled and filtered once per zoom, not on every frame of a fade.
         part->cacheWhenDrawnWhole();
     }
-    dropPreparedParts();
 }
 
 void Image::enableGestures()

@@ -4,12 +4,6 @@
 #include <cmath>
 
 namespace widgets {
-namespace {
-
-// Beyond this a whole-pixel difference of two translations is no longer exact.
-constexpr qreal MAX_TRANSLATION = 1 << 20;
-
-} // namespace
 
 PreparedPicture::PreparedPicture(Work work, const QTransform& device, QPoint offset)
     : m_work(std::move(work))

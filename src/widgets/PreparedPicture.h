@@ -41,6 +41,9 @@ public:
     // A worker has made it; for tests.
     bool composed() const { return m_madeByWorker.load(); }
 
+    // Beyond this a whole-pixel difference of two translations is no longer exact.
+    static constexpr qreal MAX_TRANSLATION = 1 << 20;
+
     // How far, in whole device pixels, a drawing made for one transform lies from the same
     // drawing made for another, when the two differ by such a move only.
     static std::optional<QPoint> wholePixelMove(const QTransform& from, const QTransform& to);
